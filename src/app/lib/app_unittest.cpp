@@ -1,0 +1,125 @@
+#include "app/lib/app.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "frontend/headless/temp_directory.h"
+#include "machine/profile.h"
+
+namespace app {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class RunAppTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& name, const std::string& text) {
+    std::string path = temp_.path() + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  Outcome Run(std::vector<std::string> args, const machine::Program& program) {
+    args.insert(args.begin(), "fdu");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::ostringstream out;
+    std::ostringstream err;
+    int status = RunApp(static_cast<int>(argv.size()), argv.data(), program, out, err);
+    return {status, out.str(), err.str()};
+  }
+
+  frontend::TempDirectory temp_;
+  int program_runs_ = 0;
+  machine::Program counting_program_ = [this](platform::Platform& pc) {
+    ++program_runs_;
+    pc.dos().Exit(3);
+  };
+};
+
+TEST_F(RunAppTest, SetupErrorsStopBeforeTheMachineStarts) {
+  std::string good = Write("good.keys", "key F1\n");
+  std::string bad = Write("bad.keys", "key F1\nsnap\n");
+  std::string bad_profile = Write("bad.toml", "model = \"not a byte\"\n");
+  std::string not_dir = Write("file", "x");
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;  // the whole of standard error; empty: only check it is one line
+  } cases[] = {
+      {{"--headless", "--script", bad}, bad + ":2: expected \"snap NAME\"\n"},
+      {{"--headless", "--script", temp_.path() + "/missing.keys"}, ""},
+      {{"--headless", "--script", good, "--profile", bad_profile}, ""},
+      {{"--headless", "--script", good, "--state", not_dir}, ""},
+      {{"--headless", "--script", good, "--snapshots", temp_.path() + "/no/such/dir/out"}, ""},
+      {{"--headless"}, "fdu: --headless requires --script\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = Run(c.args, counting_program_);
+    EXPECT_EQ(o.status, 2) << c.args.back();
+    if (c.err.empty()) {
+      EXPECT_TRUE(o.err.starts_with("fdu: ")) << o.err;
+      EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+    } else {
+      EXPECT_EQ(o.err, c.err);
+    }
+    EXPECT_TRUE(o.out.empty()) << o.out;
+  }
+  EXPECT_EQ(program_runs_, 0);
+}
+
+TEST_F(RunAppTest, PrintsTheBuiltInProfile) {
+  Outcome o = Run({"--print-profile"}, counting_program_);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, machine::DefaultProfileText());
+  EXPECT_EQ(program_runs_, 0);
+}
+
+TEST_F(RunAppTest, AHeadlessRunEndsWithTheProgramsExitCode) {
+  std::string script = Write("s.keys", "snap first\n");
+  std::string snapshots = temp_.path() + "/snaps.txt";
+  Outcome o = Run({"--headless", "--script", script, "--snapshots", snapshots}, counting_program_);
+  EXPECT_EQ(o.status, 3);
+  EXPECT_EQ(program_runs_, 1);
+  EXPECT_TRUE(o.out.empty());
+  std::ifstream file(snapshots);
+  std::string header;
+  std::getline(file, header);
+  EXPECT_TRUE(header.starts_with("--- snap first t=")) << header;
+}
+
+TEST_F(RunAppTest, ARunThatNeverWaitsAgainFailsAtTheVirtualTimeLimit) {
+  std::string script = Write("s.keys", "key F1\n");
+  machine::Program busy = [](platform::Platform& pc) {
+    for (;;) pc.cpu().Spin(100000);
+  };
+  Outcome o = Run({"--headless", "--script", script, "--max-virtual", "2s"}, busy);
+  EXPECT_EQ(o.status, 2);
+  EXPECT_TRUE(o.err.starts_with("fdu: " + script + ": ")) << o.err;
+}
+
+TEST_F(RunAppTest, AHeadlessRunWithoutStateLeavesNothingBehind) {
+  std::string tmp = temp_.path() + "/tmp";
+  std::filesystem::create_directory(tmp);
+  std::string script = Write("s.keys", "");
+  const char* old = std::getenv("TMPDIR");
+  std::string saved = old ? old : "";
+  setenv("TMPDIR", tmp.c_str(), 1);
+  Outcome o = Run({"--headless", "--script", script}, counting_program_);
+  if (old) {
+    setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(o.status, 3);
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,32 @@
+// The command line of fdu.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "machine/core/scheduler.h"
+
+namespace app {
+
+struct CommandLine {
+  std::string profile_path;  // empty: the built-in machine
+  std::string state_dir;     // empty: the default place
+  bool turbo = false;
+  bool headless = false;
+  std::string script_path;  // with headless
+  bool attributes = false;
+  std::string snapshots_path;  // empty: standard output
+  machine::Nanos max_virtual = 600 * machine::kSecond;
+  bool print_profile = false;
+};
+
+struct ParsedCommandLine {
+  std::optional<CommandLine> line;  // empty when there is nothing to run
+  int exit_code = 0;                // without a line: 0 after --help, 2 after a usage error
+  std::string output;               // the help text to print
+  std::string error;                // one line, without "fdu: " and line feed
+};
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace app

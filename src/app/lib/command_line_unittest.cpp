@@ -1,0 +1,81 @@
+#include "app/lib/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace app {
+namespace {
+
+ParsedCommandLine Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "fdu");
+  return ParseCommandLine(static_cast<int>(args.size()), args.data());
+}
+
+TEST(CommandLineTest, ReadsTheOptions) {
+  {
+    ParsedCommandLine p = Parse({});
+    ASSERT_TRUE(p.line.has_value()) << p.error;
+    EXPECT_FALSE(p.line->headless);
+    EXPECT_TRUE(p.line->profile_path.empty());
+    EXPECT_TRUE(p.line->state_dir.empty());
+    EXPECT_EQ(p.line->max_virtual, 600 * machine::kSecond);
+  }
+  {
+    ParsedCommandLine p = Parse({"--profile", "p.toml", "--state", "/s", "--turbo"});
+    ASSERT_TRUE(p.line.has_value()) << p.error;
+    EXPECT_EQ(p.line->profile_path, "p.toml");
+    EXPECT_EQ(p.line->state_dir, "/s");
+    EXPECT_TRUE(p.line->turbo);
+  }
+  {
+    ParsedCommandLine p = Parse({"--headless", "--script", "a.keys", "--attrs", "--snapshots",
+                                 "out.txt", "--max-virtual", "90s"});
+    ASSERT_TRUE(p.line.has_value()) << p.error;
+    EXPECT_TRUE(p.line->headless);
+    EXPECT_EQ(p.line->script_path, "a.keys");
+    EXPECT_TRUE(p.line->attributes);
+    EXPECT_EQ(p.line->snapshots_path, "out.txt");
+    EXPECT_EQ(p.line->max_virtual, 90 * machine::kSecond);
+  }
+  {
+    ParsedCommandLine p = Parse({"--print-profile"});
+    ASSERT_TRUE(p.line.has_value()) << p.error;
+    EXPECT_TRUE(p.line->print_profile);
+  }
+}
+
+TEST(CommandLineTest, UsageErrorsGiveStatusTwoAndOneLine) {
+  const std::vector<std::vector<const char*>> cases = {
+      {"--headless"},                              // no script
+      {"--script", "a.keys"},                      // not headless
+      {"--attrs"},                                 // only with headless
+      {"--snapshots", "x"},                        // only with headless
+      {"--max-virtual", "1m"},                     // only with headless
+      {"--headless", "--script", "a", "--turbo"},  // turbo is for the terminal
+      {"--headless", "--script", "a", "--max-virtual", "10"},
+      {"--headless", "--script", "a", "--max-virtual", "0s"},
+      {"--profile"},  // missing value
+      {"--frobnicate"},
+      {"stray"},
+  };
+  for (const auto& args : cases) {
+    ParsedCommandLine p = Parse(args);
+    std::string shown = args[0];
+    EXPECT_FALSE(p.line.has_value()) << shown;
+    EXPECT_EQ(p.exit_code, 2) << shown;
+    EXPECT_FALSE(p.error.empty()) << shown;
+    EXPECT_EQ(p.error.find('\n'), std::string::npos) << shown << ": " << p.error;
+  }
+}
+
+TEST(CommandLineTest, HelpIsNotAnError) {
+  ParsedCommandLine p = Parse({"--help"});
+  EXPECT_FALSE(p.line.has_value());
+  EXPECT_EQ(p.exit_code, 0);
+  EXPECT_NE(p.output.find("--headless"), std::string::npos);
+  EXPECT_TRUE(p.error.empty());
+}
+
+}  // namespace
+}  // namespace app

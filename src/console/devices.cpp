@@ -1,0 +1,56 @@
+#include "console/devices.h"
+
+#include "console/pc.h"
+
+namespace fdu {
+
+namespace {
+constexpr uint16_t kCmosIndexPort = 0x70;
+constexpr uint16_t kCmosDataPort = 0x71;
+constexpr uint8_t kNmiMask = 0x80;
+constexpr uint8_t kCmosStatusD = 0x0D;
+constexpr uint16_t kKbcDataPort = 0x60;
+constexpr uint16_t kKbcStatusPort = 0x64;
+constexpr uint8_t kKbcInputFull = 0x02;
+constexpr uint8_t kKbcWriteOutputPortCommand = 0xD1;
+constexpr int kKbcPasses = 3;
+constexpr uint32_t kKbcReadsPerPass = 65536;
+constexpr uint32_t kShortDelayIterations = 10;
+}  // namespace
+
+void ShortDelay() { Pc().cpu().Spin(kShortDelayIterations); }
+
+void CmosWriteNmiMasked(uint8_t cmos_register, uint8_t value) {
+  platform::Cpu& cpu = Pc().cpu();
+  platform::Io& io = Pc().io();
+  const bool interrupts_were_on = cpu.InterruptsEnabled();
+  cpu.DisableInterrupts();
+  io.Out(kCmosIndexPort, static_cast<uint8_t>(cmos_register | kNmiMask));
+  ShortDelay();
+  io.Out(kCmosDataPort, value);
+  io.Out(kCmosIndexPort, static_cast<uint8_t>(kCmosStatusD | (cmos_register & kNmiMask)));
+  if (interrupts_were_on) cpu.EnableInterrupts();
+}
+
+uint8_t KbcWaitInputEmpty() {
+  platform::Io& io = Pc().io();
+  uint8_t full = kKbcInputFull;
+  for (int pass = 0; pass < kKbcPasses; ++pass) {
+    for (uint32_t read = 0; read < kKbcReadsPerPass; ++read) {
+      full = io.In(kKbcStatusPort) & kKbcInputFull;
+      if (full == 0) return 0;
+    }
+  }
+  return full;
+}
+
+uint8_t KbcWriteOutputPort(uint8_t value) {
+  Pc().cpu().DisableInterrupts();
+  if (uint8_t status = KbcWaitInputEmpty(); status != 0) return status;
+  Pc().io().Out(kKbcStatusPort, kKbcWriteOutputPortCommand);
+  if (uint8_t status = KbcWaitInputEmpty(); status != 0) return status;
+  Pc().io().Out(kKbcDataPort, value);
+  return KbcWaitInputEmpty();
+}
+
+}  // namespace fdu

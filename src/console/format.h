@@ -1,0 +1,19 @@
+// Decimal formatting into character buffers that screens then print.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace fdu {
+
+// Writes `value` right-aligned into the five positions end-4..end of
+// `buffer`, blanks where no digit stands. Positions outside the buffer are
+// not written.
+void FormatDecimalField(uint16_t value, std::span<uint8_t> buffer, size_t end);
+// Writes only the digits of `value`, the last at `end`, going backwards;
+// the positions before the first digit keep what they held. Digits that
+// would fall before the start of the buffer are dropped.
+void FormatDecimal(uint16_t value, std::span<uint8_t> buffer, size_t end);
+
+}  // namespace fdu

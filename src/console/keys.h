@@ -1,0 +1,22 @@
+// Key readers: the any-key / answer reader and the menu key reader.
+#pragma once
+
+#include <cstdint>
+
+namespace fdu {
+
+// Index ReadMenuKey gives a key that is not in MenuKeyTable.
+inline constexpr uint8_t kMenuKeyNotFound = 8;
+
+// Empties the DOS type-ahead, then waits for one character without echo or
+// Ctrl-C check. An extended key gives 0.
+uint8_t WaitKey();
+// Waits for a keystroke and gives the index of its scan code in
+// MenuKeyTable, or kMenuKeyNotFound.
+uint8_t ReadMenuKey();
+// Index of `scan` in MenuKeyTable, or kMenuKeyNotFound.
+uint8_t MenuKeyIndex(uint8_t scan);
+// The bell, written to standard output through DOS.
+void Beep();
+
+}  // namespace fdu

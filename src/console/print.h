@@ -1,0 +1,41 @@
+// Text output: the coded-text printer, the field-text printer, the message
+// line, the screen frame and cursor handling. Coordinates are 1-based.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace fdu {
+
+// Prints a text with palette (FFh n) and cursor (7Fh r c) codes at the cursor,
+// up to its 00h or the end of the view. A code cut off by the end of the text
+// ends it.
+void PrintText(std::string_view text);
+// Prints a field text (attribute runs 07h/0Fh/F0h/8Fh n, the rest teletype).
+void PrintFieldText(std::string_view text);
+// Shows a PrintText text on the message line, row 25, and leaves
+// PaletteIndex at the message index.
+void ShowMessage(std::string_view text);
+// Clears the screen and draws the double-line frame with side borders `h`
+// rows high (rows 1..h+2); the cursor is left hidden.
+void DrawFrame(uint8_t h);
+void ClearScreen();
+void SetCursor(uint8_t row, uint8_t column);
+void HideCursor();
+void RestoreCursorShape();
+// Moves the cursor to column 5 of its row: where result lines start.
+void IndentLine();
+
+// One text of a screen table: printed at (row, column) with the palette index
+// set before it.
+struct PlacedText {
+  uint8_t row;
+  uint8_t column;
+  uint8_t palette_index;
+  std::string_view text;
+};
+void PrintPlaced(const PlacedText& placed);
+void PrintPlacedTexts(std::span<const PlacedText> table);
+
+}  // namespace fdu

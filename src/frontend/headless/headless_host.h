@@ -1,0 +1,57 @@
+// The host of a headless run: carries out a key script at the program's
+// input points and writes snapshots of the screen.
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "frontend/headless/script.h"
+#include "machine/host.h"
+
+namespace frontend {
+
+class HeadlessHost : public machine::Host {
+ public:
+  // Input reaches the program through the keyboard's own timing; until the
+  // events that follow an input have run (or this much time has passed),
+  // the next directive waits, so a snapshot shows the program's answer to
+  // the key before it rather than the screen the key was typed on.
+  static constexpr machine::Nanos kInputSettle = 20 * machine::kMilli;
+
+  // Snapshots go to `out`; with `attributes` each row is followed by its
+  // attribute bytes.
+  HeadlessHost(std::vector<Directive> script, std::ostream& out, bool attributes);
+
+  machine::Nanos WaitInput(machine::HostContext& machine, machine::Nanos now,
+                           machine::Nanos deadline) override;
+  void Poll(machine::HostContext& machine, machine::Nanos now) override;
+  void Bell() override { ++bells_; }
+
+  // The program has ended (exit, power-off): the snapshots the script still
+  // holds are written with the last screen.
+  void Finish(const machine::ScreenView& last_screen, machine::Nanos now);
+
+  // The script was used up and the final snapshot written.
+  bool ended() const { return ended_; }
+
+ private:
+  // Steps past the directive just carried out, and starts the waits that
+  // follow it: they count from this moment.
+  void Advance(machine::Nanos now);
+  // Hands over a directive that gives input; false while a text still has
+  // characters to type.
+  bool Give(machine::HostContext& machine, const Directive& d);
+  void Snap(std::string_view name, const machine::ScreenView& screen, machine::Nanos now);
+
+  std::vector<Directive> script_;
+  std::ostream& out_;
+  bool attributes_;
+  size_t next_ = 0;                  // the directive to carry out next
+  size_t text_position_ = 0;         // characters of a text already typed
+  machine::Nanos wait_until_ = 0;    // end of the running wait
+  machine::Nanos settle_until_ = 0;  // see kInputSettle
+  bool ended_ = false;
+  int bells_ = 0;  // since the last snapshot
+};
+
+}  // namespace frontend

@@ -1,0 +1,20 @@
+#include "frontend/headless/run_headless.h"
+
+#include "frontend/headless/headless_host.h"
+
+namespace frontend {
+
+int RunHeadless(const machine::Profile& profile, machine::MachineOptions options,
+                std::vector<Directive> script, const machine::Program& program, std::ostream& out,
+                bool attributes, const std::function<void(machine::Machine&)>& after) {
+  // A script must give the same snapshots on every run: no wall clock.
+  options.pacing = machine::Pacing::kVirtual;
+  HeadlessHost host(std::move(script), out, attributes);
+  machine::Machine machine(profile, std::move(options), &host);
+  int code = machine::RunProgram(machine, program);
+  host.Finish(machine.Screen(), machine.Now());
+  if (after) after(machine);
+  return code;
+}
+
+}  // namespace frontend

@@ -1,0 +1,48 @@
+// Key scripts: what the headless runner does at the program's input points.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/headless/key_names.h"
+#include "machine/core/scheduler.h"
+
+namespace frontend {
+
+struct Directive {
+  enum class Kind {
+    kKey,     // key COMBO: press and release
+    kText,    // text "...": type one character per input point
+    kDown,    // down KEY: make code only
+    kUp,      // up KEY: break code only
+    kButton,  // button N down|up
+    kSwitch,  // switch speed
+    kWait,    // wait DURATION
+    kSnap,    // snap NAME
+  };
+  Kind kind = Kind::kKey;
+  bool now = false;             // carried out while the program is busy, not at an input point
+  int line = 0;                 // where it stands in the script, for messages
+  KeyCombo combo;               // kKey; kDown and kUp use combo.key alone
+  std::string text;             // kText: the characters; kSnap: the name
+  int button = 0;               // kButton: 1..3
+  bool down = false;            // kButton
+  machine::Nanos duration = 0;  // kWait
+
+  // Directives that hand the program something (a key, a character, a
+  // button or the switch) rather than a snapshot or a wait.
+  bool GivesInput() const { return kind != Kind::kWait && kind != Kind::kSnap; }
+};
+
+// A script line that could not be read: "<file>:<line>: <problem>".
+struct ScriptError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Reads a whole script; `source` names it in messages. Throws ScriptError
+// at the first bad line.
+std::vector<Directive> ParseScript(std::string_view text, std::string_view source);
+
+}  // namespace frontend

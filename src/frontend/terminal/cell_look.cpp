@@ -1,0 +1,47 @@
+#include "frontend/terminal/cell_look.h"
+
+namespace frontend {
+
+CellLook LookOfAttribute(uint8_t attribute, bool monochrome_adapter) {
+  CellLook look;
+  look.blink = (attribute & 0x80) != 0;
+  if (!monochrome_adapter) {
+    look.foreground = attribute & 0x0F;
+    look.background = (attribute >> 4) & 0x07;
+    return look;
+  }
+  int foreground = attribute & 0x07;
+  int background = (attribute >> 4) & 0x07;
+  bool bright = (attribute & 0x08) != 0;
+  if (foreground == 0 && background == 0) {
+    look.foreground = 0;  // nothing shows
+    look.background = 0;
+  } else if (foreground == 0 && background == 7) {
+    look.foreground = 0;  // reverse video
+    look.background = 7;
+  } else {
+    look.foreground = bright ? 15 : 7;
+    look.background = 0;
+    look.underline = foreground == 1;
+  }
+  return look;
+}
+
+CursorLook LookOfCursor(bool visible, uint8_t start, uint8_t end, bool monochrome_adapter) {
+  // Bit 5 of the start register switches the cursor off on the CRTC.
+  if (!visible || (start & 0x20) != 0) return CursorLook::kHidden;
+  int first = start & 0x1F;
+  int last = end & 0x1F;
+  // A start below the end wraps around the cell: most of it is lit.
+  if (first > last) return CursorLook::kBlock;
+  int cell_lines = monochrome_adapter ? 14 : 8;
+  return (last - first + 1) * 2 >= cell_lines ? CursorLook::kBlock : CursorLook::kUnderline;
+}
+
+int CursesColour(int adapter_colour) {
+  // black, blue, green, cyan, red, magenta, brown, grey in curses numbers.
+  static constexpr int kCurses[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kCurses[adapter_colour & 7] + (adapter_colour & 8);
+}
+
+}  // namespace frontend

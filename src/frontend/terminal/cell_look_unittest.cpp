@@ -1,0 +1,74 @@
+#include "frontend/terminal/cell_look.h"
+
+#include <gtest/gtest.h>
+
+namespace frontend {
+namespace {
+
+TEST(CellLookTest, AttributeBytes) {
+  struct Case {
+    uint8_t attribute;
+    bool monochrome;
+    CellLook look;
+  };
+  const Case cases[] = {
+      // colour: foreground nibble, background bits 4..6, bit 7 blinks
+      {0x07, false, {7, 0, false, false}},
+      {0x1F, false, {15, 1, false, false}},
+      {0x4E, false, {14, 4, false, false}},
+      {0xF4, false, {4, 7, true, false}},
+      {0x8A, false, {10, 0, true, false}},
+      {0x00, false, {0, 0, false, false}},
+      // monochrome
+      {0x07, true, {7, 0, false, false}},
+      {0x0F, true, {15, 0, false, false}},
+      {0x01, true, {7, 0, false, true}},
+      {0x09, true, {15, 0, false, true}},
+      {0x70, true, {0, 7, false, false}},
+      {0xF0, true, {0, 7, true, false}},
+      {0x87, true, {7, 0, true, false}},
+      {0x00, true, {0, 0, false, false}},
+      {0x08, true, {0, 0, false, false}},
+      {0x1E, true, {15, 0, false, false}},  // a colour background means nothing here
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LookOfAttribute(c.attribute, c.monochrome), c.look)
+        << "attribute " << std::hex << static_cast<int>(c.attribute) << " mono " << c.monochrome;
+  }
+}
+
+TEST(CellLookTest, CursorShapes) {
+  struct Case {
+    bool visible;
+    uint8_t start, end;
+    bool monochrome;
+    CursorLook look;
+  };
+  const Case cases[] = {
+      {true, 6, 7, false, CursorLook::kUnderline},
+      {true, 7, 8, false, CursorLook::kUnderline},
+      {true, 0, 7, false, CursorLook::kBlock},
+      {true, 4, 7, false, CursorLook::kBlock},
+      {true, 5, 7, false, CursorLook::kUnderline},
+      {true, 0x0C, 0x0D, true, CursorLook::kUnderline},
+      {true, 0x0B, 0x0C, true, CursorLook::kUnderline},
+      {true, 0x00, 0x0D, true, CursorLook::kBlock},
+      {true, 7, 6, false, CursorLook::kBlock},  // wraps around the cell
+      {true, 0x20, 0x07, false, CursorLook::kHidden},
+      {false, 0, 7, false, CursorLook::kHidden},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LookOfCursor(c.visible, c.start, c.end, c.monochrome), c.look)
+        << static_cast<int>(c.start) << "-" << static_cast<int>(c.end);
+  }
+}
+
+TEST(CellLookTest, AdapterColoursInCursesOrder) {
+  // adapter: black blue green cyan red magenta brown grey;
+  // curses: black red green yellow blue magenta cyan white
+  const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int c = 0; c < 16; ++c) EXPECT_EQ(CursesColour(c), expected[c]) << c;
+}
+
+}  // namespace
+}  // namespace frontend

@@ -1,0 +1,47 @@
+// The host menu behind Ctrl-]: what a person could do to the real machine
+// with its switches and buttons, and nothing the program could do itself.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "frontend/headless/key_names.h"
+
+namespace frontend {
+
+enum class HostAction {
+  kNone,        // the key only moved the selection, or meant nothing here
+  kClose,       // back to the machine, nothing done
+  kPowerOff,
+  kReset,
+  kButton1,     // front panel pushbuttons: pressed and released
+  kButton2,
+  kButton3,
+  kSpeedSwitch,
+  kTurbo,       // busy work unpaced, or paced again
+};
+
+struct HostMenuItem {
+  std::wstring_view label;
+  HostAction action;
+};
+
+class HostMenu {
+ public:
+  static std::span<const HostMenuItem> Items();
+
+  bool open() const { return open_; }
+  int selected() const { return selected_; }
+  void Open();
+  void Close() { open_ = false; }
+
+  // A key while the menu is open: Up and Down move, Enter chooses, a digit
+  // chooses its item, Esc closes. The menu closes after any action.
+  HostAction Press(const KeyCombo& key);
+
+ private:
+  bool open_ = false;
+  int selected_ = 0;
+};
+
+}  // namespace frontend

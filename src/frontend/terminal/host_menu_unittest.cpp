@@ -1,0 +1,52 @@
+#include "frontend/terminal/host_menu.h"
+
+#include <gtest/gtest.h>
+
+namespace frontend {
+namespace {
+
+TEST(HostMenuTest, KeysOnBothKeyboards) {
+  struct Case {
+    std::vector<machine::KeyId> keys;
+    HostAction last;
+    int selected_before_last;
+  };
+  const Case cases[] = {
+      {{0xE050, 0xE050, 0x1C}, HostAction::kButton1, 2},  // grey Down twice, Enter
+      {{0x50, 0x50, 0x50, 0xE01C}, HostAction::kButton2, 3},  // keypad Down, keypad Enter
+      {{0x48, 0x1C}, HostAction::kTurbo, 6},  // keypad Up wraps
+      {{0xE048, 0xE048, 0x1C}, HostAction::kSpeedSwitch, 5},
+      {{0x01}, HostAction::kClose, 0},
+      {{0x08}, HostAction::kTurbo, 0},  // the 7 key
+  };
+  for (const Case& c : cases) {
+    HostMenu menu;
+    menu.Open();
+    HostAction action = HostAction::kNone;
+    int selected = -1;
+    for (machine::KeyId key : c.keys) {
+      selected = menu.selected();
+      action = menu.Press(KeyCombo{{}, key});
+    }
+    EXPECT_EQ(action, c.last);
+    EXPECT_EQ(selected, c.selected_before_last);
+    EXPECT_FALSE(menu.open());
+  }
+}
+
+TEST(HostMenuTest, ShiftedDigitIsNotAChoiceAndClosedMenuIgnoresKeys) {
+  HostMenu menu;
+  EXPECT_EQ(menu.Press(KeyCombo{{}, 0x02}), HostAction::kNone);  // not open
+  menu.Open();
+  EXPECT_EQ(menu.Press(KeyCombo{{0x2A}, 0x02}), HostAction::kNone);  // "!"
+  EXPECT_TRUE(menu.open());
+  EXPECT_EQ(menu.Press(KeyCombo{{}, 0x02}), HostAction::kPowerOff);
+  // Opening again starts at the top.
+  menu.Open();
+  menu.Press(KeyCombo{{}, 0xE050});
+  menu.Open();
+  EXPECT_EQ(menu.selected(), 0);
+}
+
+}  // namespace
+}  // namespace frontend

@@ -1,0 +1,45 @@
+#include "frontend/terminal/status_line.h"
+
+#include <gtest/gtest.h>
+
+namespace frontend {
+namespace {
+
+TEST(StatusLineTest, ShowsPanelSwitchesAndHostKey) {
+  struct Case {
+    std::string lcd;
+    bool high_speed;
+    bool keyclick;
+    bool turbo;
+    std::wstring text;
+  };
+  auto row = [](std::wstring left) {
+    left.resize(kStatusWidth - 12, L' ');
+    return left + L"Ctrl-] menu ";
+  };
+  const Case cases[] = {
+      {"SYSTEM TEST     ", false, true, false,
+       row(L" LCD \u2590SYSTEM TEST     \u258C  Speed: standard  Keyclick: on")},
+      {std::string("ERR \xDB\xDB", 6) + "          ", true, false, true,
+       row(L" LCD \u2590ERR \u2588\u2588          \u258C  Speed: high  Keyclick: off  Turbo")},
+      {"", false, false, false, row(L" Speed: standard  Keyclick: off")},  // no front panel
+  };
+  for (const Case& c : cases) {
+    machine::ScreenView view;
+    view.lcd = c.lcd;
+    view.high_speed = c.high_speed;
+    view.keyclick = c.keyclick;
+    EXPECT_EQ(StatusLineText(view, c.turbo), c.text);
+  }
+}
+
+TEST(StatusLineTest, OverlongLcdKeepsTheRowAndTheHostKey) {
+  machine::ScreenView view;
+  view.lcd = std::string(200, 'X');
+  std::wstring text = StatusLineText(view, true);
+  EXPECT_EQ(text.size(), static_cast<size_t>(kStatusWidth));
+  EXPECT_EQ(text.substr(text.size() - 12), L"Ctrl-] menu ");
+}
+
+}  // namespace
+}  // namespace frontend

@@ -1,0 +1,114 @@
+#include "frontend/terminal/terminal_host.h"
+
+#include <algorithm>
+
+namespace frontend {
+
+TerminalHost::TerminalHost(TerminalPort& port, KeyDecoder decoder, bool turbo)
+    : port_(port), decoder_(std::move(decoder)), turbo_(turbo) {}
+
+machine::Nanos TerminalHost::WaitInput(machine::HostContext& machine, machine::Nanos now,
+                                       machine::Nanos deadline) {
+  // Whatever the program drew before it began to wait is shown now; while
+  // it waits nothing changes, so nothing is drawn until something happens.
+  Draw(machine);
+  int64_t start = port_.WallNow();
+  for (;;) {
+    Handled handled = HandleInput(machine);
+    int64_t elapsed = std::max<int64_t>(port_.WallNow() - start, 0);
+    machine::Nanos reached = deadline - now <= elapsed ? std::max(deadline, now) : now + elapsed;
+    if (handled.by_machine || reached >= deadline) return reached;
+    // The host menu may have moved or the terminal changed its size.
+    if (handled.anything) Draw(machine);
+    port_.WaitReadable(deadline == machine::kNever ? -1 : deadline - reached);
+  }
+}
+
+void TerminalHost::Poll(machine::HostContext& machine, machine::Nanos /*now*/) {
+  int64_t wall = port_.WallNow();
+  if (wall - last_input_check_ < kInputInterval) return;
+  last_input_check_ = wall;
+  HandleInput(machine);
+  if (wall - last_draw_ >= kDrawInterval) Draw(machine);
+}
+
+TerminalHost::Handled TerminalHost::HandleInput(machine::HostContext& machine) {
+  if (port_.StopRequested()) {
+    // Switching off lets the machine keep its CMOS and disk images on the
+    // way out; asking once is enough.
+    if (!stop_sent_) machine.RequestPowerOff();
+    stop_sent_ = true;
+    return {true, true};
+  }
+  std::vector<TermInput> inputs = port_.ReadAvailable();
+  if (inputs.empty()) return {};
+  bool handed_on = false;
+  for (const TermKey& key : decoder_.Decode(inputs)) {
+    switch (key.kind) {
+      case TermKey::Kind::kResize:
+        port_.Resized();
+        break;
+      case TermKey::Kind::kHostKey:
+        if (menu_.open()) {
+          menu_.Close();
+        } else {
+          menu_.Open();
+        }
+        break;
+      case TermKey::Kind::kCombo:
+        if (menu_.open()) {
+          handed_on |= Carry(machine, menu_.Press(key.combo));
+        } else {
+          for (const KeyEvent& e : PressEvents(key.combo)) {
+            if (e.down) {
+              machine.KeyDown(e.key);
+            } else {
+              machine.KeyUp(e.key);
+            }
+          }
+          handed_on = true;
+        }
+        break;
+    }
+  }
+  return {true, handed_on};
+}
+
+bool TerminalHost::Carry(machine::HostContext& machine, HostAction action) {
+  switch (action) {
+    case HostAction::kNone:
+    case HostAction::kClose:
+      return false;
+    case HostAction::kPowerOff:
+      machine.RequestPowerOff();
+      return true;
+    case HostAction::kReset:
+      machine.RequestReset();
+      return true;
+    case HostAction::kButton1:
+    case HostAction::kButton2:
+    case HostAction::kButton3: {
+      // The panel latches a press until the program acknowledges it, so a
+      // press and release at once is not missed.
+      int number = 1 + static_cast<int>(action) - static_cast<int>(HostAction::kButton1);
+      machine.FrontPanelButton(number, true);
+      machine.FrontPanelButton(number, false);
+      return true;
+    }
+    case HostAction::kSpeedSwitch:
+      machine.SpeedSwitch();
+      return true;
+    case HostAction::kTurbo:
+      turbo_ = !turbo_;
+      machine.SetTurbo(turbo_);
+      return true;
+  }
+  return false;
+}
+
+void TerminalHost::Draw(machine::HostContext& machine) {
+  port_.Draw(machine.Screen(), HostOverlay{menu_.open(), menu_.selected(), turbo_});
+  last_draw_ = port_.WallNow();
+}
+
+}  // namespace frontend

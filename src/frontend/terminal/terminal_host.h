@@ -1,0 +1,51 @@
+// The machine's host in an interactive terminal: keys from the terminal go
+// to the keyboard, the screen goes to the terminal, and waiting for a key
+// blocks on the terminal so an idle program costs no processor time.
+#pragma once
+
+#include <cstdint>
+
+#include "frontend/terminal/host_menu.h"
+#include "frontend/terminal/key_map.h"
+#include "frontend/terminal/terminal_port.h"
+#include "machine/host.h"
+
+namespace frontend {
+
+class TerminalHost : public machine::Host {
+ public:
+  // A busy program looks for input this often, in wall time...
+  static constexpr int64_t kInputInterval = 10'000'000;
+  // ...and its screen is sent to the terminal at most this often.
+  static constexpr int64_t kDrawInterval = 16'000'000;
+
+  // `turbo`: the machine starts with busy work unpaced.
+  TerminalHost(TerminalPort& port, KeyDecoder decoder, bool turbo);
+
+  machine::Nanos WaitInput(machine::HostContext& machine, machine::Nanos now,
+                           machine::Nanos deadline) override;
+  void Poll(machine::HostContext& machine, machine::Nanos now) override;
+  void Bell() override { port_.Beep(); }
+
+  bool turbo() const { return turbo_; }
+
+ private:
+  struct Handled {
+    bool anything = false;    // the terminal sent something
+    bool by_machine = false;  // a key or a host request went to the machine: a wait ends
+  };
+  // Reads and hands on what the terminal sent.
+  Handled HandleInput(machine::HostContext& machine);
+  bool Carry(machine::HostContext& machine, HostAction action);
+  void Draw(machine::HostContext& machine);
+
+  TerminalPort& port_;
+  KeyDecoder decoder_;
+  HostMenu menu_;
+  bool turbo_;
+  bool stop_sent_ = false;
+  int64_t last_input_check_ = INT64_MIN / 2;
+  int64_t last_draw_ = INT64_MIN / 2;
+};
+
+}  // namespace frontend

@@ -1,0 +1,263 @@
+#include "frontend/terminal/terminal_host.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "frontend/terminal/curses_include.h"
+
+namespace frontend {
+namespace {
+
+using machine::kMilli;
+using machine::kNever;
+using machine::kSecond;
+using machine::Nanos;
+
+TermInput Ch(int c) { return {false, c}; }
+TermInput Code(int code) { return {true, code}; }
+
+// A terminal in virtual wall time: input arrives at set moments, and a wait
+// moves the clock on to the input or the timeout.
+class FakePort : public TerminalPort {
+ public:
+  struct Arrival {
+    int64_t at;
+    std::vector<TermInput> items;
+  };
+
+  int64_t WallNow() override { return wall; }
+  void WaitReadable(int64_t timeout) override {
+    ++waits;
+    int64_t next = arrivals.empty() ? INT64_MAX : arrivals.front().at;
+    if (next <= wall) return;
+    if (timeout < 0) {
+      if (arrivals.empty()) throw std::runtime_error("would wait for ever");
+      wall = next;
+    } else {
+      wall = std::min(next, wall + timeout);
+    }
+  }
+  std::vector<TermInput> ReadAvailable() override {
+    ++reads;
+    std::vector<TermInput> items;
+    while (!arrivals.empty() && arrivals.front().at <= wall) {
+      items.insert(items.end(), arrivals.front().items.begin(), arrivals.front().items.end());
+      arrivals.pop_front();
+    }
+    return items;
+  }
+  void Draw(const machine::ScreenView&, const HostOverlay& o) override {
+    draw_times.push_back(wall);
+    overlay = o;
+  }
+  void Resized() override { ++resizes; }
+  void Beep() override { ++beeps; }
+  bool StopRequested() override { return stop; }
+
+  int64_t wall = 5 * kSecond;  // wall time has nothing to do with virtual time
+  std::deque<Arrival> arrivals;
+  std::vector<int64_t> draw_times;
+  HostOverlay overlay;
+  int waits = 0, reads = 0, resizes = 0, beeps = 0;
+  bool stop = false;
+};
+
+// Records what the host does to the machine.
+class FakeMachine : public machine::HostContext {
+ public:
+  void KeyDown(machine::KeyId key) override { Log("down " + Hex(key)); }
+  void KeyUp(machine::KeyId key) override { Log("up " + Hex(key)); }
+  void FrontPanelButton(int number, bool down) override {
+    Log("button " + std::to_string(number) + (down ? " down" : " up"));
+  }
+  void SpeedSwitch() override { Log("speed switch"); }
+  void RequestReset() override { Log("reset"); }
+  void RequestPowerOff() override { Log("power off"); }
+  void SetTurbo(bool on) override { Log(on ? "turbo on" : "turbo off"); }
+  machine::ScreenView Screen() const override { return {}; }
+  Nanos Now() const override { return 0; }
+
+  std::vector<std::string> log;
+
+ private:
+  static std::string Hex(machine::KeyId key) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X", key);
+    return text;
+  }
+  void Log(std::string entry) { log.push_back(std::move(entry)); }
+};
+
+constexpr Nanos kVirtualNow = 7 * kSecond + 123;
+
+TEST(TerminalHostTest, WaitingEndsAtTheKeyOrTheDeadline) {
+  struct Case {
+    std::string name;
+    Nanos deadline;  // from now; kNever for none
+    std::vector<FakePort::Arrival> arrivals;  // wall time from the start of the wait
+    Nanos returned;  // from now
+    std::vector<std::string> log;
+  };
+  const std::vector<Case> cases = {
+      {"nothing comes", 50 * kMilli, {}, 50 * kMilli, {}},
+      {"a key before the deadline", 50 * kMilli, {{20 * kMilli, {Ch('a')}}}, 20 * kMilli,
+       {"down 1E", "up 1E"}},
+      {"a key after the deadline waits for the next call", 50 * kMilli,
+       {{80 * kMilli, {Ch('a')}}}, 50 * kMilli, {}},
+      {"no deadline", kNever, {{3 * kSecond, {Code(KEY_F(7))}}}, 3 * kSecond,
+       {"down 41", "up 41"}},
+      {"a key already waiting", kNever, {{0, {Ch(0x0D)}}}, 0, {"down 1C", "up 1C"}},
+      {"a deadline already reached", 0, {}, 0, {}},
+      {"the host menu alone does not end the wait", 50 * kMilli,
+       {{10 * kMilli, {Ch(0x1D)}}, {20 * kMilli, {Code(KEY_DOWN)}}}, 50 * kMilli, {}},
+      {"a resize does not end the wait", 50 * kMilli, {{10 * kMilli, {Code(KEY_RESIZE)}}},
+       50 * kMilli, {}},
+      {"a key after a resize", kNever,
+       {{10 * kMilli, {Code(KEY_RESIZE)}}, {30 * kMilli, {Ch('q')}}}, 30 * kMilli,
+       {"down 10", "up 10"}},
+  };
+  for (const Case& c : cases) {
+    FakePort port;
+    for (FakePort::Arrival a : c.arrivals) {
+      a.at += port.wall;
+      port.arrivals.push_back(a);
+    }
+    FakeMachine machine;
+    TerminalHost host(port, KeyDecoder(true), false);
+    Nanos deadline = c.deadline == kNever ? kNever : kVirtualNow + c.deadline;
+    EXPECT_EQ(host.WaitInput(machine, kVirtualNow, deadline), kVirtualNow + c.returned) << c.name;
+    EXPECT_EQ(machine.log, c.log) << c.name;
+  }
+}
+
+TEST(TerminalHostTest, WaitDrawsOnceAndThenOnlyForTheHost) {
+  FakePort port;
+  FakeMachine machine;
+  TerminalHost host(port, KeyDecoder(true), false);
+  host.WaitInput(machine, kVirtualNow, kVirtualNow + 2 * kSecond);
+  EXPECT_EQ(port.draw_times.size(), 1u);  // before blocking, not while blocked
+  EXPECT_LE(port.waits, 1);
+
+  port.arrivals.push_back({port.wall + 10 * kMilli, {Code(KEY_RESIZE)}});
+  port.arrivals.push_back({port.wall + 20 * kMilli, {Ch(0x1D)}});
+  host.WaitInput(machine, kVirtualNow, kVirtualNow + 100 * kMilli);
+  // Once before blocking, once for the new size, once for the menu.
+  EXPECT_EQ(port.draw_times.size(), 4u);
+  EXPECT_EQ(port.resizes, 1);
+  EXPECT_TRUE(port.overlay.menu_open);
+}
+
+TEST(TerminalHostTest, BusyProgramIsPolledAndDrawnAtWallTimeIntervals) {
+  FakePort port;
+  FakeMachine machine;
+  TerminalHost host(port, KeyDecoder(true), false);
+  int64_t start = port.wall;
+  port.arrivals.push_back({start + 35 * kMilli, {Ch('a')}});
+  std::vector<int64_t> read_times;
+  size_t log_size = 0;
+  int64_t key_seen = -1;
+  // Platform calls every 100 µs of wall time for 200 ms.
+  for (int i = 0; i < 2000; ++i) {
+    int reads = port.reads;
+    host.Poll(machine, kVirtualNow + i);
+    if (port.reads != reads) read_times.push_back(port.wall);
+    if (machine.log.size() != log_size && key_seen < 0) key_seen = port.wall;
+    log_size = machine.log.size();
+    port.wall += 100 * machine::kMicro;
+  }
+  ASSERT_GE(read_times.size(), 2u);
+  for (size_t i = 1; i < read_times.size(); ++i) {
+    EXPECT_GE(read_times[i] - read_times[i - 1], TerminalHost::kInputInterval);
+    EXPECT_LE(read_times[i] - read_times[i - 1], TerminalHost::kInputInterval + kMilli);
+  }
+  ASSERT_GE(port.draw_times.size(), 2u);
+  for (size_t i = 1; i < port.draw_times.size(); ++i) {
+    EXPECT_GE(port.draw_times[i] - port.draw_times[i - 1], TerminalHost::kDrawInterval);
+    EXPECT_LE(port.draw_times[i] - port.draw_times[i - 1], 2 * TerminalHost::kDrawInterval);
+  }
+  // The key typed while the program was busy reached it within one interval.
+  ASSERT_GE(key_seen, 0);
+  EXPECT_LE(key_seen - (start + 35 * kMilli), TerminalHost::kInputInterval);
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"down 1E", "up 1E"}));
+}
+
+TEST(TerminalHostTest, HostMenu) {
+  struct Case {
+    std::string name;
+    std::vector<std::vector<TermInput>> batches;  // each read on its own
+    std::vector<std::string> log;
+    bool menu_open_after;
+  };
+  const std::vector<Case> cases = {
+      {"1 powers off", {{Ch(0x1D), Ch('1')}}, {"power off"}, false},
+      {"2 resets", {{Ch(0x1D), Ch('2')}}, {"reset"}, false},
+      {"3 presses pushbutton 1", {{Ch(0x1D), Ch('3')}}, {"button 1 down", "button 1 up"}, false},
+      {"5 presses pushbutton 3", {{Ch(0x1D), Ch('5')}}, {"button 3 down", "button 3 up"}, false},
+      {"6 presses the speed switch", {{Ch(0x1D), Ch('6')}}, {"speed switch"}, false},
+      {"7 switches turbo on and off", {{Ch(0x1D), Ch('7')}, {Ch(0x1D), Ch('7')}},
+       {"turbo on", "turbo off"}, false},
+      {"Down and Enter", {{Ch(0x1D), Code(KEY_DOWN), Ch(0x0D)}}, {"reset"}, false},
+      {"Up wraps to the last item", {{Ch(0x1D), Code(KEY_UP), Ch(0x0D)}}, {"turbo on"}, false},
+      {"Esc closes and keys go to the machine again", {{Ch(0x1D)}, {Ch(0x1B)}, {Ch('a')}},
+       {"down 1E", "up 1E"}, false},
+      {"the host key closes it too", {{Ch(0x1D), Ch(0x1D), Ch('a')}}, {"down 1E", "up 1E"},
+       false},
+      {"other keys stay in the open menu", {{Ch(0x1D), Ch('a'), Code(KEY_F(1)), Ch('9')}}, {},
+       true},
+      {"a key before the host key still reaches the machine", {{Ch('a'), Ch(0x1D)}},
+       {"down 1E", "up 1E"}, true},
+  };
+  for (const Case& c : cases) {
+    FakePort port;
+    FakeMachine machine;
+    TerminalHost host(port, KeyDecoder(true), false);
+    for (const auto& batch : c.batches) {
+      port.arrivals.push_back({port.wall, batch});
+      host.WaitInput(machine, kVirtualNow, kVirtualNow + 10 * kMilli);
+    }
+    host.WaitInput(machine, kVirtualNow, kVirtualNow);  // draws what is now so
+    EXPECT_EQ(machine.log, c.log) << c.name;
+    EXPECT_EQ(port.overlay.menu_open, c.menu_open_after) << c.name;
+  }
+}
+
+TEST(TerminalHostTest, TurboStartsAsTold) {
+  FakePort port;
+  FakeMachine machine;
+  TerminalHost host(port, KeyDecoder(true), true);
+  EXPECT_TRUE(host.turbo());
+  port.arrivals.push_back({port.wall, {Ch(0x1D), Ch('7')}});
+  host.WaitInput(machine, kVirtualNow, kVirtualNow + 10 * kMilli);
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"turbo off"}));
+  EXPECT_FALSE(host.turbo());
+  host.WaitInput(machine, kVirtualNow, kVirtualNow);
+  EXPECT_FALSE(port.overlay.turbo);
+}
+
+TEST(TerminalHostTest, SignalSwitchesTheMachineOffOnce) {
+  FakePort port;
+  FakeMachine machine;
+  TerminalHost host(port, KeyDecoder(true), false);
+  port.stop = true;
+  port.arrivals.push_back({port.wall, {Ch('a')}});
+  // An endless wait ends at once, and the key behind the signal is not typed.
+  EXPECT_EQ(host.WaitInput(machine, kVirtualNow, kNever), kVirtualNow);
+  port.wall += kSecond;
+  host.Poll(machine, kVirtualNow);
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"power off"}));
+}
+
+TEST(TerminalHostTest, BellReachesTheTerminal) {
+  FakePort port;
+  TerminalHost host(port, KeyDecoder(true), false);
+  host.Bell();
+  host.Bell();
+  EXPECT_EQ(port.beeps, 2);
+}
+
+}  // namespace
+}  // namespace frontend

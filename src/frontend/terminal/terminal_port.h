@@ -1,0 +1,39 @@
+// What the terminal host needs of the real terminal and the wall clock.
+// The curses terminal implements it; tests put a scripted one in its place.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "frontend/terminal/key_map.h"
+#include "machine/host.h"
+
+namespace frontend {
+
+// What is drawn over the machine's screen and beside it.
+struct HostOverlay {
+  bool menu_open = false;
+  int menu_selected = 0;
+  bool turbo = false;
+};
+
+class TerminalPort {
+ public:
+  virtual ~TerminalPort() = default;
+  // Wall time in nanoseconds from a steady clock.
+  virtual int64_t WallNow() = 0;
+  // Blocks until input may be there, something asks the program to stop,
+  // or `timeout` nanoseconds have passed (negative: no limit).
+  virtual void WaitReadable(int64_t timeout) = 0;
+  // Everything the terminal has sent, without waiting.
+  virtual std::vector<TermInput> ReadAvailable() = 0;
+  // Shows the screen: only what changed since the last time is sent.
+  virtual void Draw(const machine::ScreenView& screen, const HostOverlay& overlay) = 0;
+  // The terminal has a new size; the next Draw paints everything anew.
+  virtual void Resized() = 0;
+  virtual void Beep() = 0;
+  // A signal or a hang-up asks the program to end.
+  virtual bool StopRequested() = 0;
+};
+
+}  // namespace frontend

@@ -1,0 +1,36 @@
+// Curses on the process's terminal for as long as the object lives, and the
+// terminal put back exactly as it was found however the run ends.
+#pragma once
+
+#include <string>
+#include <termios.h>
+
+#include "frontend/terminal/signal_watch.h"
+
+struct screen;
+
+namespace frontend {
+
+class TerminalSession {
+ public:
+  explicit TerminalSession(SignalWatch& signals);
+  ~TerminalSession() { Restore(); }
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  bool ok() const { return screen_ != nullptr; }
+  // Why curses could not start, when !ok().
+  const std::string& error() const { return error_; }
+
+  // Leaves curses and puts the saved terminal modes back; safe to call twice.
+  void Restore();
+
+ private:
+  SignalWatch& signals_;
+  struct screen* screen_ = nullptr;
+  termios saved_{};
+  bool have_saved_ = false;
+  std::string error_;
+};
+
+}  // namespace frontend

@@ -1,0 +1,128 @@
+#include "machine/bios/system_bios.h"
+
+#include <algorithm>
+
+#include "machine/bios/vendor_bios.h"
+#include "machine/layout.h"
+#include "machine/machine.h"
+
+namespace machine {
+
+namespace {
+constexpr uint16_t kBda = layout::kBdaSegment;
+constexpr uint16_t kEquipment = 0x10;
+constexpr uint16_t kMemorySize = 0x13;
+constexpr uint16_t kWaitActive = 0xA0;  // bit 0: an INT 15h AH=86h wait is running
+
+// INT 15h status codes.
+constexpr uint8_t kUnsupported = 0x86;
+constexpr uint8_t kMoveException = 0x02;
+
+void Fail(Regs& r, uint8_t status) {
+  r.set_ah(status);
+  r.cf = true;
+}
+}  // namespace
+
+void SystemBios::Int11(Regs& r) { r.ax = m_.Read16(kBda, kEquipment); }
+
+void SystemBios::Int12(Regs& r) { r.ax = m_.Read16(kBda, kMemorySize); }
+
+void SystemBios::Int19(Regs&) { m_.Reset(); }
+
+void SystemBios::Int15(Regs& r) {
+  r.cf = false;
+  switch (r.ah()) {
+    case 0x04:
+    case 0x06:
+    case 0x07:
+      vendor_.Call(r);
+      return;
+    case 0x86:
+      Wait(r);
+      return;
+    case 0x87:
+      BlockMove(r);
+      return;
+    case 0x88:
+      r.ax = extended_kb_;
+      return;
+    case 0x90:  // device busy: nothing to do while waiting
+    case 0x91:  // interrupt complete
+      r.set_ah(0);
+      return;
+    default:
+      Fail(r, kUnsupported);
+      return;
+  }
+}
+
+void SystemBios::Wait(Regs& r) {
+  uint8_t active = m_.Read8(kBda, kWaitActive);
+  if (active & 1) {
+    Fail(r, kUnsupported);
+    return;
+  }
+  m_.Write8(kBda, kWaitActive, active | 1);
+  Nanos microseconds = (static_cast<Nanos>(r.cx) << 16) | r.dx;
+  // The AT BIOS waits with interrupts enabled, counting the RTC's periodic
+  // interrupt; the machine's clock stands in for that count.
+  bool saved_if = m_.interrupts_enabled();
+  m_.set_interrupts_enabled(true);
+  Nanos remaining = microseconds * kMicro;
+  while (remaining > 0) {
+    Nanos step = std::min<Nanos>(remaining, kMilli);
+    m_.Consume(step);
+    remaining -= step;
+  }
+  m_.set_interrupts_enabled(saved_if);
+  m_.Write8(kBda, kWaitActive, m_.Read8(kBda, kWaitActive) & 0xFE);
+  r.set_ah(0);
+}
+
+void SystemBios::BlockMove(Regs& r) {
+  // The descriptor table at ES:SI: source at +10h, target at +18h, each a
+  // limit word, a 24-bit base and an access byte that must say "data,
+  // writable, present" (93h).
+  struct Descriptor {
+    uint16_t limit;
+    uint32_t base;
+    uint8_t access;
+  };
+  auto read = [&](uint16_t at) {
+    uint16_t off = static_cast<uint16_t>(r.si + at);
+    Descriptor d;
+    d.limit = m_.Read16(r.es, off);
+    d.base = static_cast<uint32_t>(m_.Read8(r.es, static_cast<uint16_t>(off + 2))) |
+             (static_cast<uint32_t>(m_.Read8(r.es, static_cast<uint16_t>(off + 3))) << 8) |
+             (static_cast<uint32_t>(m_.Read8(r.es, static_cast<uint16_t>(off + 4))) << 16);
+    d.access = m_.Read8(r.es, static_cast<uint16_t>(off + 5));
+    return d;
+  };
+  Descriptor source = read(0x10);
+  Descriptor target = read(0x18);
+  uint32_t bytes = static_cast<uint32_t>(r.cx) * 2;
+  bool table_ok = r.cx <= 0x8000 && source.access == 0x93 && target.access == 0x93 &&
+                  (bytes == 0 || (source.limit >= bytes - 1 && target.limit >= bytes - 1));
+  // Outside memory the protected-mode move would fault.
+  auto in_memory = [&](uint32_t base) {
+    return bytes == 0 || (base + bytes <= MemoryBus::kSize &&
+                          m_.mem().KindAt(base) != MemoryBus::Kind::kNone &&
+                          m_.mem().KindAt(base + bytes - 1) != MemoryBus::Kind::kNone);
+  };
+  if (!table_ok || !in_memory(source.base) || !in_memory(target.base)) {
+    Fail(r, kMoveException);
+    return;
+  }
+  bool saved_a20 = m_.mem().A20();
+  m_.mem().SetA20(true);
+  for (uint32_t i = 0; i < bytes; ++i) {
+    m_.mem().Write(target.base + i, m_.mem().Read(source.base + i));
+  }
+  m_.mem().SetA20(saved_a20);
+  // About a microsecond a word at 6 MHz, plus the mode switches.
+  m_.Consume(static_cast<Nanos>(r.cx) * kMicro + 200 * kMicro);
+  r.set_ah(0);
+}
+
+}  // namespace machine

@@ -1,0 +1,33 @@
+// INT 11h (equipment), INT 12h (memory size), INT 15h (system services and
+// the Corvex vendor extensions), INT 19h (bootstrap).
+#pragma once
+
+#include <cstdint>
+
+#include "machine/core/regs.h"
+
+namespace machine {
+
+class Machine;
+class VendorBios;
+
+class SystemBios {
+ public:
+  SystemBios(Machine& m, VendorBios& vendor) : m_(m), vendor_(vendor) {}
+  void Int11(Regs& r);
+  void Int12(Regs& r);
+  void Int15(Regs& r);
+  void Int19(Regs& r);
+
+  // What POST found above 1 MB, as INT 15h AH=88h reports it.
+  void set_extended_kb(uint16_t kb) { extended_kb_ = kb; }
+
+ private:
+  void Wait(Regs& r);
+  void BlockMove(Regs& r);
+  Machine& m_;
+  VendorBios& vendor_;
+  uint16_t extended_kb_ = 0;
+};
+
+}  // namespace machine

@@ -1,0 +1,39 @@
+#include "machine/bios/timer_bios.h"
+
+#include "machine/machine.h"
+
+namespace machine {
+
+namespace {
+constexpr uint16_t kBda = 0x40;
+constexpr uint16_t kTickCount = 0x6C;
+constexpr uint16_t kMidnight = 0x70;
+constexpr uint16_t kMotorCount = 0x40;
+constexpr uint16_t kMotorStatus = 0x3F;
+}  // namespace
+
+void TimerBios::Int08(Regs&) {
+  uint32_t ticks = static_cast<uint32_t>(m_.Read16(kBda, kTickCount)) |
+                   (static_cast<uint32_t>(m_.Read16(kBda, kTickCount + 2)) << 16);
+  ++ticks;
+  if (ticks >= kTicksPerDay) {
+    ticks = 0;
+    m_.Write8(kBda, kMidnight, 1);
+  }
+  m_.Write16(kBda, kTickCount, static_cast<uint16_t>(ticks & 0xFFFF));
+  m_.Write16(kBda, kTickCount + 2, static_cast<uint16_t>(ticks >> 16));
+  // Diskette motor time-out: when the count runs out the motors go off.
+  uint8_t motor = m_.Read8(kBda, kMotorCount);
+  if (motor != 0) {
+    m_.Write8(kBda, kMotorCount, --motor);
+    if (motor == 0) {
+      m_.Write8(kBda, kMotorStatus, m_.Read8(kBda, kMotorStatus) & 0xF0);
+      m_.ports().Out(0x3F2, 0x0C);
+    }
+  }
+  Regs user;
+  m_.Interrupt(0x1C, user);
+  m_.ports().Out(0x20, 0x20);
+}
+
+}  // namespace machine

@@ -1,0 +1,23 @@
+// INT 08h: the timer tick. Counts ticks in the BIOS data area, flags
+// midnight, calls the user tick hook INT 1Ch and ends the interrupt.
+#pragma once
+
+#include "machine/core/regs.h"
+
+namespace machine {
+
+class Machine;
+
+class TimerBios {
+ public:
+  explicit TimerBios(Machine& m) : m_(m) {}
+  void Int08(Regs& r);
+
+  // Ticks in a day: the count wraps to 0 here and the midnight flag is set.
+  static constexpr uint32_t kTicksPerDay = 0x1800B0;
+
+ private:
+  Machine& m_;
+};
+
+}  // namespace machine

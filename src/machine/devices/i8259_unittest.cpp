@@ -1,0 +1,254 @@
+#include "machine/devices/i8259.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "machine/core/port_bus.h"
+
+namespace machine {
+namespace {
+
+class PicTest : public ::testing::Test {
+ protected:
+  PicTest() : bus_(std::make_unique<PortBus>()) {
+    bus_->Map(0x20, 2, &pic_.master());
+    bus_->Map(0xA0, 2, &pic_.slave());
+    pic_.Reset();
+    InitAsAtBios();
+  }
+
+  void InitAsAtBios() {
+    for (auto [port, value] : std::vector<std::pair<uint16_t, uint8_t>>{
+             {0x20, 0x11}, {0x21, 0x08}, {0x21, 0x04}, {0x21, 0x01},
+             {0xA0, 0x11}, {0xA1, 0x70}, {0xA1, 0x02}, {0xA1, 0x01}}) {
+      bus_->Out(port, value);
+    }
+  }
+
+  void Pulse(int irq) {
+    pic_.SetIrq(irq, true);
+    pic_.SetIrq(irq, false);
+  }
+  uint8_t ReadIsr(uint16_t command_port) {
+    bus_->Out(command_port, 0x0B);
+    return bus_->In(command_port);
+  }
+  uint8_t ReadIrr(uint16_t command_port) {
+    bus_->Out(command_port, 0x0A);
+    return bus_->In(command_port);
+  }
+  // Acknowledges and ends one interrupt the way a handler would.
+  uint8_t Serve() {
+    uint8_t vector = pic_.Acknowledge();
+    if (vector >= 0x70) bus_->Out(0xA0, 0x20);
+    bus_->Out(0x20, 0x20);
+    return vector;
+  }
+
+  PicPair pic_;
+  std::unique_ptr<PortBus> bus_;
+};
+
+TEST_F(PicTest, InitialisationLeavesMasksOpenAndVectorsAtBase) {
+  EXPECT_EQ(bus_->In(0x21), 0x00);
+  EXPECT_EQ(bus_->In(0xA1), 0x00);
+  EXPECT_FALSE(pic_.HasRequest());
+  Pulse(0);
+  ASSERT_TRUE(pic_.HasRequest());
+  EXPECT_EQ(ReadIrr(0x20), 0x01);
+  EXPECT_EQ(pic_.Acknowledge(), 0x08);
+  EXPECT_EQ(ReadIsr(0x20), 0x01);
+  EXPECT_EQ(ReadIrr(0x20), 0x00);
+  bus_->Out(0x20, 0x20);
+  EXPECT_EQ(ReadIsr(0x20), 0x00);
+}
+
+TEST_F(PicTest, SimultaneousRequestsComeInAtPriorityOrder) {
+  // The slave's lines rank between IRQ1 and IRQ3 through the master's IR2.
+  for (int irq : {7, 3, 15, 8, 1, 12, 0}) Pulse(irq);
+  std::vector<uint8_t> order;
+  while (pic_.HasRequest()) order.push_back(Serve());
+  EXPECT_EQ(order, (std::vector<uint8_t>{0x08, 0x09, 0x70, 0x74, 0x77, 0x0B, 0x0F}));
+}
+
+TEST_F(PicTest, InServiceLevelBlocksEqualAndLowerRequestsOnly) {
+  struct Case {
+    int in_service;
+    int request;
+    bool delivered;
+  };
+  for (const Case& c : std::vector<Case>{{3, 4, false},
+                                         {3, 3, false},
+                                         {3, 1, true},
+                                         {3, 9, true},    // slave ranks above IRQ3
+                                         {9, 3, false},   // and IRQ3 below the slave
+                                         {9, 10, false},  // cascade level in service
+                                         {9, 0, true}}) {
+    SCOPED_TRACE(testing::Message() << c.in_service << " then " << c.request);
+    InitAsAtBios();
+    Pulse(c.in_service);
+    pic_.Acknowledge();
+    Pulse(c.request);
+    EXPECT_EQ(pic_.HasRequest(), c.delivered);
+  }
+}
+
+TEST_F(PicTest, MaskHoldsRequestUntilOpened) {
+  bus_->Out(0x21, 0x01);
+  Pulse(0);
+  EXPECT_FALSE(pic_.HasRequest());
+  EXPECT_EQ(ReadIrr(0x20), 0x01);
+  bus_->Out(0x21, 0x00);
+  EXPECT_EQ(pic_.Acknowledge(), 0x08);
+  // Masking the cascade line hides every slave request.
+  bus_->Out(0x20, 0x20);
+  bus_->Out(0x21, 0x04);
+  Pulse(8);
+  EXPECT_FALSE(pic_.HasRequest());
+  bus_->Out(0x21, 0x00);
+  EXPECT_EQ(pic_.Acknowledge(), 0x70);
+}
+
+TEST_F(PicTest, EndOfInterruptKindsAndRotation) {
+  // Nest IRQ 5, 3 and 1 in service (each preempts the one before).
+  auto nest = [&] {
+    InitAsAtBios();
+    for (int irq : {5, 3, 1}) {
+      Pulse(irq);
+      pic_.Acknowledge();
+    }
+    ASSERT_EQ(ReadIsr(0x20), 0x2A);
+  };
+  struct Case {
+    uint8_t ocw2;
+    uint8_t isr_after;
+  };
+  for (const Case& c : std::vector<Case>{{0x20, 0x28},   // non-specific: highest (1)
+                                         {0x63, 0x22},   // specific IR3
+                                         {0x65, 0x0A},   // specific IR5
+                                         {0x67, 0x2A},   // specific, not in service
+                                         {0xA0, 0x28},   // rotate on non-specific
+                                         {0xE5, 0x0A},   // rotate on specific IR5
+                                         {0x40, 0x2A}}) {  // no operation
+    SCOPED_TRACE(testing::Message() << std::hex << int{c.ocw2});
+    nest();
+    bus_->Out(0x20, c.ocw2);
+    EXPECT_EQ(ReadIsr(0x20), c.isr_after);
+  }
+
+  // After rotating on IR1's EOI, IR1 is lowest and IR2 highest.
+  nest();
+  bus_->Out(0x20, 0xA0);
+  bus_->Out(0x20, 0x20);
+  bus_->Out(0x20, 0x20);
+  ASSERT_EQ(ReadIsr(0x20), 0x00);
+  for (int irq : {1, 0, 4}) Pulse(irq);
+  std::vector<uint8_t> order;
+  while (pic_.HasRequest()) order.push_back(Serve());
+  EXPECT_EQ(order, (std::vector<uint8_t>{0x0C, 0x08, 0x09}));
+
+  // Set priority C3h: IR3 lowest, so IR4 comes first.
+  InitAsAtBios();
+  bus_->Out(0x20, 0xC3);
+  for (int irq : {3, 0, 4}) Pulse(irq);
+  order.clear();
+  while (pic_.HasRequest()) order.push_back(Serve());
+  EXPECT_EQ(order, (std::vector<uint8_t>{0x0C, 0x08, 0x0B}));
+}
+
+TEST_F(PicTest, Icw1ClearsMaskServiceRequestsAndPriority) {
+  bus_->Out(0x21, 0xFF);
+  bus_->Out(0x20, 0xC3);
+  Pulse(1);
+  bus_->Out(0x21, 0xFD);
+  pic_.Acknowledge();
+  Pulse(6);
+  ASSERT_EQ(ReadIsr(0x20), 0x02);
+  ASSERT_EQ(ReadIrr(0x20), 0x40);
+  bus_->Out(0x20, 0x11);
+  EXPECT_FALSE(pic_.HasRequest());  // not ready until the ICWs are in
+  bus_->Out(0x21, 0x08);
+  bus_->Out(0x21, 0x04);
+  bus_->Out(0x21, 0x01);
+  EXPECT_EQ(bus_->In(0x21), 0x00);
+  EXPECT_EQ(ReadIsr(0x20), 0x00);
+  EXPECT_EQ(ReadIrr(0x20), 0x00);
+  for (int irq : {7, 0}) Pulse(irq);
+  EXPECT_EQ(Serve(), 0x08);  // IR0 highest again
+}
+
+TEST_F(PicTest, CascadeThroughIr2NeedsBothEndsOfInterrupt) {
+  Pulse(10);
+  EXPECT_EQ(ReadIrr(0x20), 0x04);
+  EXPECT_EQ(ReadIrr(0xA0), 0x04);
+  EXPECT_EQ(pic_.Acknowledge(), 0x72);
+  EXPECT_EQ(ReadIsr(0x20), 0x04);
+  EXPECT_EQ(ReadIsr(0xA0), 0x04);
+  Pulse(13);
+  EXPECT_FALSE(pic_.HasRequest());
+  bus_->Out(0xA0, 0x20);
+  EXPECT_FALSE(pic_.HasRequest());  // the master still has IR2 in service
+  bus_->Out(0x20, 0x20);
+  ASSERT_TRUE(pic_.HasRequest());
+  EXPECT_EQ(pic_.Acknowledge(), 0x75);
+}
+
+TEST_F(PicTest, AcknowledgeWithoutRequestGivesIr7Vector) {
+  EXPECT_EQ(pic_.Acknowledge(), 0x0F);
+  EXPECT_EQ(ReadIsr(0x20), 0x00);
+  // A slave request masked between the master's cascade request and the
+  // acknowledge: the slave answers with its own IR7.
+  Pulse(9);
+  bus_->Out(0xA1, 0x02);
+  EXPECT_EQ(pic_.master().irr() & 0x04, 0x04);
+  EXPECT_EQ(pic_.Acknowledge(), 0x77);
+}
+
+TEST_F(PicTest, EdgeTriggeredLineHeldHighRequestsOnce) {
+  pic_.SetIrq(4, true);
+  EXPECT_EQ(Serve(), 0x0C);
+  EXPECT_FALSE(pic_.HasRequest());
+  pic_.SetIrq(4, false);
+  pic_.SetIrq(4, true);
+  EXPECT_EQ(Serve(), 0x0C);
+}
+
+TEST_F(PicTest, PollReadAcknowledgesHighestRequest) {
+  Pulse(5);
+  Pulse(6);
+  bus_->Out(0x20, 0x0C);
+  EXPECT_EQ(bus_->Peek(0x20), 0x85);  // looking does not acknowledge
+  EXPECT_EQ(bus_->In(0x20), 0x85);
+  EXPECT_EQ(ReadIsr(0x20), 0x20);
+  bus_->Out(0x20, 0x0C);
+  EXPECT_EQ(bus_->In(0x20), 0x00);  // IR6 is blocked by IR5 in service
+}
+
+TEST_F(PicTest, AutoEoiLeavesNothingInService) {
+  bus_->Out(0x20, 0x11);
+  bus_->Out(0x21, 0x08);
+  bus_->Out(0x21, 0x04);
+  bus_->Out(0x21, 0x03);
+  Pulse(3);
+  EXPECT_EQ(pic_.Acknowledge(), 0x0B);
+  EXPECT_EQ(ReadIsr(0x20), 0x00);
+  Pulse(4);
+  EXPECT_TRUE(pic_.HasRequest());
+}
+
+TEST_F(PicTest, SpecialMaskModeLetsLowerLevelsThrough) {
+  Pulse(3);
+  pic_.Acknowledge();
+  bus_->Out(0x21, 0x08);  // mask the level in service
+  bus_->Out(0x20, 0x68);  // set special mask
+  Pulse(5);
+  EXPECT_EQ(pic_.Acknowledge(), 0x0D);
+  bus_->Out(0x20, 0x48);  // reset special mask
+  Pulse(6);
+  EXPECT_FALSE(pic_.HasRequest());
+}
+
+}  // namespace
+}  // namespace machine

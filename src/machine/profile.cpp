@@ -1,0 +1,559 @@
+// Machine profiles: the built-in default and reading TOML files into a
+// Profile. Every section is read through a small reader that checks types,
+// ranges and choices and remembers which keys it used, so a key nobody reads
+// is reported as unknown instead of silently ignored.
+#include "machine/profile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <span>
+#include <utility>
+
+#include <fmt/format.h>
+#include <toml++/toml.h>
+
+namespace machine {
+
+namespace {
+
+// Kept identical to profiles/corvex-286.toml, which users start from.
+constexpr std::string_view kDefaultProfileText = R"profile(# fdu machine profile: a healthy Corvex 286.
+#
+# Every key may be left out; it then keeps the value shown here. A key that
+# is not listed here, a value of the wrong type or out of range stops fdu
+# before power-on with a message naming the file and the key.
+
+# Used to name the state directory: letters, digits, '.', '_' and '-'.
+name = "corvex-286"
+# The model byte of the ROM BIOS at F000:FFFEh (0x00..0xFF).
+model = 0xFC
+
+[vendor]
+# The Corvex BIOS extensions (INT 15h AH=04h/06h/07h). Without them the
+# vendor calls leave their registers as they were.
+extensions = true
+# "keyboard": the screen and keyboard; "terminal": a serial terminal console.
+console = "keyboard"
+# The front panel with its LCD line, three pushbuttons and speed switch.
+front_panel = true
+# The processor speed can be switched between standard and high.
+speed_selectable = true
+# Low nibble: code of the standard speed, high nibble: of the high speed;
+# codes 0..4 = 6, 8, 10, 12.5, 16 MHz, 5 and above: the BIOS has no codes.
+speed_codes = 0x31
+# The front panel speed switch changes the speed.
+speed_switch = true
+# The machine comes up at high speed.
+start_high_speed = false
+# The BIOS can switch the keyclick on and off.
+keyclick = true
+# Keyclick on/off (0409h/040Ah) moves bit 7 of the BIOS data byte 0040:0015h.
+keyclick_follows_bios_bit = true
+
+[memory]
+# Conventional memory in KB (64..640).
+base_kb = 640
+# Memory above 1 MB in KB (0..15360).
+extended_kb = 1024
+
+[coprocessor]
+# An 80287 is fitted.
+present = true
+
+[display]
+# "colour", "monochrome", "ega" or "none".
+adapter = "colour"
+# The monitor: frames per second (above 0, up to 200), scan lines with the
+# display enabled and scan lines in a frame (displayed below total, 1..1024).
+refresh_hz = 59.92
+displayed_lines = 200
+total_lines = 262
+# An option ROM signature (55h AAh) at C000:0000.
+option_rom = false
+
+[keyboard]
+# "101" or "102" (MF-II keyboards) or "84" (the AT keyboard).
+type = "101"
+
+[diskette]
+# Drives A and B: "1.2M", "360K", "720K", "1.44M" or "none".
+a = "1.2M"
+b = "360K"
+
+[hard_disk]
+# Drive types of C and D (0..255, 0 = no drive).
+c = 2
+d = 0
+
+# Serial ports, up to 4, in the order COM1..COM4. base: 0x100..0x3F8, a
+# multiple of 8; irq: 3..15; loopback: a loopback plug is fitted.
+# Write "serial = []" for a machine without serial ports.
+[[serial]]
+base = 0x3F8
+irq = 4
+loopback = true
+
+[[serial]]
+base = 0x2F8
+irq = 3
+loopback = true
+
+# Parallel ports, up to 3, in the order LPT1..LPT3. base: 0x3BC, 0x378 or
+# 0x278; loopback: a loopback plug is fitted.
+[[parallel]]
+base = 0x378
+loopback = true
+
+# Multiport boards, each a table with its window bank (0..15, the window at
+# bank x 10000h), for example:
+# [[multiport]]
+# bank = 13
+
+[rtc]
+# Where the real time clock starts in a headless run: "YYYY-MM-DD HH:MM:SS",
+# years 1980..2099.
+start = "1987-10-06 09:00:00"
+)profile";
+
+constexpr size_t kMaxProfileBytes = 1 << 20;
+constexpr size_t kMaxShownLength = 60;
+
+// Text made safe to show on one line: control characters become \xNN.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      out += fmt::format("\\x{:02X}", u);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// A value from the file, shortened so that a runaway string stays readable.
+std::string Shown(std::string_view text) {
+  std::string out = OneLine(text.substr(0, kMaxShownLength));
+  if (text.size() > kMaxShownLength) out += "...";
+  return out;
+}
+
+std::string TypeName(toml::node_type type) {
+  switch (type) {
+    case toml::node_type::string:
+      return "a string";
+    case toml::node_type::integer:
+      return "an integer";
+    case toml::node_type::floating_point:
+      return "a number with a fraction";
+    case toml::node_type::boolean:
+      return "a boolean";
+    case toml::node_type::table:
+      return "a table";
+    case toml::node_type::array:
+      return "an array";
+    case toml::node_type::date:
+      return "a date";
+    case toml::node_type::time:
+      return "a time";
+    case toml::node_type::date_time:
+      return "a date-time";
+    case toml::node_type::none:
+      break;
+  }
+  return "nothing";
+}
+
+enum class Radix { kDecimal, kHex };
+
+std::string Number(int64_t v, Radix radix) {
+  if (radix == Radix::kHex) {
+    return v < 0 ? fmt::format("-0x{:X}", -static_cast<uint64_t>(v)) : fmt::format("0x{:X}", v);
+  }
+  return fmt::format("{}", v);
+}
+
+template <typename E>
+struct Choice {
+  std::string_view text;
+  E value;
+};
+
+// One table of the profile. Each reader call names a key and where its value
+// goes; Finish() reports the keys no call asked for.
+class Section {
+ public:
+  Section(std::string_view source, const toml::table& table, std::string path)
+      : source_(source), table_(table), path_(std::move(path)) {}
+
+  [[noreturn]] void Fail(std::string_view key, std::string_view problem) const {
+    throw ProfileError(fmt::format("{}: {}: {}", OneLine(source_), KeyPath(key), problem));
+  }
+
+  std::string KeyPath(std::string_view key) const {
+    return path_.empty() ? Shown(key) : path_ + "." + Shown(key);
+  }
+
+  Section& Flag(std::string_view key, bool& out) {
+    if (const toml::node* n = Take(key)) out = Expect<bool>(key, *n, toml::node_type::boolean);
+    return *this;
+  }
+
+  Section& Text(std::string_view key, std::string& out) {
+    if (const toml::node* n = Take(key)) {
+      out = Expect<std::string>(key, *n, toml::node_type::string);
+    }
+    return *this;
+  }
+
+  template <typename T>
+  Section& Integer(std::string_view key, T& out, int64_t min, int64_t max,
+                   Radix radix = Radix::kDecimal) {
+    if (const toml::node* n = Take(key)) {
+      int64_t v = Expect<int64_t>(key, *n, toml::node_type::integer);
+      if (v < min || v > max) {
+        Fail(key, fmt::format("must be {} to {}, got {}", Number(min, radix), Number(max, radix),
+                              Number(v, radix)));
+      }
+      out = static_cast<T>(v);
+    }
+    return *this;
+  }
+
+  // A number that may be written with or without a fraction; the range is
+  // above `min` and up to `max`.
+  Section& Real(std::string_view key, double& out, double min, double max) {
+    if (const toml::node* n = Take(key)) {
+      double v = 0;
+      if (auto i = n->as_integer()) {
+        v = static_cast<double>(i->get());
+      } else if (auto f = n->as_floating_point()) {
+        v = f->get();
+      } else {
+        Fail(key, "expected a number, got " + TypeName(n->type()));
+      }
+      if (!(v > min && v <= max)) {
+        Fail(key, fmt::format("must be above {} and at most {}, got {}", min, max, v));
+      }
+      out = v;
+    }
+    return *this;
+  }
+
+  template <typename E, size_t N>
+  Section& OneOf(std::string_view key, E& out, const Choice<E> (&choices)[N]) {
+    if (const toml::node* n = Take(key)) {
+      auto text = Expect<std::string>(key, *n, toml::node_type::string);
+      for (const Choice<E>& c : choices) {
+        if (c.text == text) {
+          out = c.value;
+          return *this;
+        }
+      }
+      std::string list;
+      for (const Choice<E>& c : choices) {
+        list += (list.empty() ? "\"" : ", \"") + std::string(c.text) + "\"";
+      }
+      Fail(key, fmt::format("must be one of {}, got \"{}\"", list, Shown(text)));
+    }
+    return *this;
+  }
+
+  // A sub-table, read by `read`.
+  Section& Table(std::string_view key, const std::function<void(Section&)>& read) {
+    if (const toml::node* n = Take(key)) {
+      const toml::table* t = n->as_table();
+      if (!t) Fail(key, "expected a table, got " + TypeName(n->type()));
+      Section sub(source_, *t, KeyPath(key));
+      read(sub);
+      sub.Finish();
+    }
+    return *this;
+  }
+
+  // An array of tables ([[key]]) of at most `max` entries. `start` is told
+  // the number of entries before `read` sees each one.
+  Section& Tables(std::string_view key, size_t max, const std::function<void(size_t)>& start,
+                  const std::function<void(Section&, size_t)>& read) {
+    if (const toml::node* n = Take(key)) {
+      const toml::array* a = n->as_array();
+      if (!a) Fail(key, "expected an array of tables, got " + TypeName(n->type()));
+      if (a->size() > max) Fail(key, fmt::format("at most {} entries, got {}", max, a->size()));
+      start(a->size());
+      for (size_t i = 0; i < a->size(); ++i) {
+        std::string path = fmt::format("{}[{}]", KeyPath(key), i);
+        const toml::table* t = (*a)[i].as_table();
+        if (!t) {
+          throw ProfileError(fmt::format("{}: {}: expected a table, got {}", OneLine(source_), path,
+                                         TypeName((*a)[i].type())));
+        }
+        Section sub(source_, *t, path);
+        read(sub, i);
+        sub.Finish();
+      }
+    }
+    return *this;
+  }
+
+  void Finish() const {
+    for (const auto& [key, value] : table_) {
+      if (!taken_.contains(std::string(key.str()))) Fail(key.str(), "unknown key");
+    }
+  }
+
+ private:
+  const toml::node* Take(std::string_view key) {
+    taken_.insert(std::string(key));
+    return table_.get(key);
+  }
+
+  template <typename T>
+  T Expect(std::string_view key, const toml::node& n, toml::node_type type) const {
+    if (n.type() != type) {
+      Fail(key, fmt::format("expected {}, got {}", TypeName(type), TypeName(n.type())));
+    }
+    return *n.value<T>();
+  }
+
+  std::string_view source_;
+  const toml::table& table_;
+  std::string path_;
+  std::set<std::string> taken_;
+};
+
+// ---- values that need more than a type and a range ----
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// "YYYY-MM-DD HH:MM:SS", a real moment the RTC and DOS can both hold.
+bool IsRtcMoment(std::string_view s) {
+  static constexpr std::string_view kPattern = "dddd-dd-dd dd:dd:dd";
+  if (s.size() != kPattern.size()) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    bool digit = s[i] >= '0' && s[i] <= '9';
+    if (kPattern[i] == 'd' ? !digit : s[i] != kPattern[i]) return false;
+  }
+  auto field = [&](size_t at, size_t length) {
+    int v = 0;
+    for (size_t i = at; i < at + length; ++i) v = v * 10 + (s[i] - '0');
+    return v;
+  };
+  int year = field(0, 4), month = field(5, 2), day = field(8, 2);
+  int hour = field(11, 2), minute = field(14, 2), second = field(17, 2);
+  return year >= 1980 && year <= 2099 && month >= 1 && month <= 12 && day >= 1 &&
+         day <= DaysInMonth(year, month) && hour < 24 && minute < 60 && second < 60;
+}
+
+// The name becomes a directory name: no separators, no dot files.
+bool IsSafeName(std::string_view name) {
+  if (name.empty() || name.size() > 64 || name[0] == '.') return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '.' || c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// ---- the sections ----
+
+constexpr Choice<ConsoleType> kConsoles[] = {{"keyboard", ConsoleType::kKeyboard},
+                                             {"terminal", ConsoleType::kTerminal}};
+constexpr Choice<DisplayAdapter> kAdapters[] = {{"colour", DisplayAdapter::kColour},
+                                                {"monochrome", DisplayAdapter::kMonochrome},
+                                                {"ega", DisplayAdapter::kEga},
+                                                {"none", DisplayAdapter::kNone}};
+constexpr Choice<KeyboardType> kKeyboards[] = {
+    {"101", KeyboardType::kMf101}, {"102", KeyboardType::kMf102}, {"84", KeyboardType::kAt84}};
+constexpr Choice<DisketteType> kDiskettes[] = {{"1.2M", DisketteType::k1200K},
+                                               {"360K", DisketteType::k360K},
+                                               {"720K", DisketteType::k720K},
+                                               {"1.44M", DisketteType::k1440K},
+                                               {"none", DisketteType::kNone}};
+
+constexpr size_t kMaxSerialPorts = 4;
+constexpr size_t kMaxParallelPorts = 3;
+constexpr size_t kMaxMultiportBoards = 16;
+constexpr uint16_t kSerialPortCount = 8;    // ports a UART decodes
+constexpr uint16_t kParallelPortCount = 3;  // data, status, control
+
+void ReadVendor(Section& s, Profile& p) {
+  s.Flag("extensions", p.vendor_extensions)
+      .OneOf("console", p.console, kConsoles)
+      .Flag("front_panel", p.front_panel)
+      .Flag("speed_selectable", p.speed_selectable)
+      .Integer("speed_codes", p.speed_codes, 0, 0xFF, Radix::kHex)
+      .Flag("speed_switch", p.speed_switch_enabled)
+      .Flag("start_high_speed", p.start_high_speed)
+      .Flag("keyclick", p.keyclick)
+      .Flag("keyclick_follows_bios_bit", p.keyclick_follows_bios_bit);
+}
+
+void ReadMemory(Section& s, Profile& p) {
+  s.Integer("base_kb", p.base_memory_kb, 64, 640).Integer("extended_kb", p.extended_memory_kb, 0,
+                                                           15360);
+}
+
+void ReadDisplay(Section& s, Profile& p) {
+  s.OneOf("adapter", p.display, kAdapters)
+      .Real("refresh_hz", p.refresh_hz, 0.0, 200.0)
+      .Integer("displayed_lines", p.displayed_lines, 1, 1024)
+      .Integer("total_lines", p.total_lines, 2, 1024)
+      .Flag("option_rom", p.option_rom);
+  if (p.displayed_lines >= p.total_lines) {
+    s.Fail("displayed_lines", fmt::format("must be below total_lines ({}), got {}",
+                                          p.total_lines, p.displayed_lines));
+  }
+}
+
+void ReadSerial(Section& s, SerialPortProfile& port) {
+  s.Integer("base", port.base, 0x100, 0x3F8, Radix::kHex)
+      .Integer("irq", port.irq, 3, 15)
+      .Flag("loopback", port.loopback);
+  if (port.base % kSerialPortCount != 0) {
+    s.Fail("base", fmt::format("must be a multiple of 8, got 0x{:X}", port.base));
+  }
+}
+
+void ReadParallel(Section& s, ParallelPortProfile& port) {
+  s.Integer("base", port.base, 0, 0xFFFF, Radix::kHex).Flag("loopback", port.loopback);
+  if (port.base != 0x3BC && port.base != 0x378 && port.base != 0x278) {
+    s.Fail("base", fmt::format("must be 0x3BC, 0x378 or 0x278, got 0x{:X}", port.base));
+  }
+}
+
+struct PortRange {
+  std::string key;
+  uint16_t base;
+  uint16_t count;
+};
+
+// Two cards answering the same port would make both unusable; a real board
+// could not be built so.
+void CheckPortsApart(std::string_view source, const Profile& p) {
+  std::vector<PortRange> ranges;
+  for (size_t i = 0; i < p.serial.size(); ++i) {
+    ranges.push_back({fmt::format("serial[{}].base", i), p.serial[i].base, kSerialPortCount});
+  }
+  for (size_t i = 0; i < p.parallel.size(); ++i) {
+    ranges.push_back(
+        {fmt::format("parallel[{}].base", i), p.parallel[i].base, kParallelPortCount});
+  }
+  for (size_t i = 0; i < ranges.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      const PortRange& a = ranges[i];
+      const PortRange& b = ranges[j];
+      if (a.base < b.base + b.count && b.base < a.base + a.count) {
+        throw ProfileError(fmt::format("{}: {}: 0x{:X} overlaps {} (0x{:X})", OneLine(source), a.key,
+                                       a.base, b.key, b.base));
+      }
+    }
+  }
+  for (size_t i = 0; i < p.multiport.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      if (p.multiport[i].bank == p.multiport[j].bank) {
+        throw ProfileError(fmt::format("{}: multiport[{}].bank: {} is used by multiport[{}]",
+                                       OneLine(source), i, p.multiport[i].bank, j));
+      }
+    }
+  }
+}
+
+void ReadProfile(Section& top, Profile& p) {
+  top.Text("name", p.name).Integer("model", p.model, 0, 0xFF, Radix::kHex);
+  if (!IsSafeName(p.name)) {
+    top.Fail("name", fmt::format("must be 1 to 64 letters, digits, '.', '_' or '-' and not start "
+                                 "with '.', got \"{}\"",
+                                 Shown(p.name)));
+  }
+  top.Table("vendor", [&](Section& s) { ReadVendor(s, p); })
+      .Table("memory", [&](Section& s) { ReadMemory(s, p); })
+      .Table("coprocessor", [&](Section& s) { s.Flag("present", p.coprocessor); })
+      .Table("display", [&](Section& s) { ReadDisplay(s, p); })
+      .Table("keyboard", [&](Section& s) { s.OneOf("type", p.keyboard, kKeyboards); })
+      .Table("diskette",
+             [&](Section& s) {
+               s.OneOf("a", p.diskette_a, kDiskettes).OneOf("b", p.diskette_b, kDiskettes);
+             })
+      .Table("hard_disk",
+             [&](Section& s) { s.Integer("c", p.hard_disk_c, 0, 255).Integer("d", p.hard_disk_d, 0, 255); })
+      .Tables(
+          "serial", kMaxSerialPorts, [&](size_t n) { p.serial.assign(n, {}); },
+          [&](Section& s, size_t i) { ReadSerial(s, p.serial[i]); })
+      .Tables(
+          "parallel", kMaxParallelPorts, [&](size_t n) { p.parallel.assign(n, {}); },
+          [&](Section& s, size_t i) { ReadParallel(s, p.parallel[i]); })
+      .Tables(
+          "multiport", kMaxMultiportBoards, [&](size_t n) { p.multiport.assign(n, {}); },
+          [&](Section& s, size_t i) { s.Integer("bank", p.multiport[i].bank, 0, 15); })
+      .Table("rtc", [&](Section& s) {
+        s.Text("start", p.rtc_start);
+        if (!IsRtcMoment(p.rtc_start)) {
+          s.Fail("start", fmt::format("must be \"YYYY-MM-DD HH:MM:SS\" in the years 1980 to 2099, "
+                                      "got \"{}\"",
+                                      Shown(p.rtc_start)));
+        }
+      });
+  top.Finish();
+}
+
+}  // namespace
+
+std::string_view DefaultProfileText() { return kDefaultProfileText; }
+
+Profile DefaultProfile() { return ParseProfile(kDefaultProfileText, "built-in profile"); }
+
+Profile ParseProfile(std::string_view toml_text, std::string_view source) {
+  toml::table root;
+  try {
+    root = toml::parse(toml_text, source);
+  } catch (const toml::parse_error& e) {
+    throw ProfileError(fmt::format("{}: line {}: {}", OneLine(source), e.source().begin.line,
+                                   OneLine(e.description())));
+  }
+  Profile p;
+  Section top(source, root, "");
+  ReadProfile(top, p);
+  CheckPortsApart(source, p);
+  return p;
+}
+
+Profile LoadProfileFile(const std::string& path) {
+  auto fail = [&](std::string_view reason) {
+    return ProfileError(fmt::format("{}: cannot read: {}", OneLine(path), reason));
+  };
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw fail(std::strerror(errno));
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int error = errno;
+      ::close(fd);
+      throw fail(std::strerror(error));
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+    if (text.size() > kMaxProfileBytes) {
+      ::close(fd);
+      throw fail("larger than 1 MiB, not a profile");
+    }
+  }
+  ::close(fd);
+  return ParseProfile(text, path);
+}
+
+}  // namespace machine

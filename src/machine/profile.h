@@ -1,0 +1,92 @@
+// A machine profile: what the simulated machine has and which faults it
+// carries. Read from TOML; the default is compiled in.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace machine {
+
+enum class ConsoleType { kKeyboard, kTerminal };
+enum class DisplayAdapter { kColour, kMonochrome, kEga, kNone };
+enum class KeyboardType { kAt84, kMf101, kMf102 };
+// The diskette drive types of the CMOS byte 10h.
+enum class DisketteType : uint8_t { kNone = 0, k360K = 1, k1200K = 2, k720K = 3, k1440K = 4 };
+
+struct SerialPortProfile {
+  uint16_t base = 0x3F8;
+  uint8_t irq = 4;
+  bool loopback = false;
+  friend bool operator==(const SerialPortProfile&, const SerialPortProfile&) = default;
+};
+
+struct ParallelPortProfile {
+  uint16_t base = 0x378;
+  bool loopback = false;
+  friend bool operator==(const ParallelPortProfile&, const ParallelPortProfile&) = default;
+};
+
+struct MultiportBoardProfile {
+  uint8_t bank = 0;  // window at bank × 10000h
+  friend bool operator==(const MultiportBoardProfile&, const MultiportBoardProfile&) = default;
+};
+
+struct Profile {
+  std::string name = "corvex-286";
+  uint8_t model = 0xFC;  // the byte at F000:FFFEh
+
+  // Vendor BIOS extensions (INT 15h AH=04h/06h/07h).
+  bool vendor_extensions = true;
+  ConsoleType console = ConsoleType::kKeyboard;
+  bool front_panel = true;
+  bool speed_selectable = true;
+  uint8_t speed_codes = 0x31;  // function 0405h: standard code low nibble, high code high nibble
+  bool speed_switch_enabled = true;
+  bool start_high_speed = false;
+  bool keyclick = true;                  // the BIOS can switch keyclick
+  bool keyclick_follows_bios_bit = true; // 0409h/040Ah move bit 7 of 0040:0015h
+
+  uint16_t base_memory_kb = 640;
+  uint16_t extended_memory_kb = 1024;
+  bool coprocessor = true;
+
+  DisplayAdapter display = DisplayAdapter::kColour;
+  double refresh_hz = 59.92;     // frames per second of the monitor
+  int displayed_lines = 200;     // scan lines with display enable
+  int total_lines = 262;         // scan lines of a frame
+  bool option_rom = false;       // 55h AAh at C000:0000
+
+  KeyboardType keyboard = KeyboardType::kMf101;
+
+  DisketteType diskette_a = DisketteType::k1200K;
+  DisketteType diskette_b = DisketteType::k360K;
+  uint8_t hard_disk_c = 2;  // type, 0 = none
+  uint8_t hard_disk_d = 0;
+
+  std::vector<SerialPortProfile> serial = {{0x3F8, 4, true}, {0x2F8, 3, true}};
+  std::vector<ParallelPortProfile> parallel = {{0x378, true}};
+  std::vector<MultiportBoardProfile> multiport;
+
+  // Where the real time clock starts in a headless run: "YYYY-MM-DD HH:MM:SS".
+  std::string rtc_start = "1987-10-06 09:00:00";
+
+  friend bool operator==(const Profile&, const Profile&) = default;
+};
+
+// A profile that could not be read: one line naming the file, the key and the problem.
+struct ProfileError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The built-in default machine, as TOML text and as a profile.
+std::string_view DefaultProfileText();
+Profile DefaultProfile();
+// Reads a profile; keys not given keep the default. `source` names the file in messages.
+Profile ParseProfile(std::string_view toml_text, std::string_view source);
+Profile LoadProfileFile(const std::string& path);
+
+}  // namespace machine

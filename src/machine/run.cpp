@@ -1,0 +1,25 @@
+#include "machine/run.h"
+
+namespace machine {
+
+int RunProgram(Machine& machine, const Program& program) {
+  for (;;) {
+    try {
+      machine.PowerOn();
+      program(machine);
+      // A program that simply returns has ended as DOS would end it.
+      machine.PowerDown();
+      return 0;
+    } catch (const ProgramExit& exit) {
+      machine.PowerDown();
+      return exit.code;
+    } catch (const MachineReset&) {
+      continue;
+    } catch (const PowerOff&) {
+      machine.PowerDown();
+      return 0;
+    }
+  }
+}
+
+}  // namespace machine

@@ -1,0 +1,162 @@
+// The one interface the utility uses to reach the machine: BIOS, DOS and
+// vendor BIOS services, I/O ports, memory and the processor. Every method
+// stands for one call of the machine's firmware or one processor action.
+// Coordinates are the BIOS's own: 0-based.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "platform/types.h"
+
+namespace platform {
+
+// INT 10h, the video BIOS. All calls work on display page 0.
+class Video {
+ public:
+  virtual ~Video() = default;
+  virtual void SetMode(uint8_t mode) = 0;                           // AH=00h
+  virtual void SetCursorShape(uint16_t shape) = 0;                   // AH=01h, CX
+  virtual void SetCursorPosition(uint8_t row, uint8_t column) = 0;   // AH=02h
+  virtual CursorInfo ReadCursor() = 0;                               // AH=03h
+  // AH=06h (up) / AH=07h (down): lines = 0 blanks the window.
+  virtual void ScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left,
+                        uint8_t bottom, uint8_t right) = 0;
+  virtual void ScrollDown(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left,
+                          uint8_t bottom, uint8_t right) = 0;
+  // AH=08h: character and attribute at the cursor.
+  virtual uint16_t ReadCharAttr() = 0;
+  // AH=09h: character and attribute `count` times from the cursor; the cursor stays.
+  virtual void WriteCharAttr(uint8_t character, uint8_t attribute, uint16_t count) = 0;
+  // AH=0Eh: teletype output at the cursor.
+  virtual void Teletype(uint8_t character) = 0;
+  virtual void SetBorder(uint8_t colour) = 0;  // AH=0Bh, BH=0
+  virtual uint8_t CurrentMode() = 0;           // AH=0Fh, AL
+};
+
+// INT 16h, the keyboard BIOS.
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  virtual KeyStroke ReadKey() = 0;        // AH=00h: waits
+  virtual bool KeyAvailable(KeyStroke* key) = 0;  // AH=01h: ZF clear, key not removed
+  virtual uint8_t ShiftFlags() = 0;       // AH=02h
+};
+
+// INT 21h, DOS.
+class Dos {
+ public:
+  virtual ~Dos() = default;
+  virtual uint8_t ReadCharEcho() = 0;              // AH=01h
+  virtual void WriteChar(uint8_t character) = 0;   // AH=02h
+  // AH=06h: DL=FFh reads (returns false when nothing is waiting), else writes DL.
+  virtual bool DirectConsoleInput(uint8_t* character) = 0;
+  virtual void DirectConsoleOutput(uint8_t character) = 0;
+  virtual uint8_t ReadCharRaw() = 0;               // AH=07h: no echo, no Ctrl-C check
+  virtual uint8_t ReadCharNoEcho() = 0;            // AH=08h: no echo, Ctrl-C checked
+  // AH=09h: the text up to (not including) the first '$'.
+  virtual void WriteString(std::span<const uint8_t> text) = 0;
+  // AH=0Ah: buffer[0] is the size, buffer[1] receives the count, then the line and CR.
+  virtual void BufferedInput(std::span<uint8_t> buffer) = 0;
+  virtual bool InputStatus() = 0;                  // AH=0Bh: AL=FFh when a character waits
+  // AH=0Ch: flush the type-ahead, then the input function `function` (01h, 06h, 07h,
+  // 08h, 0Ah). Returns AL of that function.
+  virtual uint8_t FlushAndRead(uint8_t function) = 0;
+  virtual void SetVector(uint8_t number, FarPtr handler) = 0;  // AH=25h
+  virtual FarPtr GetVector(uint8_t number) = 0;                // AH=35h
+  virtual DosDate GetDate() = 0;                               // AH=2Ah
+  virtual bool SetDate(const DosDate& date) = 0;               // AH=2Bh: false when invalid
+  virtual DosTime GetTime() = 0;                               // AH=2Ch
+  virtual bool SetTime(const DosTime& time) = 0;               // AH=2Dh: false when invalid
+  virtual DosMemResult Allocate(uint16_t paragraphs) = 0;      // AH=48h
+  virtual DosMemResult Resize(uint16_t segment, uint16_t paragraphs) = 0;  // AH=4Ah
+  virtual uint16_t GetPsp() = 0;                               // AH=62h
+  [[noreturn]] virtual void Exit(uint8_t code) = 0;            // AH=4Ch
+};
+
+// The ROM BIOS services other than video and keyboard.
+class Bios {
+ public:
+  virtual ~Bios() = default;
+  virtual uint16_t EquipmentWord() = 0;   // INT 11h
+  virtual uint16_t BaseMemoryKb() = 0;    // INT 12h
+  virtual bool Wait(uint32_t microseconds) = 0;  // INT 15h AH=86h: false (carry) when busy
+  virtual uint16_t ExtendedMemoryKb() = 0;       // INT 15h AH=88h
+  // INT 15h AH=87h: move `words` words using the descriptor table at `gdt`.
+  virtual BlockMoveResult BlockMove(FarPtr gdt, uint16_t words) = 0;
+  virtual void DeviceBusy(uint8_t device) = 0;   // INT 15h AH=90h
+  // INT 15h AH=04h/06h/07h: the vendor extensions. `bl` goes in BL, `text` in DS:SI.
+  virtual VendorResult Vendor(uint16_t ax, uint8_t bl = 0, FarPtr text = {}) = 0;
+  [[noreturn]] virtual void Bootstrap() = 0;     // INT 19h
+  // INT 1Ah: time of day and real time clock.
+  virtual TickCount ReadTicks() = 0;                        // AH=00h
+  virtual void SetTicks(uint32_t ticks) = 0;                // AH=01h
+  virtual RtcTime ReadRtcTime() = 0;                        // AH=02h
+  virtual void SetRtcTime(uint8_t h, uint8_t m, uint8_t s, uint8_t dst) = 0;  // AH=03h
+  virtual RtcDate ReadRtcDate() = 0;                        // AH=04h
+  virtual void SetRtcDate(uint8_t century, uint8_t year, uint8_t month, uint8_t day) = 0;  // AH=05h
+  virtual bool SetAlarm(uint8_t h, uint8_t m, uint8_t s) = 0;  // AH=06h: false (carry) on failure
+  virtual void ResetAlarm() = 0;                            // AH=07h
+};
+
+// Byte I/O on the port bus (IN/OUT).
+class Io {
+ public:
+  virtual ~Io() = default;
+  virtual uint8_t In(uint16_t port) = 0;
+  virtual void Out(uint16_t port, uint8_t value) = 0;
+};
+
+// Memory as the processor sees it in real mode, and the 24-bit physical space.
+class Memory {
+ public:
+  virtual ~Memory() = default;
+  virtual uint8_t ReadByte(FarPtr at) = 0;
+  virtual void WriteByte(FarPtr at, uint8_t value) = 0;
+  virtual uint16_t ReadWord(FarPtr at) = 0;
+  virtual void WriteWord(FarPtr at, uint16_t value) = 0;
+  virtual uint8_t ReadPhysical(uint32_t address) = 0;
+  virtual void WritePhysical(uint32_t address, uint8_t value) = 0;
+  // A view of simulated RAM for fast fills and compares; empty when the range
+  // is not all RAM.
+  virtual std::span<uint8_t> RamSpan(uint32_t address, size_t length) = 0;
+};
+
+// The processor itself.
+class Cpu {
+ public:
+  virtual ~Cpu() = default;
+  virtual void DisableInterrupts() = 0;  // CLI
+  virtual void EnableInterrupts() = 0;   // STI
+  virtual bool InterruptsEnabled() = 0;  // IF in the flags
+  // Places `handler` at a code address of its own; the returned pointer can be
+  // put into an interrupt vector. The handler runs with interrupts disabled.
+  virtual FarPtr InstallHandler(std::function<void()> handler) = 0;
+  // Calls the interrupt routine at `routine` as INT would (PUSHF, CALL FAR):
+  // how a handler chains to the one it replaced.
+  virtual void CallInterruptRoutine(FarPtr routine) = 0;
+  // A busy loop of `iterations` passes of `cycles_per_iteration` clock cycles,
+  // timed by the current processor speed.
+  virtual void Spin(uint32_t iterations, uint32_t cycles_per_iteration = 15) = 0;
+  // The program is waiting for something from outside and has nothing else to do.
+  virtual void Idle() = 0;
+  // Far jump to the processor reset entry FFFF:0000.
+  [[noreturn]] virtual void ResetProcessor() = 0;
+};
+
+// Everything together: what the utility is given at start.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual Video& video() = 0;
+  virtual Keyboard& keyboard() = 0;
+  virtual Dos& dos() = 0;
+  virtual Bios& bios() = 0;
+  virtual Io& io() = 0;
+  virtual Memory& memory() = 0;
+  virtual Cpu& cpu() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Drives the real fdu binary in a pseudo-terminal under tmux, as a person at
+# a terminal would: waits for the main menu, opens its help with F7, leaves
+# with F8 F8, and checks the exit status and that the terminal was put back.
+# Also measures what an idle main menu costs in processor time.
+#
+#   run_tmux.sh PATH/TO/fdu
+#
+# Exit 77 (skipped) when tmux is not installed. FDU_TMUX_IDLE_SECONDS sets
+# the idle measurement (default 10, 0 to leave it out).
+set -u
+
+fdu=${1:?usage: run_tmux.sh PATH/TO/fdu}
+idle_seconds=${FDU_TMUX_IDLE_SECONDS:-10}
+# Idle cost allowed, in percent of one core.
+idle_limit_percent=2
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "tmux is not installed: skipped"
+  exit 77
+fi
+if [ ! -x "$fdu" ]; then
+  echo "FAIL: $fdu is not an executable"
+  exit 1
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/fdu-tmux.XXXXXX")
+socket="$work/tmux.sock"
+tm() { tmux -S "$socket" "$@"; }
+cleanup() {
+  tm kill-server >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "---- screen ----"
+  tm capture-pane -p -t fdu 2>/dev/null
+  exit 1
+}
+
+now_ms() { date +%s%3N; }
+
+# Waits until the pane shows TEXT; prints how many milliseconds that took.
+wait_for_text() {
+  local text=$1 limit_ms=$2 start
+  start=$(now_ms)
+  while :; do
+    if tm capture-pane -p -t fdu 2>/dev/null | grep -qF -- "$text"; then
+      echo $(( $(now_ms) - start ))
+      return 0
+    fi
+    (( $(now_ms) - start > limit_ms )) && return 1
+    sleep 0.01
+  done
+}
+
+cat > "$work/tmux.conf" <<'CONF'
+set -g default-terminal tmux-256color
+set -g status off
+CONF
+
+# The pane's shell runs fdu, then notes its exit status and the terminal's
+# modes as fdu left them, and stays so the pane can still be read.
+cat > "$work/pane.sh" <<PANE
+#!/bin/sh
+"$fdu" --state "$work/state"
+echo \$? > "$work/status.tmp" && mv "$work/status.tmp" "$work/status"
+stty -a > "$work/stty"
+exec sleep 600
+PANE
+chmod +x "$work/pane.sh"
+
+tm -f "$work/tmux.conf" -u new-session -d -s fdu -x 80 -y 26 \
+  -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "$work/pane.sh" || fail "tmux did not start"
+
+wait_for_text "Field Diagnostics Utility" 30000 >/dev/null ||
+  fail "the main menu did not appear"
+wait_for_text "Ctrl-] menu" 1000 >/dev/null || fail "no status row with the host key"
+
+shell_pid=$(tm display-message -p -t fdu '#{pane_pid}')
+fdu_pid=$(ps -o pid= --ppid "$shell_pid" | tr -d ' ' | head -n 1)
+[ -n "$fdu_pid" ] || fail "fdu is not running under the pane's shell"
+
+if (( idle_seconds > 0 )); then
+  ticks() { awk '{print $14 + $15}' "/proc/$fdu_pid/stat"; }
+  hz=$(getconf CLK_TCK)
+  before=$(ticks)
+  sleep "$idle_seconds"
+  after=$(ticks)
+  used=$(( after - before ))
+  percent=$(awk -v t="$used" -v hz="$hz" -v s="$idle_seconds" 'BEGIN {printf "%.2f", 100 * t / hz / s}')
+  echo "idle at the main menu: $used ticks of 1/$hz s in $idle_seconds s = $percent% of one core"
+  awk -v p="$percent" -v l="$idle_limit_percent" 'BEGIN {exit !(p < l)}' ||
+    fail "idle costs $percent% of one core, more than $idle_limit_percent%"
+fi
+
+tm send-keys -t fdu F7
+latency=$(wait_for_text " Main Menu Help - Page 1 " 5000) || fail "F7 did not bring the help page"
+echo "F7 to help page shown: ${latency} ms (including tmux's own capture)"
+
+tm send-keys -t fdu F8
+sleep 0.3
+tm send-keys -t fdu F8
+for _ in $(seq 1 500); do
+  [ -f "$work/status" ] && break
+  sleep 0.02
+done
+[ -f "$work/status" ] || fail "fdu did not end after F8 F8"
+status=$(cat "$work/status")
+[ "$status" = 0 ] || fail "fdu ended with status $status, expected 0"
+
+# The terminal as fdu left it: out of the full-screen mode, cursor shown,
+# and line editing, echo and signals back on.
+[ "$(tm display-message -p -t fdu '#{alternate_on}')" = 0 ] || fail "still in the alternate screen"
+[ "$(tm display-message -p -t fdu '#{cursor_flag}')" = 1 ] || fail "the cursor was left hidden"
+for mode in icanon echo isig icrnl; do
+  grep -Eq "(^| )$mode( |$)" "$work/stty" || fail "terminal mode $mode was not restored"
+done
+if tm capture-pane -p -t fdu | grep -qF "Field Diagnostics Utility"; then
+  fail "the utility's screen is still on the terminal"
+fi
+
+echo "1 passed, 0 failed"
+exit 0
