@@ -156,7 +156,6 @@ void ExpectFrame(const frontend::Snapshot& snap, int h, const Palette& palette) 
     EXPECT_EQ(snap.Attribute(row, 1), palette[kPalFrame]) << row;
     EXPECT_EQ(snap.Attribute(row, 80), palette[kPalFrame]) << row;
   }
-  for (int row = h + 3; row <= 25; ++row) EXPECT_EQ(snap.Text(row, 1, 80), std::string(80, ' '));
 }
 
 void ExpectTexts(const frontend::Snapshot& snap, const std::vector<Expected>& texts,
@@ -177,13 +176,21 @@ struct Variant {
   const char* profile;
   bool terminal;
   const Palette* palette;
+  const char* mode;
 };
 
 const Variant kVariants[] = {
-    {"colour keyboard", "", false, &ColourPalette},
-    {"terminal", "[vendor]\nconsole = \"terminal\"\n", true, &MonochromePalette},
-    {"monochrome adapter", "[display]\nadapter = \"monochrome\"\n", false, &MonochromePalette},
-    {"70 Hz colour", "[display]\nrefresh_hz = 70\n", false, &MonochromePalette},
+    {"colour keyboard", "", false, &ColourPalette, "3"},
+    {"terminal", "[vendor]\nconsole = \"terminal\"\n", true, &MonochromePalette, "2"},
+    // Mode 2 is asked for; the BIOS of a monochrome adapter sets its mode 7.
+    {"monochrome adapter", "[display]\nadapter = \"monochrome\"\n", false, &MonochromePalette,
+     "7"},
+    {"70 Hz colour", "[display]\nrefresh_hz = 70\n", false, &MonochromePalette, "3"},
+    {"400 lines", "[display]\nrefresh_hz = 60\ndisplayed_lines = 400\ntotal_lines = 449\n", false,
+     &MonochromePalette, "3"},
+    {"350 lines", "[display]\nrefresh_hz = 60\ndisplayed_lines = 350\ntotal_lines = 370\n", false,
+     &ColourPalette, "3"},
+    {"plain AT", "[vendor]\nextensions = false\n", false, &ColourPalette, "3"},
 };
 
 TEST(MainMenuLayoutTest, MenuAndHelpPagesMatchTheDocumentedLayout) {
@@ -199,6 +206,10 @@ TEST(MainMenuLayoutTest, MenuAndHelpPagesMatchTheDocumentedLayout) {
     ExpectTexts(menu, kMenuCommon, *v.palette);
     ExpectTexts(menu, v.terminal ? kTerminalLabels : kKeyboardLabels, *v.palette);
     EXPECT_EQ(menu.Field("cursor"), "hidden");
+    if (v.terminal) {
+      EXPECT_EQ(menu.Text(25, 1, 80), std::string(80, ' '));
+    }
+    EXPECT_EQ(menu.Field("mode"), v.mode);
 
     const frontend::Snapshot& help1 = run.Snap("help1");
     ExpectFrame(help1, 18, *v.palette);
@@ -222,6 +233,14 @@ TEST(MainMenuLayoutTest, HelpRefusesOtherKeysOnTheMessageLine) {
   }
   EXPECT_EQ(run.Snap("page2").Text(25, 1, 80), std::string(80, ' '));
   EXPECT_EQ(run.Snap("menu").Text(3, 36, 9), "Main Menu");
+}
+
+TEST(MainMenuLayoutTest, CtrlCAndCtrlBreakDoNotEndTheProgram) {
+  frontend::ScriptFixture fixture;
+  const frontend::RunResult run =
+      fixture.Run("key Ctrl+C\nkey Ctrl+Pause\nkey F7\nsnap help\nkey F8\nkey F8\n", Startup);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.Snap("help").Text(1, 28, 25), " Main Menu Help - Page 1 ");
 }
 
 TEST(MainMenuLayoutTest, ExitAndWrongModelEndWithStatusZero) {

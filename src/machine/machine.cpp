@@ -124,7 +124,10 @@ void Machine::WireDevices() {
   timer_bios_ = std::make_unique<TimerBios>(*this);
   keyboard_bios_ = std::make_unique<KeyboardBios>(mem_, ports_, [this] { Reset(); },
                                                   [this] { WaitForInput(); },
-                                                  profile_.keyboard);
+                                                  profile_.keyboard, [this] {
+                                                    Regs r;
+                                                    Interrupt(0x1B, r);
+                                                  });
   video_bios_ = std::make_unique<VideoBios>(mem_, ports_, [this] { Bell(); });
   vendor_bios_ = std::make_unique<VendorBios>(*this, front_panel_.get());
   system_bios_ = std::make_unique<SystemBios>(*this, *vendor_bios_);
@@ -304,18 +307,20 @@ void Machine::SetVector(uint8_t n, platform::FarPtr p) {
   Write16(0, static_cast<uint16_t>(n * 4 + 2), p.segment);
 }
 
-void Machine::CallRoutine(platform::FarPtr routine, Regs& r) {
+void Machine::CallRoutine(platform::FarPtr routine, Regs& r, bool hardware) {
   auto it = natives_.find(routine.Linear());
   if (it == natives_.end()) return;  // no code there: as good as an IRET
   bool saved_if = if_;
-  if_ = false;
+  if (hardware) if_ = false;
   // Copy: the routine may replace itself in the table while it runs.
   Native fn = it->second;
   fn(r);
   if_ = saved_if;
 }
 
-void Machine::Interrupt(uint8_t n, Regs& r) { CallRoutine(Vector(n), r); }
+void Machine::Interrupt(uint8_t n, Regs& r, bool hardware) {
+  CallRoutine(Vector(n), r, hardware);
+}
 
 bool Machine::DeliverInterrupts() {
   if (!pic_ || in_interrupt_delivery_) return false;
@@ -327,7 +332,7 @@ bool Machine::DeliverInterrupts() {
     Regs r;
     in_interrupt_delivery_ = true;
     try {
-      Interrupt(vector, r);
+      Interrupt(vector, r, /*hardware=*/true);
     } catch (...) {
       in_interrupt_delivery_ = false;
       throw;

@@ -119,11 +119,13 @@ class Machine : public platform::Platform, public HostContext {
   platform::FarPtr AllocateNative(Native routine, uint16_t segment = 0xF000);
   platform::FarPtr Vector(uint8_t n);
   void SetVector(uint8_t n, platform::FarPtr p);
-  // INT n: runs the routine the vector points at with interrupts disabled,
-  // then puts the interrupt flag back as IRET does. A vector pointing at no
-  // routine behaves like an IRET.
-  void Interrupt(uint8_t n, Regs& r);
-  void CallRoutine(platform::FarPtr routine, Regs& r);  // PUSHF + CALL FAR
+  // INT n: runs the routine the vector points at, then puts the interrupt
+  // flag back as IRET does. A vector pointing at no routine behaves like an
+  // IRET. A hardware interrupt runs with interrupts disabled; the firmware's
+  // software services enable them at entry as the AT ROM does, so for a
+  // software INT the flag stays as the caller had it.
+  void Interrupt(uint8_t n, Regs& r, bool hardware = false);
+  void CallRoutine(platform::FarPtr routine, Regs& r, bool hardware = false);  // PUSHF + CALL FAR
   bool interrupts_enabled() const { return if_; }
   void set_interrupts_enabled(bool on) { if_ = on; }
   // Delivers the interrupt requests the 8259s have for the processor while

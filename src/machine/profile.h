@@ -30,6 +30,18 @@ struct ParallelPortProfile {
   friend bool operator==(const ParallelPortProfile&, const ParallelPortProfile&) = default;
 };
 
+// One hard disk type of the BIOS's own list (vendor function 0407h), in the
+// terms of the fixed disk parameter record.
+struct DiskTypeProfile {
+  uint8_t type = 0;  // 1..255
+  uint16_t cylinders = 0;
+  uint8_t heads = 0;
+  uint16_t precompensation = 0xFFFF;  // first write precompensation cylinder; FFFFh = none
+  uint16_t landing_zone = 0;
+  uint8_t sectors = 17;  // per track
+  friend bool operator==(const DiskTypeProfile&, const DiskTypeProfile&) = default;
+};
+
 struct MultiportBoardProfile {
   uint8_t bank = 0;  // window at bank × 10000h
   friend bool operator==(const MultiportBoardProfile&, const MultiportBoardProfile&) = default;
@@ -49,6 +61,8 @@ struct Profile {
   bool start_high_speed = false;
   bool keyclick = true;                  // the BIOS can switch keyclick
   bool keyclick_follows_bios_bit = true; // 0409h/040Ah move bit 7 of 0040:0015h
+  // The BIOS's own hard disk types, ascending; empty: function 0407h has no list.
+  std::vector<DiskTypeProfile> vendor_disk_types;
 
   uint16_t base_memory_kb = 640;
   uint16_t extended_memory_kb = 1024;

@@ -25,6 +25,8 @@ constexpr int kSetupError = 2;
 // A failure before or around the run that ends the process with status 2.
 struct Failure {
   std::string message;
+  // Script errors already read "<file>:<line>: <problem>", as a compiler's do.
+  bool prefixed = true;
 };
 
 machine::Profile LoadProfile(const CommandLine& line) {
@@ -45,7 +47,7 @@ std::vector<frontend::Directive> LoadScript(const std::string& path) {
   try {
     return frontend::ParseScript(text.str(), path);
   } catch (const frontend::ScriptError& e) {
-    throw Failure{e.what()};
+    throw Failure{e.what(), false};
   }
 }
 
@@ -135,7 +137,7 @@ int RunApp(int argc, const char* const* argv, const machine::Program& program, s
     return line.headless ? RunHeadlessCommand(line, profile, program, out)
                          : RunInteractive(line, profile, program);
   } catch (const Failure& f) {
-    err << "fdu: " << f.message << "\n";
+    err << (f.prefixed ? "fdu: " : "") << f.message << "\n";
     return kSetupError;
   } catch (const std::exception& e) {
     // What the machine could not set up from its state (an unreadable CMOS

@@ -84,8 +84,8 @@ class KeyboardBios {
   std::function<void()> ctrl_break_;
 
   LedStep led_step_ = LedStep::kIdle;
-  uint8_t led_value_ = 0;      // the LED byte being sent
-  uint8_t last_sent_ = 0;      // for a resend request
+  uint8_t led_value_ = 0;  // the LED byte being sent
+  uint8_t last_sent_ = 0;  // for a resend request
   int resends_ = 0;
   int codes_while_awaiting_ = 0;  // key bytes processed since the last answer
   bool eoi_sent_ = false;

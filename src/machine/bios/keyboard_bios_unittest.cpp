@@ -19,7 +19,9 @@ constexpr uint32_t kBda = 0x400;
 // bytes written to 60h are kept in `sent` and answered by `respond`.
 class FakeKbc : public PortDevice {
  public:
-  FakeKbc() { respond = [](FakeKbc& k, uint8_t) { k.out.push_back(0xFA); }; }
+  FakeKbc() {
+    respond = [](FakeKbc& k, uint8_t) { k.out.push_back(0xFA); };
+  }
   uint8_t Read(uint16_t offset) override {
     if (offset == 4) {
       return static_cast<uint8_t>(0x14 | (out.empty() ? 0 : 0x01) | (input_stuck ? 0x02 : 0));
@@ -149,9 +151,9 @@ struct TranslationCase {
   uint16_t extended;    // what AH=10h returns
 };
 
-using TranslationTest = KeyboardBiosFixture<::testing::TestWithParam<TranslationCase>>;
+using KeyboardTranslationTest = KeyboardBiosFixture<::testing::TestWithParam<TranslationCase>>;
 
-TEST_P(TranslationTest, GivesTheWordOfEachReadCall) {
+TEST_P(KeyboardTranslationTest, GivesTheWordOfEachReadCall) {
   const TranslationCase& c = GetParam();
   SetB(0x17, c.locks);
   Feed(c.codes);
@@ -170,7 +172,7 @@ TEST_P(TranslationTest, GivesTheWordOfEachReadCall) {
 
 // Codes: 2A/AA left Shift, 36 right Shift, 1D/9D Ctrl, 38/B8 Alt, E0 prefix.
 INSTANTIATE_TEST_SUITE_P(
-    Keys, TranslationTest,
+    Keys, KeyboardTranslationTest,
     ::testing::Values(
         TranslationCase{"Letter", 0, {0x1E, 0x9E}, 0x1E61, 0x1E61},
         TranslationCase{"ShiftLetter", 0, {0x2A, 0x1E, 0x9E, 0xAA}, 0x1E41, 0x1E41},
@@ -238,10 +240,15 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"KeypadMinus", kNum, {0x4A}, 0x4A2D, 0x4A2D},
         TranslationCase{"AltKeypadPlus", 0, {0x38, 0x4E}, kNone, 0x4E00},
         TranslationCase{"GreyHome", 0, {0xE0, 0x47, 0xE0, 0xC7}, 0x4700, 0x47E0},
-        TranslationCase{"GreyUpWithNumLock", kNum,
-                        {0xE0, 0x2A, 0xE0, 0x48, 0xE0, 0xC8, 0xE0, 0xAA}, 0x4800, 0x48E0},
-        TranslationCase{"GreyDownWithShift", 0,
-                        {0x2A, 0xE0, 0xAA, 0xE0, 0x50, 0xE0, 0xD0, 0xE0, 0x2A, 0xAA}, 0x5000,
+        TranslationCase{"GreyUpWithNumLock",
+                        kNum,
+                        {0xE0, 0x2A, 0xE0, 0x48, 0xE0, 0xC8, 0xE0, 0xAA},
+                        0x4800,
+                        0x48E0},
+        TranslationCase{"GreyDownWithShift",
+                        0,
+                        {0x2A, 0xE0, 0xAA, 0xE0, 0x50, 0xE0, 0xD0, 0xE0, 0x2A, 0xAA},
+                        0x5000,
                         0x50E0},
         TranslationCase{"CtrlGreyLeft", 0, {0x1D, 0xE0, 0x4B}, 0x7300, 0x73E0},
         TranslationCase{"CtrlGreyUp", 0, {0x1D, 0xE0, 0x48}, kNone, 0x8DE0},
@@ -250,14 +257,15 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"AltKeypad65", 0, {0x38, 0x4D, 0xCD, 0x4C, 0xCC, 0xB8}, 0x0041, 0x0041},
         TranslationCase{"AltKeypad224", kNum, {0x38, 0x50, 0x50, 0x4B, 0xB8}, 0x00E0, 0x00E0},
         TranslationCase{"AltKeypad240", 0, {0x38, 0x50, 0x4B, 0x52, 0xB8}, 0x00F0, 0x00F0},
-        TranslationCase{"AltKeypadWrapsAt256", 0, {0x38, 0x51, 0x52, 0x52, 0xB8}, 0x002C,
-                        0x002C},
+        TranslationCase{"AltKeypadWrapsAt256", 0, {0x38, 0x51, 0x52, 0x52, 0xB8}, 0x002C, 0x002C},
         TranslationCase{"RightAltKeypad", 0, {0xE0, 0x38, 0x49, 0xE0, 0xB8}, 0x0009, 0x0009},
-        TranslationCase{"AltKeypadCancelledByKey", 0, {0x38, 0x4D, 0x39, 0xB8}, 0x3920,
-                        0x3920},
+        TranslationCase{"AltKeypadCancelledByKey", 0, {0x38, 0x4D, 0x39, 0xB8}, 0x3920, 0x3920},
         TranslationCase{"ExtraKeyOf102", 0, {0x56}, 0x565C, 0x565C},
-        TranslationCase{"PrintScreenIgnored", 0, {0xE0, 0x2A, 0xE0, 0x37, 0xE0, 0xB7, 0xE0, 0xAA},
-                        kNone, kNone},
+        TranslationCase{"PrintScreenIgnored",
+                        0,
+                        {0xE0, 0x2A, 0xE0, 0x37, 0xE0, 0xB7, 0xE0, 0xAA},
+                        kNone,
+                        kNone},
         TranslationCase{"SysReqIgnored", 0, {0x38, 0x54, 0xD4, 0xB8}, kNone, kNone},
         TranslationCase{"BreakCodeAlone", 0, {0x9E}, kNone, kNone},
         TranslationCase{"OverrunIgnored", 0, {0xFF, 0x00}, kNone, kNone}),
@@ -272,9 +280,9 @@ struct FlagCase {
   uint8_t extended;     // AH of AH=12h
 };
 
-using FlagsTest = KeyboardBiosFixture<::testing::TestWithParam<FlagCase>>;
+using KeyboardFlagsTest = KeyboardBiosFixture<::testing::TestWithParam<FlagCase>>;
 
-TEST_P(FlagsTest, KeepsShiftAndLockState) {
+TEST_P(KeyboardFlagsTest, KeepsShiftAndLockState) {
   const FlagCase& c = GetParam();
   Feed(c.codes);
   EXPECT_EQ(B(0x17), c.shift_flags);
@@ -292,7 +300,7 @@ TEST_P(FlagsTest, KeepsShiftAndLockState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Keys, FlagsTest,
+    Keys, KeyboardFlagsTest,
     ::testing::Values(
         FlagCase{"LeftShift", {0x2A}, 0x02, 0x00, 0x00, 0x00},
         FlagCase{"RightShift", {0x36}, 0x01, 0x00, 0x00, 0x00},
@@ -300,8 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"LeftCtrl", {0x1D}, 0x04, 0x01, 0x00, 0x01},
         FlagCase{"RightCtrl", {0xE0, 0x1D}, 0x04, 0x00, 0x04, 0x04},
         FlagCase{"CtrlHeldByOtherSide", {0x1D, 0xE0, 0x1D, 0x9D}, 0x04, 0x00, 0x04, 0x04},
-        FlagCase{"BothCtrlsReleased", {0x1D, 0xE0, 0x1D, 0x9D, 0xE0, 0x9D}, 0x00, 0x00, 0x00,
-                 0x00},
+        FlagCase{"BothCtrlsReleased", {0x1D, 0xE0, 0x1D, 0x9D, 0xE0, 0x9D}, 0x00, 0x00, 0x00, 0x00},
         FlagCase{"LeftAlt", {0x38}, 0x08, 0x02, 0x00, 0x02},
         FlagCase{"RightAlt", {0xE0, 0x38}, 0x08, 0x00, 0x08, 0x08},
         FlagCase{"FakeShiftsIgnored", {0xE0, 0x2A, 0xE0, 0x36}, 0x00, 0x00, 0x00, 0x00},
@@ -316,18 +323,29 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"InsertHeld", {0x52, 0x52, 0x52}, 0x80, 0x80, 0x00, 0x00},
         FlagCase{"InsertTwice", {0x52, 0xD2, 0x52, 0xD2}, 0x00, 0x00, 0x00, 0x00},
         FlagCase{"KeypadZeroIsNoInsert", {0x45, 0xC5, 0x52, 0xD2}, 0x20, 0x00, 0x00, 0x00},
-        FlagCase{"GreyInsertDespiteNumLock", {0x45, 0xC5, 0xE0, 0x52, 0xE0, 0xD2}, 0xA0, 0x00,
-                 0x00, 0x00},
+        FlagCase{"GreyInsertDespiteNumLock",
+                 {0x45, 0xC5, 0xE0, 0x52, 0xE0, 0xD2},
+                 0xA0,
+                 0x00,
+                 0x00,
+                 0x00},
         FlagCase{"CtrlInsertIsNoInsert", {0x1D, 0x52, 0xD2, 0x9D}, 0x00, 0x00, 0x00, 0x00},
         FlagCase{"SysReqHeld", {0x38, 0x54}, 0x08, 0x06, 0x00, 0x82},
         FlagCase{"PrefixRemembered", {0xE0}, 0x00, 0x00, 0x02, 0x00},
         FlagCase{"Pause", {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}, 0x00, 0x08, 0x00, 0x00},
-        FlagCase{"PauseEndedByKey", {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5, 0x1E, 0x9E}, 0x00,
-                 0x00, 0x00, 0x00},
-        FlagCase{"ShiftDoesNotEndPause", {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5, 0x2A}, 0x02,
-                 0x08, 0x00, 0x00},
-        FlagCase{"CtrlNumLockOn101IsNumLock", {0x1D, 0x45, 0xC5, 0x9D}, 0x20, 0x00, 0x00,
-                 0x00}),
+        FlagCase{"PauseEndedByKey",
+                 {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5, 0x1E, 0x9E},
+                 0x00,
+                 0x00,
+                 0x00,
+                 0x00},
+        FlagCase{"ShiftDoesNotEndPause",
+                 {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5, 0x2A},
+                 0x02,
+                 0x08,
+                 0x00,
+                 0x00},
+        FlagCase{"CtrlNumLockOn101IsNumLock", {0x1D, 0x45, 0xC5, 0x9D}, 0x20, 0x00, 0x00, 0x00}),
     [](const ::testing::TestParamInfo<FlagCase>& info) { return info.param.name; });
 
 TEST_F(KeyboardBiosTest, KeyThatEndsPauseIsNotKept) {
@@ -338,12 +356,12 @@ TEST_F(KeyboardBiosTest, KeyThatEndsPauseIsNotKept) {
   EXPECT_FALSE(Peek(0x11).has_value());
 }
 
-class At84KeyboardTest : public KeyboardBiosTest {
+class KeyboardBiosAt84Test : public KeyboardBiosTest {
  protected:
-  At84KeyboardTest() : KeyboardBiosFixture(KeyboardType::kAt84) {}
+  KeyboardBiosAt84Test() : KeyboardBiosFixture(KeyboardType::kAt84) {}
 };
 
-TEST_F(At84KeyboardTest, CtrlNumLockPausesWithoutToggling) {
+TEST_F(KeyboardBiosAt84Test, CtrlNumLockPausesWithoutToggling) {
   Feed({0x1D, 0x45, 0xC5, 0x9D});
   EXPECT_EQ(B(0x18) & 0x08, 0x08);
   EXPECT_EQ(B(0x17) & 0x20, 0);
@@ -386,9 +404,9 @@ struct LedCase {
   uint8_t leds;               // 0097h bits 0-2 afterwards
 };
 
-using LedTest = KeyboardBiosFixture<::testing::TestWithParam<LedCase>>;
+using KeyboardLedTest = KeyboardBiosFixture<::testing::TestWithParam<LedCase>>;
 
-TEST_P(LedTest, SendsTheLockStateToTheKeyboard) {
+TEST_P(KeyboardLedTest, SendsTheLockStateToTheKeyboard) {
   const LedCase& c = GetParam();
   Feed(c.codes);
   EXPECT_EQ(kbc_.sent, c.sent);
@@ -398,18 +416,16 @@ TEST_P(LedTest, SendsTheLockStateToTheKeyboard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Keys, LedTest,
-    ::testing::Values(LedCase{"Caps", {0x3A, 0xBA}, {0xED, 0x04}, 0x04},
-                      LedCase{"Num", {0x45, 0xC5}, {0xED, 0x02}, 0x02},
-                      LedCase{"Scroll", {0x46, 0xC6}, {0xED, 0x01}, 0x01},
-                      LedCase{"NumThenCaps", {0x45, 0xC5, 0x3A, 0xBA}, {0xED, 0x02, 0xED, 0x06},
-                              0x06},
-                      LedCase{"CapsOffAgain", {0x3A, 0xBA, 0x3A, 0xBA}, {0xED, 0x04, 0xED, 0x00},
-                              0x00},
-                      LedCase{"RepeatSendsNothingMore", {0x3A, 0x3A, 0x3A}, {0xED, 0x04}, 0x04},
-                      LedCase{"OtherKeysSendNothing", {0x1E, 0x9E, 0x2A, 0xAA, 0x52}, {}, 0x00},
-                      LedCase{"CtrlBreakDoesNotToggleScroll", {0x1D, 0x46, 0xC6, 0x9D}, {},
-                              0x00}),
+    Keys, KeyboardLedTest,
+    ::testing::Values(
+        LedCase{"Caps", {0x3A, 0xBA}, {0xED, 0x04}, 0x04},
+        LedCase{"Num", {0x45, 0xC5}, {0xED, 0x02}, 0x02},
+        LedCase{"Scroll", {0x46, 0xC6}, {0xED, 0x01}, 0x01},
+        LedCase{"NumThenCaps", {0x45, 0xC5, 0x3A, 0xBA}, {0xED, 0x02, 0xED, 0x06}, 0x06},
+        LedCase{"CapsOffAgain", {0x3A, 0xBA, 0x3A, 0xBA}, {0xED, 0x04, 0xED, 0x00}, 0x00},
+        LedCase{"RepeatSendsNothingMore", {0x3A, 0x3A, 0x3A}, {0xED, 0x04}, 0x04},
+        LedCase{"OtherKeysSendNothing", {0x1E, 0x9E, 0x2A, 0xAA, 0x52}, {}, 0x00},
+        LedCase{"CtrlBreakDoesNotToggleScroll", {0x1D, 0x46, 0xC6, 0x9D}, {}, 0x00}),
     [](const ::testing::TestParamInfo<LedCase>& info) { return info.param.name; });
 
 TEST_F(KeyboardBiosTest, LedsFollowAProgramsChangeAtTheNextKey) {
@@ -486,8 +502,8 @@ TEST_F(KeyboardBiosTest, StuckControllerFailsTheUpdateButNotTheKey) {
 // --- Ctrl-Alt-Del and Ctrl-Break --------------------------------------------
 
 TEST_F(KeyboardBiosTest, CtrlAltDelWarmStarts) {
-  for (const std::vector<uint8_t>& del : {std::vector<uint8_t>{0x53},
-                                          std::vector<uint8_t>{0xE0, 0x53}}) {
+  for (const std::vector<uint8_t>& del :
+       {std::vector<uint8_t>{0x53}, std::vector<uint8_t>{0xE0, 0x53}}) {
     bios_.Initialise();
     SetW(0x72, 0);
     Feed({0x1D, 0xE0, 0x38});
@@ -505,8 +521,8 @@ TEST_F(KeyboardBiosTest, CtrlDelAloneIsAKey) {
 }
 
 TEST_F(KeyboardBiosTest, CtrlBreakEmptiesTheBufferAndStoresZero) {
-  for (const std::vector<uint8_t>& brk : {std::vector<uint8_t>{0x46, 0xC6},
-                                          std::vector<uint8_t>{0xE0, 0x46, 0xE0, 0xC6}}) {
+  for (const std::vector<uint8_t>& brk :
+       {std::vector<uint8_t>{0x46, 0xC6}, std::vector<uint8_t>{0xE0, 0x46, 0xE0, 0xC6}}) {
     bios_.Initialise();
     breaks_ = 0;
     Feed({0x1E, 0x9E, 0x30, 0xB0, 0x1D});
@@ -597,8 +613,8 @@ TEST_F(KeyboardBiosTest, ExtendedReadKeepsEverything) {
 }
 
 TEST_F(KeyboardBiosTest, ReadWaitsAtTheInputPointForAKey) {
-  pending_input_.push_back({0x2A, 0x57});     // Shift-F11: nothing for AH=00h
-  pending_input_.push_back({0xAA, 0x1E});     // then 'a'
+  pending_input_.push_back({0x2A, 0x57});  // Shift-F11: nothing for AH=00h
+  pending_input_.push_back({0xAA, 0x1E});  // then 'a'
   EXPECT_EQ(Read(0x00), 0x1E61);
   EXPECT_EQ(waits_, 2);
   pending_input_.push_back({0x2A, 0x57, 0xAA});

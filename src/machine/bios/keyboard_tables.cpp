@@ -44,14 +44,13 @@ constexpr Table BuildMain() {
   for (uint8_t i = 0; i < 12; ++i) {
     uint8_t scan = static_cast<uint8_t>(0x02 + i);
     Plain(t, scan, W(scan, static_cast<uint8_t>(kNormal[i])),
-          W(scan, static_cast<uint8_t>(kShift[i])), kNoKey,
-          W(static_cast<uint8_t>(0x78 + i), 0));
+          W(scan, static_cast<uint8_t>(kShift[i])), kNoKey, W(static_cast<uint8_t>(0x78 + i), 0));
   }
-  t[0x03].ctrl = W(0x03, 0x00);  // Ctrl-2: NUL
-  t[0x07].ctrl = W(0x07, 0x1E);  // Ctrl-6: RS
-  t[0x0C].ctrl = W(0x0C, 0x1F);  // Ctrl-minus: US
+  t[0x03].ctrl = W(0x03, 0x00);                                             // Ctrl-2: NUL
+  t[0x07].ctrl = W(0x07, 0x1E);                                             // Ctrl-6: RS
+  t[0x0C].ctrl = W(0x0C, 0x1F);                                             // Ctrl-minus: US
   Plain(t, 0x0E, W(0x0E, 0x08), W(0x0E, 0x08), W(0x0E, 0x7F), AltX(0x0E));  // Backspace
-  Plain(t, 0x0F, W(0x0F, 0x09), W(0x0F, 0x00), W(0x94, 0), W(0xA5, 0));      // Tab
+  Plain(t, 0x0F, W(0x0F, 0x09), W(0x0F, 0x00), W(0x94, 0), W(0xA5, 0));     // Tab
   Letters(t, 0x10, "qwertyuiop");
   Plain(t, 0x1A, W(0x1A, '['), W(0x1A, '{'), W(0x1A, 0x1B), AltX(0x1A));
   Plain(t, 0x1B, W(0x1B, ']'), W(0x1B, '}'), W(0x1B, 0x1D), AltX(0x1B));
@@ -76,9 +75,9 @@ constexpr Table BuildMain() {
   Keypad(t, 0x48, W(0x48, 0), '8', W(0x8D, 0));  // Up
   Keypad(t, 0x49, W(0x49, 0), '9', W(0x84, 0));  // PgUp
   Plain(t, 0x4A, W(0x4A, '-'), W(0x4A, '-'), W(0x8E, 0), AltX(0x4A));
-  Keypad(t, 0x4B, W(0x4B, 0), '4', W(0x73, 0));                // Left
-  Keypad(t, 0x4C, W(0x4C, kExtendedOnly), '5', W(0x8F, 0));    // centre key
-  Keypad(t, 0x4D, W(0x4D, 0), '6', W(0x74, 0));                // Right
+  Keypad(t, 0x4B, W(0x4B, 0), '4', W(0x73, 0));              // Left
+  Keypad(t, 0x4C, W(0x4C, kExtendedOnly), '5', W(0x8F, 0));  // centre key
+  Keypad(t, 0x4D, W(0x4D, 0), '6', W(0x74, 0));              // Right
   Plain(t, 0x4E, W(0x4E, '+'), W(0x4E, '+'), W(0x90, 0), AltX(0x4E));
   Keypad(t, 0x4F, W(0x4F, 0), '1', W(0x75, 0));  // End
   Keypad(t, 0x50, W(0x50, 0), '2', W(0x91, 0));  // Down
@@ -121,17 +120,28 @@ const KeyTranslation& GreyKey(uint8_t make) { return kGrey[make & 0x7F]; }
 
 int KeypadDigit(uint8_t make) {
   switch (make) {
-    case 0x47: return 7;
-    case 0x48: return 8;
-    case 0x49: return 9;
-    case 0x4B: return 4;
-    case 0x4C: return 5;
-    case 0x4D: return 6;
-    case 0x4F: return 1;
-    case 0x50: return 2;
-    case 0x51: return 3;
-    case 0x52: return 0;
-    default: return -1;
+    case 0x47:
+      return 7;
+    case 0x48:
+      return 8;
+    case 0x49:
+      return 9;
+    case 0x4B:
+      return 4;
+    case 0x4C:
+      return 5;
+    case 0x4D:
+      return 6;
+    case 0x4F:
+      return 1;
+    case 0x50:
+      return 2;
+    case 0x51:
+      return 3;
+    case 0x52:
+      return 0;
+    default:
+      return -1;
   }
 }
 

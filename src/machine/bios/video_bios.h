@@ -24,7 +24,7 @@ class VideoBios {
 
  private:
   struct Geometry {
-    uint32_t memory = 0;     // linear address of display memory
+    uint32_t memory = 0;  // linear address of display memory
     uint32_t memory_size = 0;
     int columns = 80;
     int rows = 25;

@@ -24,10 +24,10 @@ class I8042 : public PortDevice {
   static constexpr Nanos kTransferTime = 250 * kMicro;
 
   // Status register bits.
-  static constexpr uint8_t kStatusOutputFull = 0x01;  // OBF: a byte waits at 60h
-  static constexpr uint8_t kStatusInputFull = 0x02;   // IBF: the last write not yet taken
-  static constexpr uint8_t kStatusSystem = 0x04;      // SYS: copy of command byte bit 2
-  static constexpr uint8_t kStatusCommand = 0x08;     // A2: the last write was to 64h
+  static constexpr uint8_t kStatusOutputFull = 0x01;    // OBF: a byte waits at 60h
+  static constexpr uint8_t kStatusInputFull = 0x02;     // IBF: the last write not yet taken
+  static constexpr uint8_t kStatusSystem = 0x04;        // SYS: copy of command byte bit 2
+  static constexpr uint8_t kStatusCommand = 0x08;       // A2: the last write was to 64h
   static constexpr uint8_t kStatusNotInhibited = 0x10;  // the keylock is open
   // Command byte bits.
   static constexpr uint8_t kCmdIrqEnable = 0x01;

@@ -5,7 +5,7 @@
 namespace machine {
 
 namespace {
-constexpr int kReadBack = 3;            // control word bits 7-6 = 11: read-back command
+constexpr int kReadBack = 3;                 // control word bits 7-6 = 11: read-back command
 constexpr uint8_t kReadBackNoCount = 0x20;   // read-back bit 5 = 0 latches the counts
 constexpr uint8_t kReadBackNoStatus = 0x10;  // read-back bit 4 = 0 latches the status
 
@@ -125,8 +125,8 @@ bool I8254::Output(const Channel& c) const {
 }
 
 uint8_t I8254::Status(const Channel& c) const {
-  return static_cast<uint8_t>((Output(c) ? 0x80 : 0) | (c.null_count ? 0x40 : 0) |
-                              c.access << 4 | c.mode << 1 | (c.bcd ? 1 : 0));
+  return static_cast<uint8_t>((Output(c) ? 0x80 : 0) | (c.null_count ? 0x40 : 0) | c.access << 4 |
+                              c.mode << 1 | (c.bcd ? 1 : 0));
 }
 
 uint8_t I8254::ReadByte(Channel& c, bool peek) {

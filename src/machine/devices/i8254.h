@@ -39,16 +39,16 @@ class I8254 : public PortDevice {
  private:
   struct Channel {
     int mode = 0;
-    int access = 3;            // 1 = low byte, 2 = high byte, 3 = low then high
+    int access = 3;  // 1 = low byte, 2 = high byte, 3 = low then high
     bool bcd = false;
     uint32_t count = 0x10000;  // the count loaded, 1..65536 (binary) or 1..10000 (BCD)
     bool loaded = false;       // a count has been written since the control word
     bool null_count = true;    // status bit 6: written count not yet in use
     bool gate = true;
-    bool triggered = false;    // modes 1 and 5: the gate has started a count
+    bool triggered = false;  // modes 1 and 5: the gate has started a count
     bool running = false;
-    int64_t base_ticks = 0;    // clocks counted before the last pause
-    int64_t run_from = 0;      // absolute clock tick when counting last resumed
+    int64_t base_ticks = 0;  // clocks counted before the last pause
+    int64_t run_from = 0;    // absolute clock tick when counting last resumed
     bool write_high_next = false;
     uint8_t write_low = 0;
     bool read_high_next = false;

@@ -69,7 +69,7 @@ TEST_F(PitTest, Channel0PeriodFollowsModeAndCount) {
     Nanos first;  // time of the first edge after programming
   };
   for (const Case& c : std::vector<Case>{
-           {0x34, {0xA9, 0x04}, 10 * kMilli, 10, Clocks(1193)},   // mode 2, 1193: 1 ms
+           {0x34, {0xA9, 0x04}, 10 * kMilli, 10, Clocks(1193)},    // mode 2, 1193: 1 ms
            {0x36, {0x9C, 0x2E}, 101 * kMilli, 10, Clocks(11932)},  // mode 3, 11932: 10 ms
            {0x30, {0xE8, 0x03}, 100 * kMilli, 1, Clocks(1000)},    // mode 0: one edge only
            {0x38, {0xE8, 0x03}, 100 * kMilli, 1, Clocks(1001)},    // mode 4: strobe after
@@ -82,8 +82,7 @@ TEST_F(PitTest, Channel0PeriodFollowsModeAndCount) {
     Program(0, c.control, c.count);
     Advance(scheduler_, c.window);
     ASSERT_EQ(probe_.rises.size(), c.pulses);
-    EXPECT_NEAR(static_cast<double>(probe_.rises[0] - start), static_cast<double>(c.first),
-                1000.0);
+    EXPECT_NEAR(static_cast<double>(probe_.rises[0] - start), static_cast<double>(c.first), 1000.0);
   }
 }
 
@@ -165,11 +164,11 @@ TEST_F(PitTest, Channel2GateAndOutput) {
 
 TEST_F(PitTest, ReadBackLatchesStatusAndCount) {
   Program(2, 0xB6, {0x00, 0x10});
-  pit_.Write(3, 0xC8);  // read-back: status and count of counter 2
+  pit_.Write(3, 0xC8);                   // read-back: status and count of counter 2
   EXPECT_EQ(pit_.Read(2), 0x36 | 0x80);  // output high, lo/hi, mode 3, binary
   EXPECT_EQ(ReadCount16(2), 0x1000);
   pit_.Write(3, 0xB0);
-  pit_.Write(3, 0xE8);  // status only, before the count is written
+  pit_.Write(3, 0xE8);            // status only, before the count is written
   EXPECT_EQ(pit_.Read(2), 0x70);  // output low, null count, mode 0
 }
 

@@ -3,13 +3,13 @@
 namespace machine {
 
 namespace {
-constexpr uint8_t kIcw1 = 0x10;          // command port: bit 4 marks ICW1
-constexpr uint8_t kIcw1NeedIcw4 = 0x01;  // IC4
-constexpr uint8_t kIcw1Single = 0x02;    // SNGL: no cascade, no ICW3
-constexpr uint8_t kIcw1Level = 0x08;     // LTIM: level-triggered inputs
-constexpr uint8_t kIcw4AutoEoi = 0x02;   // AEOI
-constexpr uint8_t kIcw4Sfnm = 0x10;      // special fully nested mode
-constexpr uint8_t kOcw3 = 0x08;          // command port with bit 4 clear: bit 3 marks OCW3
+constexpr uint8_t kIcw1 = 0x10;              // command port: bit 4 marks ICW1
+constexpr uint8_t kIcw1NeedIcw4 = 0x01;      // IC4
+constexpr uint8_t kIcw1Single = 0x02;        // SNGL: no cascade, no ICW3
+constexpr uint8_t kIcw1Level = 0x08;         // LTIM: level-triggered inputs
+constexpr uint8_t kIcw4AutoEoi = 0x02;       // AEOI
+constexpr uint8_t kIcw4Sfnm = 0x10;          // special fully nested mode
+constexpr uint8_t kOcw3 = 0x08;              // command port with bit 4 clear: bit 3 marks OCW3
 constexpr uint8_t kOcw3ReadRegister = 0x02;  // RR: bit 0 then chooses ISR (1) or IRR (0)
 constexpr uint8_t kOcw3Poll = 0x04;
 constexpr uint8_t kOcw3SetSpecialMask = 0x40;  // ESMM: bit 5 then sets or clears it

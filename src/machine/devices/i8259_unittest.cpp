@@ -20,9 +20,14 @@ class PicTest : public ::testing::Test {
   }
 
   void InitAsAtBios() {
-    for (auto [port, value] : std::vector<std::pair<uint16_t, uint8_t>>{
-             {0x20, 0x11}, {0x21, 0x08}, {0x21, 0x04}, {0x21, 0x01},
-             {0xA0, 0x11}, {0xA1, 0x70}, {0xA1, 0x02}, {0xA1, 0x01}}) {
+    for (auto [port, value] : std::vector<std::pair<uint16_t, uint8_t>>{{0x20, 0x11},
+                                                                        {0x21, 0x08},
+                                                                        {0x21, 0x04},
+                                                                        {0x21, 0x01},
+                                                                        {0xA0, 0x11},
+                                                                        {0xA1, 0x70},
+                                                                        {0xA1, 0x02},
+                                                                        {0xA1, 0x01}}) {
       bus_->Out(port, value);
     }
   }
@@ -125,12 +130,12 @@ TEST_F(PicTest, EndOfInterruptKindsAndRotation) {
     uint8_t ocw2;
     uint8_t isr_after;
   };
-  for (const Case& c : std::vector<Case>{{0x20, 0x28},   // non-specific: highest (1)
-                                         {0x63, 0x22},   // specific IR3
-                                         {0x65, 0x0A},   // specific IR5
-                                         {0x67, 0x2A},   // specific, not in service
-                                         {0xA0, 0x28},   // rotate on non-specific
-                                         {0xE5, 0x0A},   // rotate on specific IR5
+  for (const Case& c : std::vector<Case>{{0x20, 0x28},     // non-specific: highest (1)
+                                         {0x63, 0x22},     // specific IR3
+                                         {0x65, 0x0A},     // specific IR5
+                                         {0x67, 0x2A},     // specific, not in service
+                                         {0xA0, 0x28},     // rotate on non-specific
+                                         {0xE5, 0x0A},     // rotate on specific IR5
                                          {0x40, 0x2A}}) {  // no operation
     SCOPED_TRACE(testing::Message() << std::hex << int{c.ocw2});
     nest();

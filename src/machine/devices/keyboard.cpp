@@ -39,8 +39,16 @@ enum Command : uint8_t {
 // The grey navigation keys, which get fake shifts around them.
 bool IsGreyNavigation(KeyId key) {
   switch (key) {
-    case 0xE047: case 0xE048: case 0xE049: case 0xE04B: case 0xE04D:
-    case 0xE04F: case 0xE050: case 0xE051: case 0xE052: case 0xE053:
+    case 0xE047:
+    case 0xE048:
+    case 0xE049:
+    case 0xE04B:
+    case 0xE04D:
+    case 0xE04F:
+    case 0xE050:
+    case 0xE051:
+    case 0xE052:
+    case 0xE053:
       return true;
     default:
       return false;

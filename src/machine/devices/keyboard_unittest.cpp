@@ -71,7 +71,9 @@ TEST(KeyboardTest, ScanCodeSequences) {
        false,
        {Down(kLShift), Down(kRShift), Down(kGreyUp), Up(kGreyUp)},
        {0x2A, 0x36, 0xE0, 0xAA, 0xE0, 0xB6, 0xE0, 0x48, 0xE0, 0xC8, 0xE0, 0x36, 0xE0, 0x2A}},
-      {"grey slash, Num Lock on", true, {Down(kGreySlash), Up(kGreySlash)},
+      {"grey slash, Num Lock on",
+       true,
+       {Down(kGreySlash), Up(kGreySlash)},
        {0xE0, 0x35, 0xE0, 0xB5}},
       {"grey slash, left Shift",
        false,
@@ -103,10 +105,7 @@ TEST(KeyboardTest, ScanCodeSequences) {
        false,
        {Down(kLShift), Down(kGreyHome), Up(kLShift), Up(kGreyHome)},
        {0x2A, 0xE0, 0xAA, 0xE0, 0x47, 0xAA, 0xE0, 0xC7, 0xE0, 0x2A}},
-      {"second press of a held key",
-       false,
-       {Down(kA), Down(kA), Up(kA), Up(kA)},
-       {0x1E, 0x9E}},
+      {"second press of a held key", false, {Down(kA), Down(kA), Up(kA), Up(kA)}, {0x1E, 0x9E}},
       {"invalid key ids", false, {Down(0x00), Down(0x9E), Down(0xE02A), Down(0x121E)}, {}},
   };
   for (const Case& c : cases) {
@@ -176,8 +175,8 @@ TEST(KeyboardTest, TypematicRepeatsLastKeyAfterDelay) {
   kbd.KeyDown(kGreyUp);
   Advance(scheduler, 250 * kMilli + 100 * kMilli);
   kbd.KeyUp(kGreyUp);
-  EXPECT_EQ(Drain(kbd), (Bytes{0xE0, 0x48, 0xE0, 0x48, 0xE0, 0x48, 0xE0, 0x48, 0xE0, 0x48,
-                               0xE0, 0xC8}));
+  EXPECT_EQ(Drain(kbd),
+            (Bytes{0xE0, 0x48, 0xE0, 0x48, 0xE0, 0x48, 0xE0, 0x48, 0xE0, 0x48, 0xE0, 0xC8}));
 
   // Pause never repeats; a press and release in the same instant never does.
   kbd.KeyDown(kKeyPause);

@@ -22,19 +22,19 @@ namespace machine {
 class TextVideoAdapter : public PortDevice {
  public:
   // Port offsets from port_base().
-  static constexpr uint16_t kCrtcIndex = 0x04;    // also at 0, 2, 6: the chip decodes A0 only
-  static constexpr uint16_t kCrtcData = 0x05;     // also at 1, 3, 7
-  static constexpr uint16_t kModeControl = 0x08;  // write-only
+  static constexpr uint16_t kCrtcIndex = 0x04;     // also at 0, 2, 6: the chip decodes A0 only
+  static constexpr uint16_t kCrtcData = 0x05;      // also at 1, 3, 7
+  static constexpr uint16_t kModeControl = 0x08;   // write-only
   static constexpr uint16_t kColourSelect = 0x09;  // write-only, colour card only
-  static constexpr uint16_t kStatus = 0x0A;       // read-only
+  static constexpr uint16_t kStatus = 0x0A;        // read-only
 
   // CRTC registers the BIOS and the programs use.
-  static constexpr uint8_t kMaxScanLine = 0x09;   // scan lines per character row, minus 1
+  static constexpr uint8_t kMaxScanLine = 0x09;     // scan lines per character row, minus 1
   static constexpr uint8_t kCursorStartReg = 0x0A;  // b4-0 first line, b6-5 cursor mode
-  static constexpr uint8_t kCursorEndReg = 0x0B;  // b4-0 last line
-  static constexpr uint8_t kStartHigh = 0x0C;     // display start address, write-only
+  static constexpr uint8_t kCursorEndReg = 0x0B;    // b4-0 last line
+  static constexpr uint8_t kStartHigh = 0x0C;       // display start address, write-only
   static constexpr uint8_t kStartLow = 0x0D;
-  static constexpr uint8_t kCursorHigh = 0x0E;    // cursor address, readable
+  static constexpr uint8_t kCursorHigh = 0x0E;  // cursor address, readable
   static constexpr uint8_t kCursorLow = 0x0F;
   static constexpr int kCrtcRegisters = 18;
 
@@ -53,8 +53,8 @@ class TextVideoAdapter : public PortDevice {
   static constexpr uint8_t kStatusDisplayOff = 0x01;  // outside the display area (any blanking)
   static constexpr uint8_t kStatusVRetrace = 0x08;    // vertical retrace
   // Monochrome status bits.
-  static constexpr uint8_t kStatusHRetrace = 0x01;    // horizontal retrace
-  static constexpr uint8_t kStatusVideo = 0x08;       // video signal
+  static constexpr uint8_t kStatusHRetrace = 0x01;  // horizontal retrace
+  static constexpr uint8_t kStatusVideo = 0x08;     // video signal
 
   static constexpr int kRows = 25;
 
@@ -106,7 +106,7 @@ class TextVideoAdapter : public PortDevice {
   int total_lines_;
   int displayed_lines_;
   int retrace_first_line_;
-  int retrace_end_line_;  // first line after the vertical retrace
+  int retrace_end_line_;         // first line after the vertical retrace
   int64_t line_display_scaled_;  // display-enable part of a line, ns x total_lines_
 
   uint8_t index_ = 0;

@@ -8,7 +8,7 @@
 namespace machine {
 namespace {
 
-constexpr Nanos kPoll = kMicro;  // what a port read costs the program
+constexpr Nanos kPoll = kMicro;      // what a port read costs the program
 constexpr Nanos kTick = 54'925'493;  // one timer tick (65536 / 1.193182 MHz)
 
 struct Rig {
@@ -70,7 +70,7 @@ TEST(TextVideoAdapter, OnlyTheCursorAddressReadsBack) {
       {0x0A, 0x06, 0x00},  // cursor start: write-only
       {0x0B, 0x07, 0x00},  // cursor end: write-only
       {0x0C, 0x12, 0x00},  // start address: write-only
-      {0x0D, 0x34, 0x00},
+      {0x0D, 0x34, 0x00},  // start address low
       {0x01, 0x50, 0x00},  // timing registers: write-only
       {0x10, 0x55, 0x00},  // light pen: no pen, and not writable
       {0x1F, 0x55, 0x00},  // no such register
@@ -130,8 +130,8 @@ TEST(TextVideoAdapter, ModeAndWidthFollowTheModeControlRegister) {
     int columns;
   };
   Rig rig(DisplayAdapter::kColour);
-  for (const Case& c : std::vector<Case>{{0x2C, 0, 40}, {0x28, 1, 40}, {0x2D, 2, 80},
-                                         {0x29, 3, 80}, {0x09, 3, 80}}) {
+  for (const Case& c : std::vector<Case>{
+           {0x2C, 0, 40}, {0x28, 1, 40}, {0x2D, 2, 80}, {0x29, 3, 80}, {0x09, 3, 80}}) {
     rig.ports.Out(0x3D8, c.mode_control);
     EXPECT_EQ(rig.video.mode(), c.mode) << std::hex << int(c.mode_control);
     EXPECT_EQ(rig.video.columns(), c.columns);

@@ -1,0 +1,107 @@
+// INT 11h, 12h and 15h as programs see them.
+#include <gtest/gtest.h>
+
+#include "machine/bios/post.h"
+#include "machine/machine.h"
+
+namespace machine {
+namespace {
+
+TEST(EquipmentWordTest, FollowsTheProfile) {
+  struct Case {
+    const char* profile;
+    uint16_t word;
+  };
+  const Case cases[] = {
+      // Two diskettes, coprocessor, colour 80x25, two serial ports, one printer.
+      {"", 0x4463},
+      {"[display]\nadapter = \"monochrome\"\nrefresh_hz = 50.0\ndisplayed_lines = 350\n"
+       "total_lines = 370",
+       0x4473},
+      {"[coprocessor]\npresent = false\n[diskette]\nb = \"none\"", 0x4421},
+      {"[diskette]\na = \"none\"\nb = \"none\"\n[display]\nadapter = \"ega\"", 0x4402},
+  };
+  for (const Case& c : cases) {
+    Machine m(ParseProfile(c.profile, "test"), {}, nullptr);
+    m.PowerOn();
+    EXPECT_EQ(m.bios().EquipmentWord(), c.word) << c.profile;
+  }
+}
+
+TEST(SystemBiosTest, MemorySizesAndPortTables) {
+  Machine m(ParseProfile("[memory]\nbase_kb = 512\nextended_kb = 2048", "test"), {}, nullptr);
+  m.PowerOn();
+  EXPECT_EQ(m.bios().BaseMemoryKb(), 512);
+  EXPECT_EQ(m.bios().ExtendedMemoryKb(), 2048);
+  EXPECT_EQ(m.Read16(0x40, 0x00), 0x3F8);
+  EXPECT_EQ(m.Read16(0x40, 0x02), 0x2F8);
+  EXPECT_EQ(m.Read16(0x40, 0x08), 0x378);
+  EXPECT_EQ(m.Read8(0x40, 0x75), 1);  // hard disk C
+  // The model byte in ROM, and ROM cannot be written.
+  EXPECT_EQ(m.memory().ReadPhysical(0xFFFFE), 0xFC);
+  m.memory().WritePhysical(0xFFFFE, 0x00);
+  EXPECT_EQ(m.memory().ReadPhysical(0xFFFFE), 0xFC);
+}
+
+TEST(SystemBiosTest, WaitTakesItsTimeWithTheTickRunning) {
+  Machine m(DefaultProfile(), {}, nullptr);
+  m.PowerOn();
+  uint32_t ticks = m.bios().ReadTicks().ticks;
+  Nanos start = m.Now();
+  EXPECT_TRUE(m.bios().Wait(1'000'000));
+  EXPECT_GE(m.Now() - start, kSecond);
+  EXPECT_LT(m.Now() - start, kSecond + 5 * kMilli);
+  // About 18.2 ticks a second kept counting while the BIOS waited.
+  uint32_t passed = m.bios().ReadTicks().ticks - ticks;
+  EXPECT_GE(passed, 18u);
+  EXPECT_LE(passed, 19u);
+}
+
+// A descriptor table for INT 15h AH=87h at 0080:0000.
+void PutDescriptor(Machine& m, uint16_t at, uint32_t base, uint16_t limit, uint8_t access) {
+  m.Write16(0x80, at, limit);
+  m.Write8(0x80, static_cast<uint16_t>(at + 2), static_cast<uint8_t>(base));
+  m.Write8(0x80, static_cast<uint16_t>(at + 3), static_cast<uint8_t>(base >> 8));
+  m.Write8(0x80, static_cast<uint16_t>(at + 4), static_cast<uint8_t>(base >> 16));
+  m.Write8(0x80, static_cast<uint16_t>(at + 5), access);
+}
+
+TEST(BlockMoveTest, CopiesToExtendedMemoryAndRefusesBadTables) {
+  Machine m(DefaultProfile(), {}, nullptr);
+  m.PowerOn();
+  for (uint16_t i = 0; i < 16; ++i) m.Write8(0x2000, i, static_cast<uint8_t>(0xA0 + i));
+  PutDescriptor(m, 0x10, 0x20000, 0xFFFF, 0x93);
+  PutDescriptor(m, 0x18, 0x100010, 0xFFFF, 0x93);
+  platform::BlockMoveResult ok = m.bios().BlockMove({0x80, 0}, 8);
+  EXPECT_FALSE(ok.carry);
+  EXPECT_EQ(ok.ah, 0);
+  // The move turns A20 on for itself only: the real-mode view still wraps.
+  EXPECT_FALSE(m.mem().A20());
+  m.mem().SetA20(true);
+  EXPECT_EQ(m.memory().ReadPhysical(0x100010), 0xA0);
+  EXPECT_EQ(m.memory().ReadPhysical(0x10001F), 0xAF);
+  EXPECT_EQ(m.memory().ReadPhysical(0x100020), 0x00);
+
+  struct Bad {
+    const char* what;
+    uint32_t target;
+    uint16_t limit;
+    uint8_t access;
+    uint16_t words;
+  };
+  const Bad bad[] = {
+      {"limit too small", 0x100010, 0x000E, 0x93, 8},
+      {"wrong access byte", 0x100010, 0xFFFF, 0x92, 8},
+      {"beyond extended memory", 0x200000, 0xFFFF, 0x93, 8},
+      {"more than 32K words", 0x100010, 0xFFFF, 0x93, 0x8001},
+  };
+  for (const Bad& b : bad) {
+    PutDescriptor(m, 0x18, b.target, b.limit, b.access);
+    platform::BlockMoveResult r = m.bios().BlockMove({0x80, 0}, b.words);
+    EXPECT_TRUE(r.carry) << b.what;
+    EXPECT_NE(r.ah, 0) << b.what;
+  }
+}
+
+}  // namespace
+}  // namespace machine

@@ -1,0 +1,37 @@
+#include "setup/cmos.h"
+
+#include "console/devices.h"
+#include "console/pc.h"
+
+namespace fdu {
+
+namespace {
+constexpr uint16_t kCmosIndexPort = 0x70;
+constexpr uint16_t kCmosDataPort = 0x71;
+// Bit 7 of the index masks NMI; the setup record never wants that.
+constexpr uint8_t kIndexMask = 0x7F;
+}  // namespace
+
+uint8_t CmosRead(uint8_t cmos_register) {
+  Pc().io().Out(kCmosIndexPort, static_cast<uint8_t>(cmos_register & kIndexMask));
+  ShortDelay();
+  return Pc().io().In(kCmosDataPort);
+}
+
+void CmosWrite(uint8_t cmos_register, uint8_t value) {
+  Pc().io().Out(kCmosIndexPort, static_cast<uint8_t>(cmos_register & kIndexMask));
+  ShortDelay();
+  Pc().io().Out(kCmosDataPort, value);
+}
+
+void ResetRtcStatus() {
+  CmosWrite(kCmosStatusA, kRtcStatusADefault);
+  CmosWrite(kCmosStatusB, kRtcStatusBDefault);
+  // Reading C clears whatever interrupt flags are pending; D only reports
+  // the battery. Neither value is needed.
+  (void)CmosRead(kCmosStatusC);
+  (void)CmosRead(kCmosStatusD);
+  CmosWrite(kCmosDiagnostic, 0x00);
+}
+
+}  // namespace fdu
