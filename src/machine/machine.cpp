@@ -7,6 +7,7 @@
 
 #include "machine/calls/calls.h"
 #include "machine/calls/costs.h"
+#include "machine/bios/bda.h"
 #include "machine/bios/keyboard_bios.h"
 #include "machine/bios/post.h"
 #include "machine/bios/post_cmos.h"
@@ -108,7 +109,9 @@ void Machine::WireDevices() {
                                                       profile_.displayed_lines,
                                                       profile_.total_lines);
   if (profile_.display != DisplayAdapter::kNone) {
-    ports_.Map(video_adapter_->port_base(), 16, video_adapter_.get());
+    // 3x0h-3xBh: the card's printer port at 3BCh on a monochrome card is not
+    // the adapter's, so a parallel port may sit there.
+    ports_.Map(video_adapter_->port_base(), 12, video_adapter_.get());
   }
 
   rtc_ = std::make_unique<Mc146818>(scheduler_, irq(8), Mc146818Faults{});
@@ -230,7 +233,9 @@ void Machine::Bell() {
   if (host_) host_->Bell();
 }
 
-bool Machine::keyclick_on() const { return (Peek8(0x40, 0x15) & 0x80) != 0; }
+bool Machine::keyclick_on() const {
+  return (Peek8(layout::kBdaSegment, bda::kKeyclickFlags) & 0x80) != 0;
+}
 
 ScreenView Machine::Screen() const {
   ScreenView v;

@@ -5,6 +5,8 @@
 #include "machine/profile.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
+#include <toml++/toml.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,15 +16,13 @@
 #include <span>
 #include <utility>
 
-#include <fmt/format.h>
-#include <toml++/toml.h>
-
 namespace machine {
 
 namespace {
 
 // Kept identical to profiles/corvex-286.toml, which users start from.
-constexpr std::string_view kDefaultProfileText = R"profile(# fdu machine profile: a healthy Corvex 286.
+constexpr std::string_view kDefaultProfileText =
+    R"profile(# fdu machine profile: a healthy Corvex 286.
 #
 # Every key may be left out; it then keeps the value shown here. A key that
 # is not listed here, a value of the wrong type or out of range stops fdu
@@ -401,8 +401,8 @@ void ReadVendor(Section& s, Profile& p) {
 }
 
 void ReadMemory(Section& s, Profile& p) {
-  s.Integer("base_kb", p.base_memory_kb, 64, 640).Integer("extended_kb", p.extended_memory_kb, 0,
-                                                           15360);
+  s.Integer("base_kb", p.base_memory_kb, 64, 640)
+      .Integer("extended_kb", p.extended_memory_kb, 0, 15360);
 }
 
 void ReadDisplay(Section& s, Profile& p) {
@@ -412,8 +412,8 @@ void ReadDisplay(Section& s, Profile& p) {
       .Integer("total_lines", p.total_lines, 2, 1024)
       .Flag("option_rom", p.option_rom);
   if (p.displayed_lines >= p.total_lines) {
-    s.Fail("displayed_lines", fmt::format("must be below total_lines ({}), got {}",
-                                          p.total_lines, p.displayed_lines));
+    s.Fail("displayed_lines",
+           fmt::format("must be below total_lines ({}), got {}", p.total_lines, p.displayed_lines));
   }
 }
 
@@ -447,16 +447,15 @@ void CheckPortsApart(std::string_view source, const Profile& p) {
     ranges.push_back({fmt::format("serial[{}].base", i), p.serial[i].base, kSerialPortCount});
   }
   for (size_t i = 0; i < p.parallel.size(); ++i) {
-    ranges.push_back(
-        {fmt::format("parallel[{}].base", i), p.parallel[i].base, kParallelPortCount});
+    ranges.push_back({fmt::format("parallel[{}].base", i), p.parallel[i].base, kParallelPortCount});
   }
   for (size_t i = 0; i < ranges.size(); ++i) {
     for (size_t j = 0; j < i; ++j) {
       const PortRange& a = ranges[i];
       const PortRange& b = ranges[j];
       if (a.base < b.base + b.count && b.base < a.base + a.count) {
-        throw ProfileError(fmt::format("{}: {}: 0x{:X} overlaps {} (0x{:X})", OneLine(source), a.key,
-                                       a.base, b.key, b.base));
+        throw ProfileError(fmt::format("{}: {}: 0x{:X} overlaps {} (0x{:X})", OneLine(source),
+                                       a.key, a.base, b.key, b.base));
       }
     }
   }
@@ -487,7 +486,9 @@ void ReadProfile(Section& top, Profile& p) {
                s.OneOf("a", p.diskette_a, kDiskettes).OneOf("b", p.diskette_b, kDiskettes);
              })
       .Table("hard_disk",
-             [&](Section& s) { s.Integer("c", p.hard_disk_c, 0, 255).Integer("d", p.hard_disk_d, 0, 255); })
+             [&](Section& s) {
+               s.Integer("c", p.hard_disk_c, 0, 255).Integer("d", p.hard_disk_d, 0, 255);
+             })
       .Tables(
           "serial", kMaxSerialPorts, [&](size_t n) { p.serial.assign(n, {}); },
           [&](Section& s, size_t i) { ReadSerial(s, p.serial[i]); })

@@ -1,5 +1,7 @@
 // Filling the setup record from CMOS, the factory defaults and the BIOS, and
 // writing it back.
+#include <cstdlib>
+
 #include "console/pc.h"
 #include "setup/cmos.h"
 #include "setup/setup_clock.h"
@@ -189,6 +191,7 @@ void SaveConfigAndReboot() {
   // Clears register 0Eh, so the next power-on starts with a valid status.
   ResetRtcStatus();
   Pc().cpu().ResetProcessor();
+  std::abort();  // the reset entry never comes back here
 }
 
 }  // namespace fdu

@@ -1,10 +1,11 @@
 #include "frontend/terminal/curses_port.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <climits>
 #include <csignal>
-#include <poll.h>
-#include <unistd.h>
 
 #include "frontend/terminal/curses_include.h"
 

@@ -10,15 +10,15 @@
 namespace frontend {
 
 enum class HostAction {
-  kNone,        // the key only moved the selection, or meant nothing here
-  kClose,       // back to the machine, nothing done
+  kNone,   // the key only moved the selection, or meant nothing here
+  kClose,  // back to the machine, nothing done
   kPowerOff,
   kReset,
-  kButton1,     // front panel pushbuttons: pressed and released
+  kButton1,  // front panel pushbuttons: pressed and released
   kButton2,
   kButton3,
   kSpeedSwitch,
-  kTurbo,       // busy work unpaced, or paced again
+  kTurbo,  // busy work unpaced, or paced again
 };
 
 struct HostMenuItem {

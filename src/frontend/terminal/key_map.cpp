@@ -32,10 +32,9 @@ struct NavKey {
   KeyId keypad;
 };
 constexpr NavKey kNavKeys[] = {
-    {"Up", 0xE048, 0x48},   {"Down", 0xE050, 0x50}, {"Left", 0xE04B, 0x4B},
-    {"Right", 0xE04D, 0x4D}, {"Home", 0xE047, 0x47}, {"End", 0xE04F, 0x4F},
-    {"PgUp", 0xE049, 0x49}, {"PgDn", 0xE051, 0x51}, {"Ins", 0xE052, 0x52},
-    {"Del", 0xE053, 0x53},
+    {"Up", 0xE048, 0x48},   {"Down", 0xE050, 0x50}, {"Left", 0xE04B, 0x4B}, {"Right", 0xE04D, 0x4D},
+    {"Home", 0xE047, 0x47}, {"End", 0xE04F, 0x4F},  {"PgUp", 0xE049, 0x49}, {"PgDn", 0xE051, 0x51},
+    {"Ins", 0xE052, 0x52},  {"Del", 0xE053, 0x53},
 };
 
 // The curses codes of the cursor block, plain and with Shift.
@@ -45,11 +44,16 @@ struct NavCode {
   std::string_view name;
 };
 const NavCode kNavCodes[] = {
-    {KEY_UP, KEY_SR, "Up"},          {KEY_DOWN, KEY_SF, "Down"},
-    {KEY_LEFT, KEY_SLEFT, "Left"},   {KEY_RIGHT, KEY_SRIGHT, "Right"},
-    {KEY_HOME, KEY_SHOME, "Home"},   {KEY_END, KEY_SEND, "End"},
-    {KEY_PPAGE, KEY_SPREVIOUS, "PgUp"}, {KEY_NPAGE, KEY_SNEXT, "PgDn"},
-    {KEY_IC, KEY_SIC, "Ins"},        {KEY_DC, KEY_SDC, "Del"},
+    {KEY_UP, KEY_SR, "Up"},
+    {KEY_DOWN, KEY_SF, "Down"},
+    {KEY_LEFT, KEY_SLEFT, "Left"},
+    {KEY_RIGHT, KEY_SRIGHT, "Right"},
+    {KEY_HOME, KEY_SHOME, "Home"},
+    {KEY_END, KEY_SEND, "End"},
+    {KEY_PPAGE, KEY_SPREVIOUS, "PgUp"},
+    {KEY_NPAGE, KEY_SNEXT, "PgDn"},
+    {KEY_IC, KEY_SIC, "Ins"},
+    {KEY_DC, KEY_SDC, "Del"},
 };
 
 // The keypad corners some terminals report on their own.
@@ -68,18 +72,23 @@ struct ExtendedBase {
   std::string_view name;
 };
 constexpr ExtendedBase kExtendedBases[] = {
-    {"UP", "Up"},    {"DN", "Down"}, {"LFT", "Left"}, {"RIT", "Right"}, {"HOM", "Home"},
+    {"UP", "Up"},   {"DN", "Down"},  {"LFT", "Left"}, {"RIT", "Right"}, {"HOM", "Home"},
     {"END", "End"}, {"PRV", "PgUp"}, {"NXT", "PgDn"}, {"IC", "Ins"},    {"DC", "Del"},
 };
 
-KeyId FunctionKey(int n) { return n <= 10 ? static_cast<KeyId>(0x3A + n) : (n == 11 ? 0x57 : 0x58); }
+KeyId FunctionKey(int n) {
+  return n <= 10 ? static_cast<KeyId>(0x3A + n) : (n == 11 ? 0x57 : 0x58);
+}
 
-KeyCombo With(std::vector<KeyId> modifiers, KeyId key) { return KeyCombo{std::move(modifiers), key}; }
+KeyCombo With(std::vector<KeyId> modifiers, KeyId key) {
+  return KeyCombo{std::move(modifiers), key};
+}
 
 KeyCombo Letter(char c) { return *ComboForCharacter(c); }
 
 void AddModifierFirst(KeyCombo& combo, KeyId modifier) {
-  if (std::find(combo.modifiers.begin(), combo.modifiers.end(), modifier) == combo.modifiers.end()) {
+  if (std::find(combo.modifiers.begin(), combo.modifiers.end(), modifier) ==
+      combo.modifiers.end()) {
     combo.modifiers.insert(combo.modifiers.begin(), modifier);
   }
 }
@@ -148,12 +157,23 @@ std::optional<KeyCombo> KeyDecoder::MapKeyCode(int code) const {
     int base = (n - 1) % 12 + 1;
     std::vector<KeyId> modifiers;
     switch ((n - 1) / 12) {
-      case 1: modifiers = {kLShift}; break;
-      case 2: modifiers = {kLCtrl}; break;
-      case 3: modifiers = {kLCtrl, kLShift}; break;
-      case 4: modifiers = {kLAlt}; break;
-      case 5: modifiers = {kLAlt, kLShift}; break;
-      default: break;
+      case 1:
+        modifiers = {kLShift};
+        break;
+      case 2:
+        modifiers = {kLCtrl};
+        break;
+      case 3:
+        modifiers = {kLCtrl, kLShift};
+        break;
+      case 4:
+        modifiers = {kLAlt};
+        break;
+      case 5:
+        modifiers = {kLAlt, kLShift};
+        break;
+      default:
+        break;
     }
     if (base > 10 && !enhanced_) return std::nullopt;  // no F11/F12 on the 84-key keyboard
     return With(modifiers, FunctionKey(base));

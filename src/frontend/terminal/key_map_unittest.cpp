@@ -41,7 +41,9 @@ TEST(KeyDecoderTest, TerminalInputBecomesMakeAndBreakCodes) {
       {"letter", true, {Ch('a')}, {D(0x1E), U(0x1E)}},
       {"capital letter holds Shift", true, {Ch('A')}, {D(kShift), D(0x1E), U(0x1E), U(kShift)}},
       {"shifted digit", true, {Ch('!')}, {D(kShift), D(0x02), U(0x02), U(kShift)}},
-      {"two characters read together", true, {Ch('o'), Ch('k')},
+      {"two characters read together",
+       true,
+       {Ch('o'), Ch('k')},
        {D(0x18), U(0x18), D(0x25), U(0x25)}},
       {"Ctrl-A", true, {Ch(0x01)}, {D(kCtrl), D(0x1E), U(0x1E), U(kCtrl)}},
       {"Ctrl-C is a key, not a signal", true, {Ch(0x03)}, {D(kCtrl), D(0x2E), U(0x2E), U(kCtrl)}},
@@ -56,11 +58,17 @@ TEST(KeyDecoderTest, TerminalInputBecomesMakeAndBreakCodes) {
       {"Esc on its own", true, {Ch(0x1B)}, {D(0x01), U(0x01)}},
       {"Esc twice is two Escs", true, {Ch(0x1B), Ch(0x1B)}, {D(0x01), U(0x01), D(0x01), U(0x01)}},
       {"Esc prefix is Alt", true, {Ch(0x1B), Ch('x')}, {D(kAlt), D(0x2D), U(0x2D), U(kAlt)}},
-      {"Alt with a capital", true, {Ch(0x1B), Ch('X')},
+      {"Alt with a capital",
+       true,
+       {Ch(0x1B), Ch('X')},
        {D(kAlt), D(kShift), D(0x2D), U(0x2D), U(kShift), U(kAlt)}},
-      {"Ctrl-Alt-A", true, {Ch(0x1B), Ch(0x01)},
+      {"Ctrl-Alt-A",
+       true,
+       {Ch(0x1B), Ch(0x01)},
        {D(kAlt), D(kCtrl), D(0x1E), U(0x1E), U(kCtrl), U(kAlt)}},
-      {"Alt-F1 as Esc prefix", true, {Ch(0x1B), Code(KEY_F(1))},
+      {"Alt-F1 as Esc prefix",
+       true,
+       {Ch(0x1B), Code(KEY_F(1))},
        {D(kAlt), D(0x3B), U(0x3B), U(kAlt)}},
       {"Alt-digit", true, {Ch(0x1B), Ch('3')}, {D(kAlt), D(0x04), U(0x04), U(kAlt)}},
       {"F1", true, {Code(KEY_F(1))}, {D(0x3B), U(0x3B)}},
@@ -71,7 +79,9 @@ TEST(KeyDecoderTest, TerminalInputBecomesMakeAndBreakCodes) {
       {"Shift-F1 as F13", true, {Code(KEY_F(13))}, {D(kShift), D(0x3B), U(0x3B), U(kShift)}},
       {"Shift-F10 as F22", true, {Code(KEY_F(22))}, {D(kShift), D(0x44), U(0x44), U(kShift)}},
       {"Ctrl-F1 as F25", true, {Code(KEY_F(25))}, {D(kCtrl), D(0x3B), U(0x3B), U(kCtrl)}},
-      {"Ctrl-Shift-F4 as F40", true, {Code(KEY_F(40))},
+      {"Ctrl-Shift-F4 as F40",
+       true,
+       {Code(KEY_F(40))},
        {D(kCtrl), D(kShift), D(0x3E), U(0x3E), U(kShift), U(kCtrl)}},
       {"Alt-F2 as F50", true, {Code(KEY_F(50))}, {D(kAlt), D(0x3C), U(0x3C), U(kAlt)}},
       {"Shift-Tab", true, {Code(KEY_BTAB)}, {D(kShift), D(0x0F), U(0x0F), U(kShift)}},
@@ -106,8 +116,8 @@ TEST(KeyDecoderTest, TerminalInputBecomesMakeAndBreakCodes) {
 
 TEST(KeyDecoderTest, HostKeyAndResizeAreNotKeys) {
   KeyDecoder decoder(true);
-  std::vector<TermKey> keys = decoder.Decode(std::vector<TermInput>{
-      Ch(0x1D), Code(KEY_RESIZE), Ch(0x1B), Ch(0x1D), Ch('a')});
+  std::vector<TermKey> keys = decoder.Decode(
+      std::vector<TermInput>{Ch(0x1D), Code(KEY_RESIZE), Ch(0x1B), Ch(0x1D), Ch('a')});
   ASSERT_EQ(keys.size(), 5u);
   EXPECT_EQ(keys[0].kind, TermKey::Kind::kHostKey);
   EXPECT_EQ(keys[1].kind, TermKey::Kind::kResize);
@@ -125,14 +135,10 @@ TEST(KeyDecoderTest, ExtendedCursorKeysFollowTheTerminal) {
     KeyCombo combo;
   };
   const Case cases[] = {
-      {true, "kLFT5", {{kCtrl}, 0xE04B}},
-      {true, "kRIT5", {{kCtrl}, 0xE04D}},
-      {true, "kUP3", {{kAlt}, 0xE048}},
-      {true, "kDN2", {{kShift}, 0xE050}},
-      {true, "kHOM7", {{kCtrl, kAlt}, 0xE047}},
-      {true, "kNXT6", {{kCtrl, kShift}, 0xE051}},
-      {false, "kLFT5", {{kCtrl}, 0x4B}},
-      {false, "kDC5", {{kCtrl}, 0x53}},
+      {true, "kLFT5", {{kCtrl}, 0xE04B}},       {true, "kRIT5", {{kCtrl}, 0xE04D}},
+      {true, "kUP3", {{kAlt}, 0xE048}},         {true, "kDN2", {{kShift}, 0xE050}},
+      {true, "kHOM7", {{kCtrl, kAlt}, 0xE047}}, {true, "kNXT6", {{kCtrl, kShift}, 0xE051}},
+      {false, "kLFT5", {{kCtrl}, 0x4B}},        {false, "kDC5", {{kCtrl}, 0x53}},
   };
   for (const Case& c : cases) {
     KeyDecoder decoder(c.enhanced);

@@ -1,10 +1,11 @@
 #include "frontend/terminal/run_terminal.h"
 
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <unistd.h>
 
 #include "frontend/terminal/curses_port.h"
 #include "frontend/terminal/key_map.h"

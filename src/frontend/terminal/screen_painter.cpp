@@ -5,9 +5,9 @@
 
 #include "frontend/terminal/cell_look.h"
 #include "frontend/terminal/cp437_wide.h"
+#include "frontend/terminal/curses_include.h"
 #include "frontend/terminal/host_menu.h"
 #include "frontend/terminal/status_line.h"
-#include "frontend/terminal/curses_include.h"
 
 namespace frontend {
 
@@ -41,8 +41,8 @@ ScreenPainter::ScreenPainter() {
     for (int bg = 0; bg < 8; ++bg) {
       for (int fg = 0; fg < shades; ++fg) {
         int pair = bg * shades + (fg ^ 7);
-        if (pair != 0) init_pair(static_cast<short>(pair), static_cast<short>(fg),
-                                 static_cast<short>(bg));
+        if (pair != 0)
+          init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
       }
     }
   }
@@ -172,7 +172,8 @@ void ScreenPainter::DrawMenu(const HostOverlay& overlay) {
   for (size_t i = 0; i < items.size(); ++i) {
     std::wstring line = L"  " + std::to_wstring(i + 1) + L"  " + std::wstring(items[i].label);
     if (items[i].action == HostAction::kTurbo) line += overlay.turbo ? L" (now on)" : L" (now off)";
-    put(2 + static_cast<int>(i), line, static_cast<int>(i) == overlay.menu_selected ? selected : frame);
+    put(2 + static_cast<int>(i), line,
+        static_cast<int>(i) == overlay.menu_selected ? selected : frame);
   }
   put(height - 4, L"", frame);
   put(height - 3, L"  Up, Down, Enter or a digit", frame);

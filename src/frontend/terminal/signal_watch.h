@@ -4,10 +4,10 @@
 // at once and ends the process.
 #pragma once
 
+#include <termios.h>
+
 #include <csignal>
 #include <string>
-
-#include <termios.h>
 
 namespace frontend {
 

@@ -11,8 +11,11 @@ machine::Nanos TerminalHost::WaitInput(machine::HostContext& machine, machine::N
                                        machine::Nanos deadline) {
   // Whatever the program drew before it began to wait is shown now; while
   // it waits nothing changes, so nothing is drawn until something happens.
-  Draw(machine);
+  // Short waits in quick succession (a program waiting on a fast device)
+  // keep to the drawing rate: a later wait or poll shows the screen soon.
   int64_t start = port_.WallNow();
+  bool short_wait = deadline - now < kDrawInterval;
+  if (!short_wait || start - last_draw_ >= kDrawInterval) Draw(machine);
   for (;;) {
     Handled handled = HandleInput(machine);
     int64_t elapsed = std::max<int64_t>(port_.WallNow() - start, 0);

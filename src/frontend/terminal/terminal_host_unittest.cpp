@@ -97,27 +97,40 @@ constexpr Nanos kVirtualNow = 7 * kSecond + 123;
 TEST(TerminalHostTest, WaitingEndsAtTheKeyOrTheDeadline) {
   struct Case {
     std::string name;
-    Nanos deadline;  // from now; kNever for none
+    Nanos deadline;                           // from now; kNever for none
     std::vector<FakePort::Arrival> arrivals;  // wall time from the start of the wait
-    Nanos returned;  // from now
+    Nanos returned;                           // from now
     std::vector<std::string> log;
   };
   const std::vector<Case> cases = {
       {"nothing comes", 50 * kMilli, {}, 50 * kMilli, {}},
-      {"a key before the deadline", 50 * kMilli, {{20 * kMilli, {Ch('a')}}}, 20 * kMilli,
+      {"a key before the deadline",
+       50 * kMilli,
+       {{20 * kMilli, {Ch('a')}}},
+       20 * kMilli,
        {"down 1E", "up 1E"}},
-      {"a key after the deadline waits for the next call", 50 * kMilli,
-       {{80 * kMilli, {Ch('a')}}}, 50 * kMilli, {}},
-      {"no deadline", kNever, {{3 * kSecond, {Code(KEY_F(7))}}}, 3 * kSecond,
-       {"down 41", "up 41"}},
+      {"a key after the deadline waits for the next call",
+       50 * kMilli,
+       {{80 * kMilli, {Ch('a')}}},
+       50 * kMilli,
+       {}},
+      {"no deadline", kNever, {{3 * kSecond, {Code(KEY_F(7))}}}, 3 * kSecond, {"down 41", "up 41"}},
       {"a key already waiting", kNever, {{0, {Ch(0x0D)}}}, 0, {"down 1C", "up 1C"}},
       {"a deadline already reached", 0, {}, 0, {}},
-      {"the host menu alone does not end the wait", 50 * kMilli,
-       {{10 * kMilli, {Ch(0x1D)}}, {20 * kMilli, {Code(KEY_DOWN)}}}, 50 * kMilli, {}},
-      {"a resize does not end the wait", 50 * kMilli, {{10 * kMilli, {Code(KEY_RESIZE)}}},
-       50 * kMilli, {}},
-      {"a key after a resize", kNever,
-       {{10 * kMilli, {Code(KEY_RESIZE)}}, {30 * kMilli, {Ch('q')}}}, 30 * kMilli,
+      {"the host menu alone does not end the wait",
+       50 * kMilli,
+       {{10 * kMilli, {Ch(0x1D)}}, {20 * kMilli, {Code(KEY_DOWN)}}},
+       50 * kMilli,
+       {}},
+      {"a resize does not end the wait",
+       50 * kMilli,
+       {{10 * kMilli, {Code(KEY_RESIZE)}}},
+       50 * kMilli,
+       {}},
+      {"a key after a resize",
+       kNever,
+       {{10 * kMilli, {Code(KEY_RESIZE)}}, {30 * kMilli, {Ch('q')}}},
+       30 * kMilli,
        {"down 10", "up 10"}},
   };
   for (const Case& c : cases) {
@@ -149,6 +162,23 @@ TEST(TerminalHostTest, WaitDrawsOnceAndThenOnlyForTheHost) {
   EXPECT_EQ(port.draw_times.size(), 4u);
   EXPECT_EQ(port.resizes, 1);
   EXPECT_TRUE(port.overlay.menu_open);
+}
+
+TEST(TerminalHostTest, ShortWaitsKeepToTheDrawingRate) {
+  FakePort port;
+  FakeMachine machine;
+  TerminalHost host(port, KeyDecoder(true), false);
+  // A program waiting on a device that answers every 2 ms.
+  for (int i = 0; i < 50; ++i) host.WaitInput(machine, kVirtualNow, kVirtualNow + 2 * kMilli);
+  ASSERT_GE(port.draw_times.size(), 5u);
+  for (size_t i = 1; i < port.draw_times.size(); ++i) {
+    EXPECT_GE(port.draw_times[i] - port.draw_times[i - 1], TerminalHost::kDrawInterval);
+  }
+  // A long wait always shows the screen first, however recent the last draw.
+  size_t draws = port.draw_times.size();
+  host.WaitInput(machine, kVirtualNow, kVirtualNow + kSecond);
+  EXPECT_EQ(port.draw_times.size(), draws + 1);
+  EXPECT_EQ(port.draw_times.back(), port.wall - kSecond);
 }
 
 TEST(TerminalHostTest, BusyProgramIsPolledAndDrawnAtWallTimeIntervals) {
@@ -198,18 +228,25 @@ TEST(TerminalHostTest, HostMenu) {
       {"3 presses pushbutton 1", {{Ch(0x1D), Ch('3')}}, {"button 1 down", "button 1 up"}, false},
       {"5 presses pushbutton 3", {{Ch(0x1D), Ch('5')}}, {"button 3 down", "button 3 up"}, false},
       {"6 presses the speed switch", {{Ch(0x1D), Ch('6')}}, {"speed switch"}, false},
-      {"7 switches turbo on and off", {{Ch(0x1D), Ch('7')}, {Ch(0x1D), Ch('7')}},
-       {"turbo on", "turbo off"}, false},
+      {"7 switches turbo on and off",
+       {{Ch(0x1D), Ch('7')}, {Ch(0x1D), Ch('7')}},
+       {"turbo on", "turbo off"},
+       false},
       {"Down and Enter", {{Ch(0x1D), Code(KEY_DOWN), Ch(0x0D)}}, {"reset"}, false},
       {"Up wraps to the last item", {{Ch(0x1D), Code(KEY_UP), Ch(0x0D)}}, {"turbo on"}, false},
-      {"Esc closes and keys go to the machine again", {{Ch(0x1D)}, {Ch(0x1B)}, {Ch('a')}},
-       {"down 1E", "up 1E"}, false},
-      {"the host key closes it too", {{Ch(0x1D), Ch(0x1D), Ch('a')}}, {"down 1E", "up 1E"},
+      {"Esc closes and keys go to the machine again",
+       {{Ch(0x1D)}, {Ch(0x1B)}, {Ch('a')}},
+       {"down 1E", "up 1E"},
        false},
-      {"other keys stay in the open menu", {{Ch(0x1D), Ch('a'), Code(KEY_F(1)), Ch('9')}}, {},
+      {"the host key closes it too", {{Ch(0x1D), Ch(0x1D), Ch('a')}}, {"down 1E", "up 1E"}, false},
+      {"other keys stay in the open menu",
+       {{Ch(0x1D), Ch('a'), Code(KEY_F(1)), Ch('9')}},
+       {},
        true},
-      {"a key before the host key still reaches the machine", {{Ch('a'), Ch(0x1D)}},
-       {"down 1E", "up 1E"}, true},
+      {"a key before the host key still reaches the machine",
+       {{Ch('a'), Ch(0x1D)}},
+       {"down 1E", "up 1E"},
+       true},
   };
   for (const Case& c : cases) {
     FakePort port;
@@ -219,7 +256,7 @@ TEST(TerminalHostTest, HostMenu) {
       port.arrivals.push_back({port.wall, batch});
       host.WaitInput(machine, kVirtualNow, kVirtualNow + 10 * kMilli);
     }
-    host.WaitInput(machine, kVirtualNow, kVirtualNow);  // draws what is now so
+    host.WaitInput(machine, kVirtualNow, kVirtualNow + kSecond);  // draws what is now so
     EXPECT_EQ(machine.log, c.log) << c.name;
     EXPECT_EQ(port.overlay.menu_open, c.menu_open_after) << c.name;
   }
@@ -234,7 +271,7 @@ TEST(TerminalHostTest, TurboStartsAsTold) {
   host.WaitInput(machine, kVirtualNow, kVirtualNow + 10 * kMilli);
   EXPECT_EQ(machine.log, (std::vector<std::string>{"turbo off"}));
   EXPECT_FALSE(host.turbo());
-  host.WaitInput(machine, kVirtualNow, kVirtualNow);
+  host.WaitInput(machine, kVirtualNow, kVirtualNow + kSecond);
   EXPECT_FALSE(port.overlay.turbo);
 }
 

@@ -1,8 +1,9 @@
 #include "frontend/terminal/terminal_session.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "frontend/terminal/curses_include.h"
 
@@ -44,8 +45,8 @@ TerminalSession::TerminalSession(SignalWatch& signals) : signals_(signals) {
   set_escdelay(kEscapeDelayMs);
   wtimeout(stdscr, 0);
   if (have_saved_) {
-    signals_.SetEmergencyRestore(saved_, Capability("rmcup") + Capability("sgr0") +
-                                             Capability("cnorm"));
+    signals_.SetEmergencyRestore(saved_,
+                                 Capability("rmcup") + Capability("sgr0") + Capability("cnorm"));
   }
 }
 

@@ -2,8 +2,9 @@
 // terminal put back exactly as it was found however the run ends.
 #pragma once
 
-#include <string>
 #include <termios.h>
+
+#include <string>
 
 #include "frontend/terminal/signal_watch.h"
 

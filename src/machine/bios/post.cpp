@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "machine/bios/bda.h"
 #include "machine/layout.h"
 #include "machine/machine.h"
 
@@ -74,15 +75,16 @@ uint16_t EquipmentWord(const Profile& p) {
 void SetupBiosDataArea(Machine& m) {
   const Profile& p = m.profile();
   for (size_t i = 0; i < 4; ++i) {
-    m.Write16(kBda, static_cast<uint16_t>(0x00 + 2 * i), i < p.serial.size() ? p.serial[i].base : 0);
+    m.Write16(kBda, static_cast<uint16_t>(bda::kSerialBase + 2 * i),
+              i < p.serial.size() ? p.serial[i].base : 0);
   }
   for (size_t i = 0; i < 3; ++i) {
-    m.Write16(kBda, static_cast<uint16_t>(0x08 + 2 * i),
+    m.Write16(kBda, static_cast<uint16_t>(bda::kParallelBase + 2 * i),
               i < p.parallel.size() ? p.parallel[i].base : 0);
   }
-  m.Write16(kBda, 0x10, EquipmentWord(p));
-  m.Write16(kBda, 0x13, p.base_memory_kb);
-  m.Write8(kBda, 0x75, static_cast<uint8_t>((p.hard_disk_c != 0) + (p.hard_disk_d != 0)));
+  m.Write16(kBda, bda::kEquipment, EquipmentWord(p));
+  m.Write16(kBda, bda::kMemorySize, p.base_memory_kb);
+  m.Write8(kBda, bda::kHardDiskCount, static_cast<uint8_t>((p.hard_disk_c != 0) + (p.hard_disk_d != 0)));
 }
 
 }  // namespace machine

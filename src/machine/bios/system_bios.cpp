@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "machine/bios/bda.h"
 #include "machine/bios/vendor_bios.h"
 #include "machine/layout.h"
 #include "machine/machine.h"
@@ -10,9 +11,9 @@ namespace machine {
 
 namespace {
 constexpr uint16_t kBda = layout::kBdaSegment;
-constexpr uint16_t kEquipment = 0x10;
-constexpr uint16_t kMemorySize = 0x13;
-constexpr uint16_t kWaitActive = 0xA0;  // bit 0: an INT 15h AH=86h wait is running
+using bda::kEquipment;
+using bda::kMemorySize;
+using bda::kWaitActive;  // bit 0: an INT 15h AH=86h wait is running
 
 // INT 15h status codes.
 constexpr uint8_t kUnsupported = 0x86;

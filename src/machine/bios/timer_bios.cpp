@@ -1,15 +1,17 @@
 #include "machine/bios/timer_bios.h"
 
+#include "machine/bios/bda.h"
+#include "machine/layout.h"
 #include "machine/machine.h"
 
 namespace machine {
 
 namespace {
-constexpr uint16_t kBda = 0x40;
-constexpr uint16_t kTickCount = 0x6C;
-constexpr uint16_t kMidnight = 0x70;
-constexpr uint16_t kMotorCount = 0x40;
-constexpr uint16_t kMotorStatus = 0x3F;
+constexpr uint16_t kBda = layout::kBdaSegment;
+using bda::kMidnight;
+using bda::kMotorCount;
+using bda::kMotorStatus;
+using bda::kTickCount;
 }  // namespace
 
 void TimerBios::Int08(Regs&) {

@@ -1,7 +1,9 @@
 #include "machine/bios/vendor_bios.h"
 
 #include <array>
+#include <vector>
 
+#include "machine/bios/bda.h"
 #include "machine/devices/front_panel.h"
 #include "machine/layout.h"
 #include "machine/machine.h"
@@ -10,13 +12,57 @@ namespace machine {
 
 namespace {
 constexpr uint16_t kBda = layout::kBdaSegment;
-constexpr uint16_t kKeyclickByte = 0x15;  // bit 7: keyclick on
+constexpr uint16_t kKeyclickByte = bda::kKeyclickFlags;
 constexpr uint8_t kKeyclickBit = 0x80;
 constexpr uint8_t kStandardSpeed = 6;
 constexpr uint8_t kHighSpeed = 8;
 constexpr uint8_t kSwitchEnabled = 0x80;
 constexpr uint8_t kNoCodes = 0x05;
 constexpr uint8_t kTerminalConsole = 0xFF;
+
+// Where the ROM keeps its own hard disk type list: a directory of runs of
+// consecutive types, each entry first type, last type and the offset of the
+// first type's 16-byte parameter record, ended by an entry with first type 0;
+// the records follow the directory.
+constexpr uint16_t kDiskTypeDirectoryOffset = 0xA000;
+constexpr size_t kDirectoryEntrySize = 4;
+constexpr size_t kParameterRecordSize = 16;
+constexpr uint8_t kMoreThanEightHeads = 0x08;  // control byte
+constexpr uint8_t kDiskTypesGiven = 0x00;      // AL: ES:BX holds the directory
+
+void PutWord(std::vector<uint8_t>& bytes, size_t at, uint16_t v) {
+  bytes[at] = static_cast<uint8_t>(v & 0xFF);
+  bytes[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+// `types` is in ascending order of type, each type once (the profile reader
+// sees to that).
+std::vector<uint8_t> DiskTypeDirectory(const std::vector<DiskTypeProfile>& types) {
+  size_t runs = 0;
+  for (size_t i = 0; i < types.size(); ++i) {
+    if (i == 0 || types[i].type != types[i - 1].type + 1) ++runs;
+  }
+  const size_t records_at = (runs + 1) * kDirectoryEntrySize;
+  std::vector<uint8_t> bytes(records_at + types.size() * kParameterRecordSize, 0);
+  size_t entry = 0;
+  for (size_t i = 0; i < types.size(); ++i) {
+    const DiskTypeProfile& t = types[i];
+    const size_t record = records_at + i * kParameterRecordSize;
+    if (i == 0 || t.type != types[i - 1].type + 1) {
+      if (i != 0) entry += kDirectoryEntrySize;
+      bytes[entry] = t.type;
+      PutWord(bytes, entry + 2, static_cast<uint16_t>(kDiskTypeDirectoryOffset + record));
+    }
+    bytes[entry + 1] = t.type;
+    PutWord(bytes, record + 0, t.cylinders);
+    bytes[record + 2] = t.heads;
+    PutWord(bytes, record + 5, t.precompensation);
+    bytes[record + 8] = t.heads > 8 ? kMoreThanEightHeads : 0;
+    PutWord(bytes, record + 12, t.landing_zone);
+    bytes[record + 14] = t.sectors;
+  }
+  return bytes;
+}
 }  // namespace
 
 void VendorBios::Call(Regs& r) {
@@ -51,7 +97,8 @@ void VendorBios::Speed(Regs& r) {
     case 0x05:  // speed codes; AL stays 05h when the machine has none
       if (p.speed_selectable) r.set_al(p.speed_codes);
       break;
-    case 0x07:  // no hard disk type directory of the BIOS's own: AL stays 07h
+    case 0x07:  // the ROM's own hard disk types; without any AL stays 07h
+      DiskTypes(r);
       break;
     case 0x09:
       SetKeyclick(true);
@@ -62,6 +109,20 @@ void VendorBios::Speed(Regs& r) {
     default:
       break;
   }
+}
+
+void VendorBios::DiskTypes(Regs& r) {
+  const std::vector<DiskTypeProfile>& types = m_.profile().vendor_disk_types;
+  if (types.empty()) return;
+  // The list is part of the ROM image, which power-on lays down afresh; it is
+  // put in place on every call so that it is there whenever a program has
+  // been told where it lies.
+  std::vector<uint8_t> bytes = DiskTypeDirectory(types);
+  m_.mem().Load(static_cast<uint32_t>(layout::kBiosSegment) * 16 + kDiskTypeDirectoryOffset,
+                bytes);
+  r.es = layout::kBiosSegment;
+  r.bx = kDiskTypeDirectoryOffset;
+  r.set_al(kDiskTypesGiven);
 }
 
 void VendorBios::SetKeyclick(bool on) {

@@ -21,6 +21,7 @@ class VendorBios {
   void Lcd(Regs& r);
   void Panel(Regs& r);
   void SetKeyclick(bool on);
+  void DiskTypes(Regs& r);  // 0407h: ES:BX = the ROM's hard disk type directory
   Machine& m_;
   FrontPanel* panel_;
 };

@@ -53,11 +53,11 @@ class DosServices {
 
   // ---- the functions ----
   void Dispatch(uint8_t function, Regs& r);
-  void DirectConsole(Regs& r);   // 06h
-  void PrintString(Regs& r);     // 09h
-  void BufferedInput(Regs& r);   // 0Ah
-  void InputStatus(Regs& r);     // 0Bh
-  void FlushAndCall(Regs& r);    // 0Ch
+  void DirectConsole(Regs& r);             // 06h
+  void PrintString(Regs& r);               // 09h
+  void BufferedInput(Regs& r);             // 0Ah
+  void InputStatus(Regs& r);               // 0Bh
+  void FlushAndCall(Regs& r);              // 0Ch
   void Memory(uint8_t function, Regs& r);  // 48h, 49h, 4Ah
   void BuildPsp(uint16_t end_segment);
 

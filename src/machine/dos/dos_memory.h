@@ -13,9 +13,9 @@ class Machine;
 
 // DOS error codes of the memory calls.
 enum class DosMemoryError : uint16_t {
-  kArenaTrashed = 7,    // a control block in the chain is damaged
+  kArenaTrashed = 7,  // a control block in the chain is damaged
   kNotEnoughMemory = 8,
-  kBadBlock = 9,        // the segment is not that of a block in the chain
+  kBadBlock = 9,  // the segment is not that of a block in the chain
 };
 
 struct DosMemoryResult {

@@ -90,8 +90,7 @@ MachineOptions TestOptions() {
 
 class DosTest : public ::testing::Test {
  protected:
-  explicit DosTest(const Profile& profile = DefaultProfile())
-      : m_(profile, TestOptions(), &host_) {
+  explicit DosTest(const Profile& profile = DefaultProfile()) : m_(profile, TestOptions(), &host_) {
     m_.PowerOn();
   }
 
@@ -175,7 +174,7 @@ TEST_F(DosTest, BufferedInputEditsTheLine) {
     const char* name;
     uint8_t size;
     std::vector<Stroke> keys;
-    std::string line;   // what the buffer holds, without the CR
+    std::string line;        // what the buffer holds, without the CR
     std::string row0, row1;  // the screen afterwards
     int bells;
     int breaks;
@@ -350,11 +349,8 @@ TEST_F(DosTest, TimeIsTheTickCount) {
     platform::DosTime time;
   };
   const Case cases[] = {
-      {0, {0, 0, 0, 0}},
-      {18, {0, 0, 0, 98}},
-      {65543, {0, 59, 59, 98}},
-      {65544, {1, 0, 0, 3}},
-      {1573039, {23, 59, 59, 94}},
+      {0, {0, 0, 0, 0}},     {18, {0, 0, 0, 98}},         {65543, {0, 59, 59, 98}},
+      {65544, {1, 0, 0, 3}}, {1573039, {23, 59, 59, 94}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ticks);
@@ -371,8 +367,8 @@ TEST_F(DosTest, TimeIsTheTickCount) {
 
 TEST_F(DosTest, SetTimeAndDateRoundTrip) {
   m_.set_interrupts_enabled(false);
-  const platform::DosTime times[] = {{0, 0, 0, 0}, {9, 0, 0, 0}, {12, 34, 56, 0}, {23, 59, 55, 0},
-                                     {23, 59, 59, 0}};
+  const platform::DosTime times[] = {
+      {0, 0, 0, 0}, {9, 0, 0, 0}, {12, 34, 56, 0}, {23, 59, 55, 0}, {23, 59, 59, 0}};
   for (const platform::DosTime& set : times) {
     SCOPED_TRACE(set.hour * 10000 + set.minute * 100 + set.second);
     ASSERT_TRUE(m_.dos().SetTime(set));
@@ -414,7 +410,8 @@ TEST_F(DosTest, ImpossibleDatesAndTimesAreRefusedAndChangeNothing) {
     r.set_dl(d.day);
     EXPECT_EQ(Call(r).al(), 0xFF);
   }
-  const platform::DosTime times[] = {{24, 0, 0, 0}, {23, 60, 0, 0}, {23, 0, 60, 0}, {23, 0, 0, 100}};
+  const platform::DosTime times[] = {
+      {24, 0, 0, 0}, {23, 60, 0, 0}, {23, 0, 60, 0}, {23, 0, 0, 100}};
   for (const platform::DosTime& t : times) {
     SCOPED_TRACE(t.hour * 1000000 + t.minute * 10000 + t.second * 100 + t.hundredths);
     EXPECT_FALSE(m_.dos().SetTime(t));
@@ -445,6 +442,16 @@ TEST_F(DosTest, TheDateMovesOnAtMidnight) {
   EXPECT_EQ(m_.dos().GetDate().day, 1);
 }
 
+TEST_F(DosTest, BootDateComesFromTheRealTimeClock) {
+  platform::RtcDate rtc = m_.bios().ReadRtcDate();
+  ASSERT_FALSE(rtc.carry);
+  auto bcd = [](uint8_t v) { return (v >> 4) * 10 + (v & 0x0F); };
+  platform::DosDate d = m_.dos().GetDate();
+  EXPECT_EQ(d.year, bcd(rtc.century_bcd) * 100 + bcd(rtc.year_bcd));
+  EXPECT_EQ(d.month, bcd(rtc.month_bcd));
+  EXPECT_EQ(d.day, bcd(rtc.day_bcd));
+}
+
 // ---- memory ----
 
 struct Mcb {
@@ -455,9 +462,7 @@ struct Mcb {
 
 class DosMemoryTest : public DosTest {
  protected:
-  Mcb McbAt(uint16_t seg) {
-    return {m_.Read8(seg, 0), m_.Read16(seg, 1), m_.Read16(seg, 3)};
-  }
+  Mcb McbAt(uint16_t seg) { return {m_.Read8(seg, 0), m_.Read16(seg, 1), m_.Read16(seg, 3)}; }
   platform::DosMemResult Free(uint16_t seg) {
     Regs r;
     r.set_ah(0x49);
@@ -474,9 +479,9 @@ TEST_F(DosMemoryTest, TheProgramStartsWithAllMemory) {
   EXPECT_EQ(first.type, 'Z');
   EXPECT_EQ(first.owner, psp);
   EXPECT_EQ(first.size, 0xA000 - 0x0101);
-  EXPECT_EQ(m_.Read16(psp, 0), 0x20CD);       // INT 20h
-  EXPECT_EQ(m_.Read16(psp, 2), 0xA000);       // top of memory
-  EXPECT_EQ(m_.Read8(psp, 0x81), 0x0D);       // empty command tail
+  EXPECT_EQ(m_.Read16(psp, 0), 0x20CD);  // INT 20h
+  EXPECT_EQ(m_.Read16(psp, 2), 0xA000);  // top of memory
+  EXPECT_EQ(m_.Read8(psp, 0x81), 0x0D);  // empty command tail
   platform::DosMemResult r = m_.dos().Allocate(1);
   EXPECT_TRUE(r.carry);
   EXPECT_EQ(r.value, 8);
@@ -593,23 +598,6 @@ TEST_F(DosTest, VectorsVersionPspAndExit) {
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 0x2A);
   }
-}
-
-}  // namespace
-}  // namespace machine
-
-namespace machine {
-namespace {
-
-TEST_F(DosTest, BootDateComesFromTheRealTimeClock) {
-  platform::RtcDate rtc = m_.bios().ReadRtcDate();
-  ASSERT_FALSE(rtc.carry);
-  auto bcd = [](uint8_t v) { return (v >> 4) * 10 + (v & 0x0F); };
-  platform::DosDate d = m_.dos().GetDate();
-  EXPECT_EQ(d.year, bcd(rtc.century_bcd) * 100 + bcd(rtc.year_bcd));
-  EXPECT_EQ(d.month, bcd(rtc.month_bcd));
-  EXPECT_EQ(d.day, bcd(rtc.day_bcd));
-  std::cout << d.year << "-" << int(d.month) << "-" << int(d.day) << "\n";
 }
 
 }  // namespace
