@@ -2,6 +2,7 @@
 
 #include <array>
 #include <span>
+#include <string_view>
 
 #include "console/console_state.h"
 #include "console/keys.h"

@@ -6,7 +6,6 @@
 #include "console/console_state.h"
 #include "console/keys.h"
 #include "console/main_help.h"
-#include "console/pc.h"
 #include "console/print.h"
 #include "console/startup.h"
 #include "console/text.h"

@@ -183,8 +183,7 @@ const Variant kVariants[] = {
     {"colour keyboard", "", false, &ColourPalette, "3"},
     {"terminal", "[vendor]\nconsole = \"terminal\"\n", true, &MonochromePalette, "2"},
     // Mode 2 is asked for; the BIOS of a monochrome adapter sets its mode 7.
-    {"monochrome adapter", "[display]\nadapter = \"monochrome\"\n", false, &MonochromePalette,
-     "7"},
+    {"monochrome adapter", "[display]\nadapter = \"monochrome\"\n", false, &MonochromePalette, "7"},
     {"70 Hz colour", "[display]\nrefresh_hz = 70\n", false, &MonochromePalette, "3"},
     {"400 lines", "[display]\nrefresh_hz = 60\ndisplayed_lines = 400\ntotal_lines = 449\n", false,
      &MonochromePalette, "3"},

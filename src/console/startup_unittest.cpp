@@ -59,8 +59,13 @@ class StartupTest : public ConsoleTest {
     pc_.memory_.WriteByte({0xF000, 0xFFFE}, 0xFC);
     pc_.video_.shape_ = 0x0607;
   }
-  // Runs start-up into the main menu, which stops at its first key read.
-  void StartToMenu() { EXPECT_THROW(Startup(pc_), OutOfKeys); }
+  // Runs start-up into the main menu, which stops at its first key read. The
+  // stand-in display never retraces; a clock that ticks at every read keeps
+  // its measurement short.
+  void StartToMenu() {
+    if (!pc_.bios_.ticks_) pc_.bios_.ticks_ = [n = 0u]() mutable { return ++n; };
+    EXPECT_THROW(Startup(pc_), OutOfKeys);
+  }
 };
 
 TEST_F(StartupTest, RefusesOnlyModelFE) {
@@ -213,12 +218,12 @@ TEST_F(StartupTest, GoesOnWithoutTheBufferWhenMemoryIsShort) {
   pc = &pc_;
   row1.clear();
   row2.clear();
-  pc_.bios_.ticks_ = [] {
+  pc_.bios_.ticks_ = [n = 0u]() mutable {
     if (row2.empty()) {
       row1 = pc->video_.Row(1);
       row2 = pc->video_.Row(2);
     }
-    return 0u;
+    return ++n;
   };
   StartToMenu();
   EXPECT_FALSE(Facts().ExpansionTestBuffer.has_value());

@@ -6,7 +6,7 @@
 namespace machine::layout {
 
 constexpr uint16_t kBdaSegment = 0x0040;        // BIOS data area
-constexpr uint16_t kDosScratchSegment = 0x0080;  // DOS call buffers of the platform calls
+constexpr uint16_t kDosScratchSegment = 0x0070;  // DOS call buffers of the platform calls (to 0EFFh)
 constexpr uint16_t kDosScratchSize = 0x0800;
 constexpr uint16_t kProgramCodeSegment = 0x00F0;  // routines the program installs
 constexpr uint16_t kDosArenaSegment = 0x0100;    // first DOS memory control block

@@ -1,0 +1,110 @@
+// The processor's side of the board: interrupt delivery, the interrupt
+// flag, time, and the ways a run is ended.
+#include <gtest/gtest.h>
+
+#include "machine/machine.h"
+
+namespace machine {
+namespace {
+
+class MachineTest : public ::testing::Test {
+ protected:
+  MachineTest() : m_(DefaultProfile(), {}, nullptr) { m_.PowerOn(); }
+  Machine m_;
+};
+
+TEST_F(MachineTest, TimerInterruptsArriveOnlyWhileInterruptsAreEnabled) {
+  int ticks = 0;
+  platform::FarPtr old = m_.dos().GetVector(0x08);
+  platform::FarPtr mine = m_.cpu().InstallHandler([&] {
+    ++ticks;
+    m_.cpu().CallInterruptRoutine(old);  // the BIOS counts and ends the interrupt
+  });
+  m_.dos().SetVector(0x08, mine);
+
+  m_.cpu().DisableInterrupts();
+  m_.cpu().Spin(1'000'000, 15);  // about 1.9 s at 8 MHz
+  EXPECT_EQ(ticks, 0);
+  // The request raised meanwhile is taken as soon as the flag is set again;
+  // the ones before it were lost on the edge-triggered line.
+  m_.cpu().EnableInterrupts();
+  EXPECT_EQ(ticks, 1);
+  uint32_t before = m_.bios().ReadTicks().ticks;
+  m_.bios().Wait(1'000'000);
+  EXPECT_EQ(ticks, 1 + static_cast<int>(m_.bios().ReadTicks().ticks - before));
+  EXPECT_GE(ticks, 19);
+}
+
+TEST_F(MachineTest, HandlerRunsWithInterruptsDisabledAndFlagComesBack) {
+  bool seen_if = true;
+  platform::FarPtr old = m_.dos().GetVector(0x08);
+  m_.dos().SetVector(0x08, m_.cpu().InstallHandler([&] {
+    seen_if = m_.cpu().InterruptsEnabled();
+    m_.cpu().CallInterruptRoutine(old);
+  }));
+  m_.bios().Wait(100'000);
+  EXPECT_FALSE(seen_if);
+  EXPECT_TRUE(m_.cpu().InterruptsEnabled());
+}
+
+TEST_F(MachineTest, BusyLoopsArePricedByTheProcessorSpeed) {
+  // 190 x 65,536 iterations of 15 cycles: 23.3 s at 8 MHz, 14.9 s at 12.5 MHz.
+  Nanos start = m_.Now();
+  m_.cpu().Spin(190 * 65536, 15);
+  EXPECT_NEAR(static_cast<double>(m_.Now() - start) / kSecond, 23.35, 0.05);
+  m_.SpeedSwitch();
+  start = m_.Now();
+  m_.cpu().Spin(190 * 65536, 15);
+  EXPECT_NEAR(static_cast<double>(m_.Now() - start) / kSecond, 14.94, 0.05);
+}
+
+TEST(MachineDeterminism, SameCallsSameMachine) {
+  auto run = [] {
+    Machine m(DefaultProfile(), {}, nullptr);
+    m.PowerOn();
+    for (int i = 0; i < 50; ++i) {
+      m.video().Teletype(static_cast<uint8_t>('A' + i % 26));
+      m.io().In(0x3DA);
+      m.cpu().Spin(10'000, 15);
+    }
+    return std::make_pair(m.Now(), m.bios().ReadTicks().ticks);
+  };
+  EXPECT_EQ(run(), run());
+}
+
+TEST_F(MachineTest, KeyboardControllerPulseResetsTheProcessor) {
+  m_.io().Out(0x64, 0xFE);
+  // The controller takes the command a little later; the reset ends the run.
+  EXPECT_THROW(m_.cpu().Spin(1000, 15), MachineReset);
+}
+
+TEST_F(MachineTest, CtrlAltDelResetsTheMachine) {
+  m_.KeyDown(0x1D);    // left Ctrl
+  m_.KeyDown(0x38);    // left Alt
+  m_.KeyDown(0xE053);  // grey Del
+  EXPECT_THROW(m_.cpu().Spin(100'000, 15), MachineReset);
+}
+
+TEST_F(MachineTest, OutputPortSwitchesGateA20) {
+  m_.mem().MapRam(0x100000, 0x1000);
+  m_.memory().WritePhysical(0x000010, 0x11);
+  auto kbc_wait = [&] {
+    for (int i = 0; i < 1000 && (m_.io().In(0x64) & 0x02); ++i) {
+    }
+  };
+  kbc_wait();
+  m_.io().Out(0x64, 0xD1);
+  kbc_wait();
+  m_.io().Out(0x60, 0xDF);  // A20 on
+  kbc_wait();
+  m_.memory().WritePhysical(0x100010, 0x22);
+  EXPECT_EQ(m_.memory().ReadPhysical(0x000010), 0x11);
+  m_.io().Out(0x64, 0xD1);
+  kbc_wait();
+  m_.io().Out(0x60, 0xDD);  // A20 off: 100010h is 000010h again
+  kbc_wait();
+  EXPECT_EQ(m_.memory().ReadPhysical(0x100010), 0x11);
+}
+
+}  // namespace
+}  // namespace machine
