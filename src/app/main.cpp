@@ -2,8 +2,8 @@
 #include <iostream>
 
 #include "app/lib/app.h"
-#include "console/startup.h"
+#include "console/program.h"
 
 int main(int argc, char** argv) {
-  return app::RunApp(argc, argv, fdu::Startup, std::cout, std::cerr);
+  return app::RunApp(argc, argv, fdu::FieldDiagnostics, std::cout, std::cerr);
 }

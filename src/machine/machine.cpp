@@ -22,6 +22,7 @@
 #include "machine/devices/i8259.h"
 #include "machine/devices/keyboard.h"
 #include "machine/devices/mc146818.h"
+#include "machine/devices/multiport_window.h"
 #include "machine/state/cmos_store.h"
 #include "machine/devices/system_control.h"
 #include "machine/devices/text_video.h"
@@ -61,6 +62,30 @@ void Machine::PowerOn() {
   if (video_adapter_->memory_size() > 0) {
     mem_.MapRam(video_adapter_->memory_base(), video_adapter_->memory_size());
   }
+  // ---- multiport board windows ----
+  // The board RAM keeps its contents across a reset, so the windows are made
+  // once; every power-on maps them again after the memory map was rebuilt. A
+  // window is left out where RAM, ROM or display memory already answers:
+  // two things on one address would make both unusable.
+  if (multiport_windows_.empty()) {
+    for (size_t i = 0; i < profile_.multiport.size(); ++i) {
+      multiport_windows_.push_back(std::make_unique<MultiportWindow>());
+    }
+  }
+  for (size_t i = 0; i < profile_.multiport.size(); ++i) {
+    const uint32_t base = static_cast<uint32_t>(profile_.multiport[i].bank) << 16;
+    bool free = true;
+    for (uint32_t at = base; at < base + MultiportWindow::kSize; at += MemoryBus::kPageSize) {
+      free = free && mem_.KindAt(at) == MemoryBus::Kind::kNone;
+    }
+    if (free) {
+      mem_.MapDevice(base, MultiportWindow::kSize, multiport_windows_[i].get());
+    } else if (cold) {
+      messages_.push_back("multiport board in bank " + std::to_string(profile_.multiport[i].bank) +
+                          ": its window would cover memory already there; board left out");
+    }
+  }
+  // ---- end multiport board windows ----
   pic_->Reset();
   pit_->Reset();
   keyboard_device_->Reset();
@@ -114,7 +139,10 @@ void Machine::WireDevices() {
     ports_.Map(video_adapter_->port_base(), 12, video_adapter_.get());
   }
 
-  rtc_ = std::make_unique<Mc146818>(scheduler_, irq(8), Mc146818Faults{});
+  rtc_ = std::make_unique<Mc146818>(
+      scheduler_, irq(8),
+      Mc146818Faults{profile_.rtc_faults.stopped, profile_.rtc_faults.fast,
+                     profile_.rtc_faults.alarm_not_wired});
   ports_.Map(0x70, 2, rtc_.get());
   cmos_store_ = std::make_unique<CmosStore>(options_.state_dir);
   LoadCmos();

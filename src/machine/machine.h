@@ -34,6 +34,7 @@ class SystemBios;
 class VendorBios;
 class FrontPanel;
 class Mc146818;
+class MultiportWindow;
 class RtcBios;
 class CmosStore;
 class DosServices;
@@ -197,6 +198,8 @@ class Machine : public platform::Platform, public HostContext {
   std::unique_ptr<VideoBios> video_bios_;
   std::unique_ptr<FrontPanel> front_panel_;
   std::unique_ptr<Mc146818> rtc_;
+  // One memory window per multiport board of the profile, mapped at power-on.
+  std::vector<std::unique_ptr<MultiportWindow>> multiport_windows_;
   std::unique_ptr<CmosStore> cmos_store_;
   std::unique_ptr<VendorBios> vendor_bios_;
   std::unique_ptr<SystemBios> system_bios_;

@@ -9,6 +9,7 @@
 #include <toml++/toml.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -385,8 +386,38 @@ constexpr Choice<DisketteType> kDiskettes[] = {{"1.2M", DisketteType::k1200K},
 constexpr size_t kMaxSerialPorts = 4;
 constexpr size_t kMaxParallelPorts = 3;
 constexpr size_t kMaxMultiportBoards = 16;
+constexpr size_t kMaxDiskTypes = 255;
 constexpr uint16_t kSerialPortCount = 8;    // ports a UART decodes
 constexpr uint16_t kParallelPortCount = 3;  // data, status, control
+
+// One entry of the BIOS's own hard disk type list ([[vendor.disk_type]]).
+// Type, cylinders and heads must be given; the rest have the usual values.
+void ReadDiskType(Section& s, size_t index, std::vector<DiskTypeProfile>& list) {
+  constexpr int32_t kNotGiven = -1;
+  int32_t type = kNotGiven, cylinders = kNotGiven, heads = kNotGiven;
+  int32_t precompensation = 0xFFFF, landing_zone = kNotGiven, sectors = 17;
+  s.Integer("type", type, 1, 255)
+      .Integer("cylinders", cylinders, 1, 0xFFFF)
+      .Integer("heads", heads, 1, 255)
+      .Integer("precompensation", precompensation, 0, 0xFFFF)
+      .Integer("landing_zone", landing_zone, 0, 0xFFFF)
+      .Integer("sectors", sectors, 1, 255);
+  for (auto [key, value] : {std::pair{"type", type}, {"cylinders", cylinders}, {"heads", heads}}) {
+    if (value == kNotGiven) s.Fail(key, "missing (every disk type needs it)");
+  }
+  for (size_t j = 0; j < index; ++j) {
+    if (list[j].type == type) {
+      s.Fail("type", fmt::format("{} is already given by vendor.disk_type[{}]", type, j));
+    }
+  }
+  DiskTypeProfile& t = list[index];
+  t.type = static_cast<uint8_t>(type);
+  t.cylinders = static_cast<uint16_t>(cylinders);
+  t.heads = static_cast<uint8_t>(heads);
+  t.precompensation = static_cast<uint16_t>(precompensation);
+  t.landing_zone = static_cast<uint16_t>(landing_zone == kNotGiven ? cylinders : landing_zone);
+  t.sectors = static_cast<uint8_t>(sectors);
+}
 
 void ReadVendor(Section& s, Profile& p) {
   s.Flag("extensions", p.vendor_extensions)
@@ -397,7 +428,14 @@ void ReadVendor(Section& s, Profile& p) {
       .Flag("speed_switch", p.speed_switch_enabled)
       .Flag("start_high_speed", p.start_high_speed)
       .Flag("keyclick", p.keyclick)
-      .Flag("keyclick_follows_bios_bit", p.keyclick_follows_bios_bit);
+      .Flag("keyclick_follows_bios_bit", p.keyclick_follows_bios_bit)
+      .Tables(
+          "disk_type", kMaxDiskTypes,
+          [&](size_t n) { p.vendor_disk_types.assign(n, DiskTypeProfile{}); },
+          [&](Section& t, size_t i) { ReadDiskType(t, i, p.vendor_disk_types); });
+  // The BIOS's directory lists its runs in ascending order.
+  std::sort(p.vendor_disk_types.begin(), p.vendor_disk_types.end(),
+            [](const DiskTypeProfile& a, const DiskTypeProfile& b) { return a.type < b.type; });
 }
 
 void ReadMemory(Section& s, Profile& p) {

@@ -47,6 +47,14 @@ struct MultiportBoardProfile {
   friend bool operator==(const MultiportBoardProfile&, const MultiportBoardProfile&) = default;
 };
 
+// Faults of the real time clock for the diagnostics to find.
+struct RtcFaultsProfile {
+  bool stopped = false;          // the oscillator is dead: the time never moves
+  bool fast = false;             // the time base runs a quarter fast
+  bool alarm_not_wired = false;  // the alarm is flagged but never reaches IRQ 8
+  friend bool operator==(const RtcFaultsProfile&, const RtcFaultsProfile&) = default;
+};
+
 struct Profile {
   std::string name = "corvex-286";
   uint8_t model = 0xFC;  // the byte at F000:FFFEh
@@ -87,6 +95,9 @@ struct Profile {
 
   // Where the real time clock starts in a headless run: "YYYY-MM-DD HH:MM:SS".
   std::string rtc_start = "1987-10-06 09:00:00";
+
+  // [faults.rtc]
+  RtcFaultsProfile rtc_faults;
 
   friend bool operator==(const Profile&, const Profile&) = default;
 };

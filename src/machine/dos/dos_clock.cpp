@@ -93,7 +93,7 @@ void DosClock::SetDate(Regs& r) {
 
 void DosClock::GetTime(Regs& r) {
   uint64_t ticks = ReadTicks();
-  uint64_t hundredths = ticks * kTickDivisor * 100 / kTimerHz;
+  uint64_t hundredths = ticks * kHundredthsPerDay / kTicksPerDay;
   if (hundredths >= kHundredthsPerDay) hundredths = kHundredthsPerDay - 1;
   r.set_ch(static_cast<uint8_t>(hundredths / 360000));
   r.set_cl(static_cast<uint8_t>(hundredths / 6000 % 60));
@@ -111,8 +111,8 @@ void DosClock::SetTime(Regs& r) {
   ReadTicks();
   uint64_t hundredths = ((r.ch() * 60ull + r.cl()) * 60 + r.dh()) * 100 + r.dl();
   // Rounded up, so that reading the time back never gives a second less.
-  uint64_t divisor = kTickDivisor * 100;
-  uint32_t ticks = static_cast<uint32_t>((hundredths * kTimerHz + divisor - 1) / divisor);
+  uint32_t ticks = static_cast<uint32_t>(
+      (hundredths * kTicksPerDay + kHundredthsPerDay - 1) / kHundredthsPerDay);
   Regs t;
   t.set_ah(0x01);
   t.cx = static_cast<uint16_t>(ticks >> 16);
