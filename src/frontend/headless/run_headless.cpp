@@ -1,5 +1,7 @@
 #include "frontend/headless/run_headless.h"
 
+#include <iostream>
+
 #include "frontend/headless/headless_host.h"
 
 namespace frontend {
@@ -11,7 +13,13 @@ int RunHeadless(const machine::Profile& profile, machine::MachineOptions options
   options.pacing = machine::Pacing::kVirtual;
   HeadlessHost host(std::move(script), out, attributes);
   machine::Machine machine(profile, std::move(options), &host);
+  // What went wrong with the kept state goes to the user, not the snapshots.
+  auto report = [&machine] {
+    for (const std::string& message : machine.TakeMessages()) std::cerr << "fdu: " << message << '\n';
+  };
+  report();
   int code = machine::RunProgram(machine, program);
+  report();
   host.Finish(machine.Screen(), machine.Now());
   if (after) after(machine);
   return code;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "frontend/terminal/curses_port.h"
 #include "frontend/terminal/key_map.h"
@@ -44,16 +45,19 @@ int RunTerminal(const machine::Profile& profile, machine::MachineOptions options
 
   int status = 1;
   std::string failure;
+  std::vector<std::string> messages;  // about the kept state, shown once the terminal is back
   try {
     machine::Machine machine(profile, options, &host);
     if (turbo) machine.SetTurbo(true);
     status = machine::RunProgram(machine, program);
+    messages = machine.TakeMessages();
   } catch (const std::exception& e) {
     failure = e.what();
   } catch (...) {
     failure = "the run stopped on an unknown error";
   }
   session.Restore();
+  for (const std::string& message : messages) std::fprintf(stderr, "fdu: %s\n", message.c_str());
   if (!failure.empty()) std::fprintf(stderr, "fdu: %s\n", failure.c_str());
   if (int signal = port.stop_signal(); signal != 0) return 128 + signal;
   return status;
