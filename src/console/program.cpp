@@ -1,12 +1,12 @@
 #include "console/program.h"
 
 #include "console/startup.h"
-#include "setup/setup_config.h"
+#include "setup/register_setup.h"
 
 namespace fdu {
 
 void FieldDiagnostics(platform::Platform& pc) {
-  RegisterCmosRecord();
+  RegisterSetupScreen();  // with the CMOS record it edits
   Startup(pc);
 }
 

@@ -45,15 +45,15 @@ uint8_t High(uint16_t value) { return static_cast<uint8_t>(value >> 8); }
 }  // namespace
 
 void InitSetupConfig() {
-  Setup().BaseMemoryKb = Pc().bios().BaseMemoryKb();
+  Config().BaseMemoryKb = Pc().bios().BaseMemoryKb();
   // The carry of AH=88h is not looked at: a BIOS without it leaves a size of
   // its own choosing in AX, which is what gets shown.
-  Setup().ExpansionMemoryKb = Pc().bios().ExtendedMemoryKb();
+  Config().ExpansionMemoryKb = Pc().bios().ExtendedMemoryKb();
   ReadCmosConfig();
 }
 
 void ReadCmosConfig() {
-  SetupConfig& config = Setup();
+  SetupConfig& config = Config();
   CmosImage& image = SetupImage();
   const uint8_t status = CmosRead(kCmosDiagnostic);
   if ((status & kDiagConfigInvalid) != 0) {
@@ -84,15 +84,15 @@ void ReadCmosConfig() {
   // The memory sizes and the rest of the equipment byte come from the BIOS
   // and are rebuilt at save; only the display bits are the user's choice.
   const uint8_t equipment = image[At(kCmosEquipment)];
-  config.DisplayAdapter = static_cast<uint8_t>((equipment >> kEquipmentDisplayShift) &
-                                               kAdapterLowBits);
+  config.DisplayAdapter =
+      static_cast<uint8_t>((equipment >> kEquipmentDisplayShift) & kAdapterLowBits);
   if ((config.SystemOptions & kOptionGdaAdapter) != 0) config.DisplayAdapter |= kAdapterGdaBit;
 
   LoadSetupClock();
 }
 
 void LoadDefaultConfig() {
-  SetupConfig& config = Setup();
+  SetupConfig& config = Config();
   config.DisketteTypeA = kDefaultDisketteA;
   config.DisketteTypeB = kDefaultDisketteB;
   config.HardDiskTypeC = kDefaultHardDiskC;
@@ -110,7 +110,7 @@ void LoadDefaultConfig() {
 }
 
 void BuildCmosImage() {
-  SetupConfig& config = Setup();
+  SetupConfig& config = Config();
   CmosImage& image = SetupImage();
   const int diskettes = (config.DisketteTypeA != 0) + (config.DisketteTypeB != 0);
   image[At(kCmosDisketteTypes)] =
@@ -131,8 +131,8 @@ void BuildCmosImage() {
   }
   image[At(kCmosHardDiskTypes)] = static_cast<uint8_t>((c << 4) | d);
 
-  uint8_t equipment = static_cast<uint8_t>((config.DisplayAdapter & kAdapterLowBits)
-                                           << kEquipmentDisplayShift);
+  uint8_t equipment =
+      static_cast<uint8_t>((config.DisplayAdapter & kAdapterLowBits) << kEquipmentDisplayShift);
   if (diskettes == 2) equipment |= kEquipmentTwoDiskettes;
   if (diskettes >= 1) equipment |= kEquipmentDiskettes;
   image[At(kCmosEquipment)] = equipment;
@@ -162,7 +162,7 @@ bool ConfigDiffersFromCmos() {
   for (size_t i = 0; i < image.size(); ++i) {
     if (CmosRead(static_cast<uint8_t>(kCmosImageFirst + i)) != image[i]) return true;
   }
-  if (CmosRead(kCmosSystemOptions) != Setup().SystemOptions) return true;
+  if (CmosRead(kCmosSystemOptions) != Config().SystemOptions) return true;
   return SetupFlags().ClockChanged;
 }
 
@@ -180,7 +180,7 @@ void SaveConfigAndReboot() {
     CmosWrite(kCmosMachine3D, 0);
     CmosWrite(kCmosMachine3E, 0);
   }
-  const SetupConfig& config = Setup();
+  const SetupConfig& config = Config();
   CmosWrite(kCmosSystemOptions, config.SystemOptions);
   // What is written is the setup clock as it stands, changed or not.
   const uint8_t century = config.Year >= kFirstYearOf1900s ? kCenturyBefore2000 : kCenturyAfter2000;

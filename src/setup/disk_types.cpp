@@ -25,14 +25,12 @@ struct Geometry {
 };
 
 constexpr Geometry kBuiltInGeometry[kBuiltInDiskTypes] = {
-    {306, 4, 128, 305},      {615, 4, 300, 615},     {615, 6, 300, 615},
-    {940, 8, 512, 940},      {940, 6, 512, 940},     {615, 4, 0xFFFF, 615},
-    {462, 8, 256, 511},      {733, 5, 0xFFFF, 733},  {900, 15, 0xFFFF, 901},
-    {820, 3, 0xFFFF, 820},   {855, 5, 0xFFFF, 855},  {855, 7, 0xFFFF, 855},
-    {306, 8, 128, 319},      {733, 7, 0xFFFF, 733},  {0, 0, 0, 0},
-    {612, 4, 0, 663},        {977, 5, 300, 977},     {977, 7, 0xFFFF, 977},
-    {1024, 7, 512, 1023},    {733, 5, 300, 732},     {733, 7, 300, 733},
-    {733, 5, 300, 733},      {306, 4, 0, 336},
+    {306, 4, 128, 305},     {615, 4, 300, 615},    {615, 6, 300, 615},    {940, 8, 512, 940},
+    {940, 6, 512, 940},     {615, 4, 0xFFFF, 615}, {462, 8, 256, 511},    {733, 5, 0xFFFF, 733},
+    {900, 15, 0xFFFF, 901}, {820, 3, 0xFFFF, 820}, {855, 5, 0xFFFF, 855}, {855, 7, 0xFFFF, 855},
+    {306, 8, 128, 319},     {733, 7, 0xFFFF, 733}, {0, 0, 0, 0},          {612, 4, 0, 663},
+    {977, 5, 300, 977},     {977, 7, 0xFFFF, 977}, {1024, 7, 512, 1023},  {733, 5, 300, 732},
+    {733, 7, 300, 733},     {733, 5, 300, 733},    {306, 4, 0, 336},
 };
 
 constexpr void PutWord(std::array<uint8_t, kDiskTypeTableSize>& bytes, size_t at, uint16_t v) {
@@ -148,11 +146,21 @@ DiskParameterRecord DiskParameterRecord::FromBytes(
 std::array<uint8_t, kDiskParameterRecordSize> DiskParameterRecord::ToBytes() const {
   auto low = [](uint16_t v) { return static_cast<uint8_t>(v & 0xFF); };
   auto high = [](uint16_t v) { return static_cast<uint8_t>(v >> 8); };
-  return {low(Cylinders),    high(Cylinders),    Heads,
-          low(ReducedWriteCylinder), high(ReducedWriteCylinder), low(PrecompCylinder),
-          high(PrecompCylinder),     MaxEccBurst, Control,
-          Timeouts[0],       Timeouts[1],        Timeouts[2],
-          low(LandingZone),  high(LandingZone),  SectorsPerTrack,
+  return {low(Cylinders),
+          high(Cylinders),
+          Heads,
+          low(ReducedWriteCylinder),
+          high(ReducedWriteCylinder),
+          low(PrecompCylinder),
+          high(PrecompCylinder),
+          MaxEccBurst,
+          Control,
+          Timeouts[0],
+          Timeouts[1],
+          Timeouts[2],
+          low(LandingZone),
+          high(LandingZone),
+          SectorsPerTrack,
           Reserved};
 }
 
@@ -163,8 +171,8 @@ const DiskParameterRecord* FindDiskType(uint8_t type) {
   const MemoryDirectory bios_directory(vendor.es_bx);
   const BuiltInDirectory built_in;
   const bool from_bios = vendor.al() != kNoDirectory;
-  const DirectoryReader& dir = from_bios ? static_cast<const DirectoryReader&>(bios_directory)
-                                         : built_in;
+  const DirectoryReader& dir =
+      from_bios ? static_cast<const DirectoryReader&>(bios_directory) : built_in;
   // A BIOS directory's offsets count from its segment; the built-in table's
   // count from the table itself.
   const uint16_t base = from_bios ? vendor.es_bx.offset : 0;

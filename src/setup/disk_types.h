@@ -14,12 +14,12 @@ inline constexpr size_t kDiskParameterRecordSize = 16;
 inline constexpr uint16_t kNoPrecompensation = 0xFFFF;
 
 struct DiskParameterRecord {
-  uint16_t Cylinders = 0;             // 0 = no geometry: the type is not valid
+  uint16_t Cylinders = 0;  // 0 = no geometry: the type is not valid
   uint8_t Heads = 0;
   uint16_t ReducedWriteCylinder = 0;
-  uint16_t PrecompCylinder = 0;       // kNoPrecompensation = none
+  uint16_t PrecompCylinder = 0;  // kNoPrecompensation = none
   uint8_t MaxEccBurst = 0;
-  uint8_t Control = 0;                // 08h with more than 8 heads
+  uint8_t Control = 0;  // 08h with more than 8 heads
   std::array<uint8_t, 3> Timeouts{};
   uint16_t LandingZone = 0;
   uint8_t SectorsPerTrack = 0;

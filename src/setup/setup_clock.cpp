@@ -16,7 +16,7 @@ constexpr uint8_t kMaxSeconds = 59;
 }  // namespace
 
 void LoadSetupClockFromDos() {
-  SetupConfig& config = Setup();
+  SetupConfig& config = Config();
   const platform::DosDate date = Pc().dos().GetDate();
   const platform::DosTime time = Pc().dos().GetTime();
   config.Year = static_cast<uint8_t>(date.year % 100);
@@ -49,7 +49,7 @@ void LoadSetupClock() {
     LoadSetupClockFromDos();
     return;
   }
-  SetupConfig& config = Setup();
+  SetupConfig& config = Config();
   config.Year = year;
   config.Month = month;
   config.Day = day;

@@ -11,11 +11,11 @@
 namespace fdu {
 
 // SystemOptionsByte (CMOS register 3Fh) bits.
-inline constexpr uint8_t kOptionHighSpeed = 0x01;      // power-on speed high (else standard)
-inline constexpr uint8_t kOptionSwitchesOff = 0x02;    // speed switch / panel buttons disabled
-inline constexpr uint8_t kOptionKeyclickOn = 0x04;     // keyclick on at power-on
-inline constexpr uint8_t kOptionLcdOff = 0x20;         // LCD panel dark at power-on
-inline constexpr uint8_t kOptionGdaAdapter = 0x80;     // bit 2 of DisplayAdapterCode
+inline constexpr uint8_t kOptionHighSpeed = 0x01;    // power-on speed high (else standard)
+inline constexpr uint8_t kOptionSwitchesOff = 0x02;  // speed switch / panel buttons disabled
+inline constexpr uint8_t kOptionKeyclickOn = 0x04;   // keyclick on at power-on
+inline constexpr uint8_t kOptionLcdOff = 0x20;       // LCD panel dark at power-on
+inline constexpr uint8_t kOptionGdaAdapter = 0x80;   // bit 2 of DisplayAdapterCode
 inline constexpr uint8_t kDefaultSystemOptions = 0x81;
 
 // DisketteTypeCode values.
@@ -46,9 +46,9 @@ std::string_view DisketteTypeText(uint8_t code);
 std::string_view DisplayAdapterText(uint8_t code);
 
 struct SetupConfig {
-  uint8_t DisketteTypeA = 0;       // DisketteTypeCode
+  uint8_t DisketteTypeA = 0;  // DisketteTypeCode
   uint8_t DisketteTypeB = 0;
-  uint8_t HardDiskTypeC = 0;       // 0 = none, else a hard disk type (disk_types.h)
+  uint8_t HardDiskTypeC = 0;  // 0 = none, else a hard disk type (disk_types.h)
   uint8_t HardDiskTypeD = 0;
   uint8_t DisplayAdapter = 0;      // DisplayAdapterCode
   uint8_t SystemOptions = 0;       // SystemOptionsByte
@@ -57,10 +57,10 @@ struct SetupConfig {
   uint8_t Year = 0;                // 0-99
   uint8_t Month = 0;
   uint8_t Day = 0;
-  uint8_t Hours = 0;               // 24-hour
+  uint8_t Hours = 0;  // 24-hour
   uint8_t Minutes = 0;
   uint8_t Seconds = 0;
-  uint8_t LastSecondSeen = 0;      // the DOS clock's seconds last seen by the setup clock
+  uint8_t LastSecondSeen = 0;  // the DOS clock's seconds last seen by the setup clock
 };
 
 // One byte per CMOS register 10h-2Dh.
@@ -82,7 +82,7 @@ struct SetupStatus {
 };
 
 // The one instance of each.
-SetupConfig& Setup();
+SetupConfig& Config();
 CmosImage& SetupImage();
 SetupStatus& SetupFlags();
 // Back to the zero state of program start (for a fresh run in one process).
@@ -90,14 +90,14 @@ void ResetSetupRecord();
 
 // Start-up: memory sizes from the BIOS, then ReadCmosConfig.
 void InitSetupConfig();
-// CMOS into Setup() ("Restore Settings"), then LoadSetupClock. An invalid
+// CMOS into Config() ("Restore Settings"), then LoadSetupClock. An invalid
 // configuration loads the defaults instead and sets ConfigErased.
 void ReadCmosConfig();
 // Factory defaults ("Default Settings"), clock from DOS; memory sizes kept.
 void LoadDefaultConfig();
 // Date and time from the RTC, or from DOS when the RTC is invalid or out of range.
 void LoadSetupClock();
-// Setup() into SetupImage() (bytes 10h, 12h, 14h-1Ah) and SystemOptions bit 7.
+// Config() into SetupImage() (bytes 10h, 12h, 14h-1Ah) and SystemOptions bit 7.
 void BuildCmosImage();
 // The check made when leaving the setup screen: true when saving would change anything.
 bool ConfigDiffersFromCmos();

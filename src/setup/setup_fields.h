@@ -66,8 +66,7 @@ uint8_t& CurrentField();
 // front panel options left when the speed field is absent and mends the
 // movement tables around them. Called once at each program start, so it
 // starts from the full form and puts the highlight on drive A.
-void ConfigureSetupFields(bool front_panel_present, bool speed_selectable,
-                          bool keyclick_available);
+void ConfigureSetupFields(bool front_panel_present, bool speed_selectable, bool keyclick_available);
 
 // The field a movement from `from` lands on; `from` when the tables lead
 // nowhere shown.

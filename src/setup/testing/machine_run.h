@@ -33,11 +33,14 @@ inline void RunOnMachine(const machine::Profile& profile, const std::function<vo
   machine::MachineOptions options;
   options.pacing = machine::Pacing::kVirtual;
   std::ostringstream out;
-  frontend::RunHeadless(profile, options, {}, [&](platform::Platform& pc) {
-    BindPc(pc);
-    ResetSetupRecord();
-    body();
-  }, out, false);
+  frontend::RunHeadless(
+      profile, options, {},
+      [&](platform::Platform& pc) {
+        BindPc(pc);
+        ResetSetupRecord();
+        body();
+      },
+      out, false);
 }
 
 }  // namespace fdu::testing

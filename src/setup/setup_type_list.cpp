@@ -1,0 +1,89 @@
+// The hard disk help pages after the first: every valid hard disk type with
+// its geometry, thirty to a page in two columns.
+#include <string>
+
+#include "console/console_state.h"
+#include "setup/disk_types.h"
+#include "setup/setup_help.h"
+#include "setup/setup_numbers.h"
+#include "setup/setup_screen.h"
+
+namespace fdu {
+
+namespace {
+
+constexpr uint8_t kHelpFrameHeight = 18;
+constexpr int kLinesPerColumn = 15;  // rows 4..18
+constexpr int kTypesPerPage = 2 * kLinesPerColumn;
+constexpr int kLastType = 255;
+constexpr uint8_t kHeadingRow = 3;
+constexpr uint8_t kFirstLineRow = 4;
+constexpr std::string_view kHeading = "Type Capacity  Cyl  Heads Precomp";
+constexpr std::string_view kBlank = "        ";
+
+struct ListColumn {
+  uint8_t heading_column;
+  uint8_t line_column;
+};
+constexpr ListColumn kLeftColumn = {5, 4};
+constexpr ListColumn kRightColumn = {44, 43};
+
+// The first type from `type` on that has a record; kLastType + 1 when none.
+int NextValidType(int type) {
+  while (type <= kLastType && FindDiskType(static_cast<uint8_t>(type)) == nullptr) ++type;
+  return type;
+}
+
+std::string TypeLine(int type) {
+  const DiskParameterRecord record = *FindDiskType(static_cast<uint8_t>(type));
+  return DecimalField(static_cast<uint16_t>(type)) + DecimalField(DiskCapacityMb(record)) + "MB  " +
+         DecimalField(record.Cylinders) + DecimalField(record.Heads) + "   " +
+         DecimalField(record.PrecompCylinder);
+}
+
+// Prints up to one column of types from `type` on; gives the type to go on from.
+int PrintColumn(const ListColumn& column, int type) {
+  PrintPlaced({kHeadingRow, column.heading_column, kPalEmphasis, kHeading});
+  for (int line = 0; line < kLinesPerColumn; ++line) {
+    type = NextValidType(type);
+    if (type > kLastType) break;
+    PrintPlaced(
+        {static_cast<uint8_t>(kFirstLineRow + line), column.line_column, kPalBody, TypeLine(type)});
+    ++type;
+  }
+  return type;
+}
+
+}  // namespace
+
+void DrawTypeListPage(uint8_t page) {
+  DrawFrame(kHelpFrameHeight);
+  Console().PaletteIndex = kPalBody;
+  PrintPlaced(
+      {1, 22, kPalFrame, " Hard Disk Drive Field Help - Page " + std::to_string(page + 1) + " "});
+  int type = 1;
+  for (int skipped = 0; skipped < kTypesPerPage * (page - 1); ++skipped) {
+    type = NextValidType(type);
+    if (type > kLastType) break;
+    ++type;
+  }
+  type = PrintColumn(kLeftColumn, type);
+  if (NextValidType(type) <= kLastType) type = PrintColumn(kRightColumn, type);
+  const bool continued = NextValidType(type) <= kLastType;
+
+  DrawKeyNames();
+  DrawCaption(2, "Previous", "  Page  ");
+  if (continued) {
+    PrintPlaced({19, 53, kPalBody, "(continued on next page)"});
+    DrawCaption(12, "  Next  ", "  Page  ");
+  } else {
+    SetupHelp().LastTypeListPage = page;
+    DrawCaption(12, kBlank, kBlank);
+  }
+  for (uint8_t column : {22, 32, 42, 53}) DrawCaption(column, kBlank, kBlank);
+  DrawCaption(63, "General ", "  Help  ");
+  DrawCaption(73, " Setup  ", " Screen ");
+  HideCursor();
+}
+
+}  // namespace fdu
