@@ -2,11 +2,13 @@
 
 #include "console/startup.h"
 #include "setup/register_setup.h"
+#include "systest/register_system_test.h"
 
 namespace fdu {
 
 void FieldDiagnostics(platform::Platform& pc) {
   RegisterSetupScreen();  // with the CMOS record it edits
+  RegisterSystemTest();   // with the component tests built so far
   Startup(pc);
 }
 

@@ -110,10 +110,11 @@ loopback = true
 base = 0x378
 loopback = true
 
-# Multiport boards, each a table with its window bank (0..15, the window at
-# bank x 10000h), for example:
+# Multiport boards, up to 12, each a table with its window bank (0x01..0xFF,
+# the window at bank x 10000h, where no memory answers: the adapter area
+# 0x0C..0x0E or above the extended memory), for example:
 # [[multiport]]
-# bank = 13
+# bank = 0x0C
 
 [rtc]
 # Where the real time clock starts in a headless run: "YYYY-MM-DD HH:MM:SS",
@@ -385,7 +386,7 @@ constexpr Choice<DisketteType> kDiskettes[] = {{"1.2M", DisketteType::k1200K},
 
 constexpr size_t kMaxSerialPorts = 4;
 constexpr size_t kMaxParallelPorts = 3;
-constexpr size_t kMaxMultiportBoards = 16;
+constexpr size_t kMaxMultiportBoards = 12;
 constexpr size_t kMaxDiskTypes = 255;
 constexpr uint16_t kSerialPortCount = 8;    // ports a UART decodes
 constexpr uint16_t kParallelPortCount = 3;  // data, status, control
@@ -436,6 +437,16 @@ void ReadVendor(Section& s, Profile& p) {
   // The BIOS's directory lists its runs in ascending order.
   std::sort(p.vendor_disk_types.begin(), p.vendor_disk_types.end(),
             [](const DiskTypeProfile& a, const DiskTypeProfile& b) { return a.type < b.type; });
+}
+
+// Faults put into the hardware, one table per device.
+void ReadFaults(Section& s, Profile& p) {
+  s.Table("rtc", [&](Section& rtc) {
+    RtcFaultsProfile& f = p.rtc_faults;
+    rtc.Flag("stopped", f.stopped).Flag("fast", f.fast).Flag("alarm_not_wired", f.alarm_not_wired);
+    // A dead oscillator cannot also run fast; saying both is a mistake in the file.
+    if (f.stopped && f.fast) rtc.Fail("fast", "cannot be true together with faults.rtc.stopped");
+  });
 }
 
 void ReadMemory(Section& s, Profile& p) {
@@ -535,7 +546,10 @@ void ReadProfile(Section& top, Profile& p) {
           [&](Section& s, size_t i) { ReadParallel(s, p.parallel[i]); })
       .Tables(
           "multiport", kMaxMultiportBoards, [&](size_t n) { p.multiport.assign(n, {}); },
-          [&](Section& s, size_t i) { s.Integer("bank", p.multiport[i].bank, 0, 15); })
+          [&](Section& s, size_t i) {
+            s.Integer("bank", p.multiport[i].bank, 0x01, 0xFF, Radix::kHex);
+          })
+      .Table("faults", [&](Section& s) { ReadFaults(s, p); })
       .Table("rtc", [&](Section& s) {
         s.Text("start", p.rtc_start);
         if (!IsRtcMoment(p.rtc_start)) {

@@ -105,12 +105,10 @@ void SystemBios::BlockMove(Regs& r) {
   uint32_t bytes = static_cast<uint32_t>(r.cx) * 2;
   bool table_ok = r.cx <= 0x8000 && source.access == 0x93 && target.access == 0x93 &&
                   (bytes == 0 || (source.limit >= bytes - 1 && target.limit >= bytes - 1));
-  // Outside memory the protected-mode move would fault.
-  auto in_memory = [&](uint32_t base) {
-    return bytes == 0 || (base + bytes <= MemoryBus::kSize &&
-                          m_.mem().KindAt(base) != MemoryBus::Kind::kNone &&
-                          m_.mem().KindAt(base + bytes - 1) != MemoryBus::Kind::kNone);
-  };
+  // The 286 has no paging: where no memory answers the move reads FFh and
+  // its writes are lost, as on the bus; only an address past the 16 MB of
+  // the descriptors' reach cannot be moved.
+  auto in_memory = [&](uint32_t base) { return base + bytes <= MemoryBus::kSize; };
   if (!table_ok || !in_memory(source.base) || !in_memory(target.base)) {
     Fail(r, kMoveException);
     return;

@@ -92,9 +92,17 @@ TEST(BlockMoveTest, CopiesToExtendedMemoryAndRefusesBadTables) {
   const Bad bad[] = {
       {"limit too small", 0x100010, 0x000E, 0x93, 8},
       {"wrong access byte", 0x100010, 0xFFFF, 0x92, 8},
-      {"beyond extended memory", 0x200000, 0xFFFF, 0x93, 8},
+      {"past 16 MB", 0xFFFFF8, 0xFFFF, 0x93, 8},
       {"more than 32K words", 0x100010, 0xFFFF, 0x93, 0x8001},
   };
+  // Where nothing answers the move goes through: absent memory reads FFh.
+  PutDescriptor(m, 0x10, 0x300000, 0xFFFF, 0x93);
+  PutDescriptor(m, 0x18, 0x20000, 0xFFFF, 0x93);
+  EXPECT_FALSE(m.bios().BlockMove({0x80, 0}, 2).carry);
+  EXPECT_EQ(m.Read16(0x2000, 0), 0xFFFF);
+  EXPECT_EQ(m.Read16(0x2000, 2), 0xFFFF);
+  PutDescriptor(m, 0x10, 0x20000, 0xFFFF, 0x93);
+
   for (const Bad& b : bad) {
     PutDescriptor(m, 0x18, b.target, b.limit, b.access);
     platform::BlockMoveResult r = m.bios().BlockMove({0x80, 0}, b.words);

@@ -1,0 +1,21 @@
+// The error display: the counts the last test run left, one line per failing
+// test or sub-test, on pages titled " Error History File ".
+#pragma once
+
+#include <cstdint>
+
+namespace fdu {
+
+// Counted lines a page holds.
+inline constexpr uint8_t kErrorLinesPerPage = 13;
+
+// Shows the pages; returns when the user presses Esc.
+void ShowErrorHistoryFile();
+// Starts one counted line: a new page when this one is full, then column 5
+// and the count field (five columns and a blank, six blanks for 0). The
+// caller prints its text after it.
+void BeginErrorLine(uint16_t count);
+// The hard disk preparation's line, when its count is not 0.
+void ListHardDiskErrors();
+
+}  // namespace fdu

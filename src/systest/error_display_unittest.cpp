@@ -1,0 +1,137 @@
+#include "systest/error_display.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "systest/testing/fake_tests.h"
+#include "systest/testing/systest_run.h"
+
+namespace fdu {
+namespace {
+
+using testing::Fakes;
+using testing::FakeTestProgram;
+
+// Entry 1 on (it counts an error, so the run offers the error display),
+// F5, then Y.
+constexpr std::string_view kRunAndShowErrors =
+    "key F2\nkey Y\nkey Down\nkey Space\nkey F5\nkey Y\n";
+
+class ErrorDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Fakes() = {};
+    Fakes().behaviour[1].present = true;
+    Fakes().behaviour[1].count_error = true;
+  }
+  frontend::RunResult Run(std::string_view script) {
+    return testing::RunOnProfile(testing::ProfileFrom(""), script, FakeTestProgram, true);
+  }
+};
+
+std::string Line(const std::string& count, int n) {
+  return count + " " + std::string(12, ' ') + "Line " + std::to_string(n);
+}
+
+TEST_F(ErrorDisplayTest, FourteenLinesBreakAfterThirteenAndCountsFillFiveColumns) {
+  Fakes().behaviour[8].present = true;  // listed although it is off
+  Fakes().behaviour[8].list_always = true;
+  Fakes().behaviour[8].list_counts = {1, 65535, 0, 7, 10, 100, 1000, 10000, 2, 3, 4, 5, 6, 14};
+  const frontend::RunResult run = Run(std::string(kRunAndShowErrors) +
+                                      "snap page1\nkey Space\nsnap page2\nkey Enter\n"
+                                      "snap still\nkey Esc\nsnap menu\n");
+  const frontend::Snapshot& p1 = run.Snap("page1");
+  EXPECT_EQ(p1.Text(1, 31, 20), " Error History File ");
+  EXPECT_EQ(p1.Attribute(1, 32), 0x03);
+  EXPECT_EQ(p1.Text(4, 1, 34), "║   ERROR COUNT       TEST MODULE ");
+  EXPECT_EQ(p1.Attribute(4, 5), 0x0F);
+  const std::string counts[] = {"    1", "65535", "     ", "    7", "   10", "  100", " 1000",
+                                "10000", "    2", "    3", "    4", "    5", "    6"};
+  for (int i = 0; i < 13; ++i) {
+    SCOPED_TRACE(i);
+    // Column 5 onwards; the name under "TEST MODULE" at column 23.
+    const std::string line = Line(counts[i], i + 1);
+    EXPECT_EQ(p1.Text(6 + i, 1, 5 + static_cast<int>(line.size())), "║   " + line + " ");
+    EXPECT_EQ(p1.Text(6 + i, 23, 4), "Line");
+    EXPECT_EQ(p1.Attribute(6 + i, 5), 0x07);
+  }
+  EXPECT_EQ(p1.Text(19, 2, 78), std::string(78, ' '));
+  EXPECT_EQ(p1.Text(22, 5, 57), "Press Any Key for Next Page of Errors" + std::string(20, ' '));
+
+  const frontend::Snapshot& p2 = run.Snap("page2");
+  EXPECT_EQ(p2.Text(1, 31, 20), " Error History File ");
+  EXPECT_EQ(p2.Text(4, 5, 29), "ERROR COUNT       TEST MODULE");
+  EXPECT_EQ(p2.Text(6, 5, 25), Line("   14", 14));
+  EXPECT_EQ(p2.Text(7, 2, 78), std::string(78, ' '));
+  EXPECT_EQ(p2.Text(22, 1, 40), "║   Press Esc to return to the menu.    ");
+  EXPECT_EQ(p2.Attribute(22, 11), 0x0F);  // "Esc"
+  EXPECT_EQ(p2.Attribute(22, 15), 0x07);
+  EXPECT_EQ(p2.Attribute(22, 5), 0x07);
+  EXPECT_EQ(p1.Attribute(22, 5), 0x07);
+  // Only Esc leaves.
+  EXPECT_EQ(run.Snap("still").Text(6, 5, 25), Line("   14", 14));
+  EXPECT_EQ(run.Snap("menu").Text(1, 32, 18), " System Test Menu ");
+}
+
+TEST_F(ErrorDisplayTest, ListsOnlyTestsThatAreOnBesidesTheAlwaysListedOnes) {
+  struct Case {
+    const char* what;
+    int entry;
+    bool list_always;
+    bool listed;
+  };
+  const Case cases[] = {
+      {"the test that ran", 1, false, true},
+      {"a test that is off", 2, false, false},
+      {"an always-listed test that is off", 9, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    Fakes().behaviour[c.entry].present = true;
+    Fakes().behaviour[c.entry].list_always = c.list_always;
+    Fakes().behaviour[c.entry].list_counts = {3};
+    const frontend::RunResult run = Run(std::string(kRunAndShowErrors) + "snap e\n");
+    EXPECT_EQ(run.Snap("e").Text(6, 5, 24) == Line("    3", 1), c.listed);
+    EXPECT_EQ(Fakes().log.find("list" + std::to_string(c.entry)) != std::string::npos, c.listed);
+  }
+}
+
+TEST_F(ErrorDisplayTest, HardDiskCountIsAlwaysListedLast) {
+  Fakes().behaviour[1].hard_disk_errors = 3;
+  Fakes().behaviour[1].list_counts = {2};
+  const frontend::RunResult run = Run(std::string(kRunAndShowErrors) + "snap e\n");
+  const frontend::Snapshot& e = run.Snap("e");
+  EXPECT_EQ(e.Text(6, 5, 24), Line("    2", 1));
+  EXPECT_EQ(e.Text(7, 5, 33), "    3             Hard Disk Test ");
+}
+
+TEST_F(ErrorDisplayTest, NoErrorsAndOnlyEscLeaves) {
+  struct Case {
+    const char* what;
+    std::string keys;  // from the main menu
+    std::string back;  // title after Esc
+  };
+  const Case cases[] = {
+      {"from the system test menu", "key F2\nkey Y\nkey F6\n", " System Test Menu "},
+      {"from the main menu", "key F6\n", "  Field Diagnostics Utility, Ver. 1.07  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const frontend::RunResult run =
+        Run(c.keys + "snap e\nkey Enter\nkey Space\nkey Y\nsnap still\nkey Esc\nsnap back\n");
+    for (const char* name : {"e", "still"}) {
+      const frontend::Snapshot& e = run.Snap(name);
+      EXPECT_EQ(e.Text(1, 31, 20), " Error History File ");
+      EXPECT_EQ(e.Text(4, 5, 22), "No errors were found. ");
+      EXPECT_EQ(e.Attribute(4, 5), 0x0F);
+      EXPECT_EQ(e.Text(22, 5, 32), "Press Esc to return to the menu.");
+    }
+    EXPECT_TRUE(run.Snap("back").Contains(c.back));
+  }
+}
+
+}  // namespace
+}  // namespace fdu

@@ -1,0 +1,67 @@
+#include "systest/sequencer.h"
+
+#include <algorithm>
+
+#include "console/console_state.h"
+#include "console/keys.h"
+#include "console/pc.h"
+#include "console/print.h"
+#include "systest/error_display.h"
+#include "systest/test_contract.h"
+
+namespace fdu {
+
+namespace {
+
+constexpr uint8_t kResultFrameHeight = 22;  // rows 1..24
+constexpr uint8_t kBell = 0x07;
+
+// One pass over the eleven tests; false when the user asked to stop.
+bool RunPass() {
+  const ComponentTestTable& tests = ComponentTests();
+  for (uint8_t entry = 0; entry < kTestCount; ++entry) {
+    if (PollEscape()) return false;
+    if (TestIsOn(entry) && tests[entry].run != nullptr) tests[entry].run();
+  }
+  return !PollEscape();
+}
+
+void OfferErrorDisplay() {
+  DrawFrame(kResultFrameHeight);
+  PrintPlaced({1, 34, kPalFrame, " System Test "});
+  PrintPlaced({4, 5, kPalBody, "Test complete - errors were found."});
+  PrintPlaced({5, 5, kPalBody, "Do you want to display the errors?  (Y/N) "});
+  Pc().video().Teletype(kBell);
+  RestoreCursorShape();
+  for (;;) {
+    const uint8_t answer = WaitKey();
+    if (answer == 'Y' || answer == 'y') {
+      ShowErrorHistoryFile();
+      return;
+    }
+    if (answer == 'N' || answer == 'n') return;
+  }
+}
+
+}  // namespace
+
+bool RunSelectedTests() {
+  const TestSelectionBytes& selection = TestSelection();
+  if (std::find(selection.begin(), selection.end(), kTestOn) == selection.end()) {
+    ShowMessage("At least one test must be turned on before testing can begin.");
+    return false;
+  }
+  const ComponentTestTable& tests = ComponentTests();
+  for (uint8_t entry = 0; entry < kTestCount; ++entry) {
+    if (TestIsOn(entry) && tests[entry].reset != nullptr) tests[entry].reset();
+  }
+  ErrorCounters() = TestErrorCounters{};
+  // The mode is read after each pass: a test that went back to single mode
+  // ends the run there.
+  while (RunPass() && TestMode() != kSingleTest) {
+  }
+  if (!AllCountersZero()) OfferErrorDisplay();
+  return true;
+}
+
+}  // namespace fdu

@@ -1,0 +1,87 @@
+#include "systest/test_contract.h"
+
+#include <string>
+
+#include "console/console_state.h"
+#include "console/pc.h"
+#include "console/print.h"
+#include "console/text.h"
+
+namespace fdu {
+
+namespace {
+
+constexpr uint8_t kEscape = 0x1B;
+constexpr uint8_t kFooterFrameHeight = 22;  // rows 1..24
+
+struct ContractState {
+  TestSelectionBytes selection{};
+  uint8_t mode = kSingleTest;
+  uint8_t abort = kNoAbort;
+  TestErrorCounters counters;
+};
+
+ContractState& State() {
+  static ContractState state;
+  return state;
+}
+
+}  // namespace
+
+TestSelectionBytes& TestSelection() { return State().selection; }
+uint8_t& TestMode() { return State().mode; }
+uint8_t& AbortRequested() { return State().abort; }
+TestErrorCounters& ErrorCounters() { return State().counters; }
+
+bool TestIsOn(uint8_t entry) { return entry < kTestCount && TestSelection()[entry] == kTestOn; }
+
+bool AllCountersZero(bool except_equipment) {
+  const TestErrorCounters& c = ErrorCounters();
+  const uint16_t others = c.DisplayTestErrors | c.KeyboardTestErrors | c.ClockTestErrors |
+                          c.SerialCardErrors | c.Com1Errors | c.Com2Errors | c.MultiportErrors |
+                          c.ParallelCardErrors | c.Lpt1Errors | c.Lpt2Errors |
+                          c.ExpansionMemoryErrors | c.CoprocessorErrors | c.SpeedSwitchErrors |
+                          c.HardDiskTestErrors | c.PushbuttonErrors | c.LcdErrors;
+  return others == 0 && (except_equipment || c.EquipmentErrors == 0);
+}
+
+bool PollEscape() {
+  platform::Dos& dos = Pc().dos();
+  for (;;) {
+    uint8_t character = 0;
+    // Nothing waiting, or the lead byte of an extended key (whose scan code
+    // is left for whoever reads next), ends the reading.
+    if (!dos.DirectConsoleInput(&character) || character == 0) break;
+    if (character == kEscape) {
+      AbortRequested() = kAbort;
+      break;
+    }
+  }
+  const bool abort = AbortRequested() == kAbort;
+  AbortRequested() = kNoAbort;
+  return abort;
+}
+
+void ShowTestFooter() {
+  static const std::string kEnterLine = At(20, 5) + "Press " + Pal(kPalEmphasis) + "Enter" +
+                                        Pal(kPalBody) + " to go on to the next test.";
+  static const std::string kEscLine = At(22, 5) + "Press " + Pal(kPalEmphasis) + "Esc" +
+                                      Pal(kPalBody) + " to return to the system test menu.";
+  DrawFrame(kFooterFrameHeight);
+  Console().PaletteIndex = kPalBody;
+  if (TestMode() != kContinuousTest) PrintText(kEnterLine);
+  PrintText(kEscLine);
+}
+
+ComponentTestTable& ComponentTests() {
+  static ComponentTestTable table;
+  return table;
+}
+
+void RegisterComponentTest(TestEntry entry, const ComponentTest& test) {
+  if (entry < kTestCount) ComponentTests()[entry] = test;
+}
+
+void ResetTestContract() { State() = ContractState{}; }
+
+}  // namespace fdu

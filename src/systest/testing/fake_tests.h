@@ -1,0 +1,106 @@
+// Stand-in component tests for the system test's unit tests: each records
+// what the sequencer asks of it and does what the test case tells it.
+#pragma once
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/pc.h"
+#include "console/print.h"
+#include "console/startup.h"
+#include "console/startup_facts.h"
+#include "platform/platform.h"
+#include "systest/error_display.h"
+#include "systest/register_system_test.h"
+#include "systest/test_contract.h"
+
+namespace fdu::testing {
+
+struct FakeBehaviour {
+  bool present = false;
+  bool count_error = false;  // adds one to DisplayTestErrors per pass
+  bool abort = false;        // asks to stop, as a test seeing Esc does
+  int busy_slices = 0;       // counting-loop slices of 65,536 iterations
+  bool idle_once = false;    // one input point, so that a script can look
+  uint16_t hard_disk_errors = 0;
+  bool list_always = false;
+  // Counted lines its list operation prints: "            Line <n>".
+  std::vector<uint16_t> list_counts;
+};
+
+struct FakeState {
+  std::array<FakeBehaviour, kTestCount> behaviour;
+  std::string log;
+  bool continuous = false;  // the run starts in continuous mode
+};
+
+inline FakeState& Fakes() {
+  static FakeState state;
+  return state;
+}
+
+template <int N>
+void FakeReset() {
+  Fakes().log += "reset" + std::to_string(N) + " ";
+}
+
+template <int N>
+void FakeRun() {
+  const FakeBehaviour& b = Fakes().behaviour[N];
+  Fakes().log += "run" + std::to_string(N) + " ";
+  for (int i = 0; i < b.busy_slices; ++i) Pc().cpu().Spin(65536);
+  if (b.idle_once) Pc().cpu().Idle();
+  if (b.count_error) ++ErrorCounters().DisplayTestErrors;
+  if (b.hard_disk_errors != 0) ErrorCounters().HardDiskTestErrors = b.hard_disk_errors;
+  if (b.abort) AbortRequested() = kAbort;
+}
+
+template <int N>
+void FakeList() {
+  const FakeBehaviour& b = Fakes().behaviour[N];
+  Fakes().log += "list" + std::to_string(N) + " ";
+  for (size_t i = 0; i < b.list_counts.size(); ++i) {
+    BeginErrorLine(b.list_counts[i]);
+    PrintFieldText("            Line " + std::to_string(i + 1) + "\r\n");
+  }
+}
+
+template <int N>
+void RegisterFake() {
+  const FakeBehaviour& b = Fakes().behaviour[N];
+  if (b.present) {
+    RegisterComponentTest(static_cast<TestEntry>(N),
+                          {FakeReset<N>, FakeRun<N>, FakeList<N>, b.list_always});
+  }
+}
+
+template <int... N>
+void RegisterFakes(std::integer_sequence<int, N...>) {
+  (RegisterFake<N>(), ...);
+}
+
+inline void (*&StartHookOfSystemTest())(bool, bool, bool) {
+  static void (*hook)(bool, bool, bool) = nullptr;
+  return hook;
+}
+
+inline void StartContinuous(bool lcd, bool row15, bool row12) {
+  StartHookOfSystemTest()(lcd, row15, row12);
+  TestMode() = kContinuousTest;
+}
+
+// The program with the fakes in the table over whatever is built.
+inline void FakeTestProgram(platform::Platform& pc) {
+  ComponentTests() = {};
+  RegisterSystemTest();
+  RegisterFakes(std::make_integer_sequence<int, kTestCount>{});
+  if (Fakes().continuous) {
+    StartHookOfSystemTest() = RegisteredStartupHooks().mark_test_entries;
+    RegisteredStartupHooks().mark_test_entries = StartContinuous;
+  }
+  Startup(pc);
+}
+
+}  // namespace fdu::testing
