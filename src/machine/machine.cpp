@@ -177,6 +177,13 @@ void Machine::LoadCmos() {
   CmosLoadResult load = cmos_store_->Load();
   if (load.status == CmosLoadResult::Status::kBad) messages_.push_back(load.message);
   rtc_->LoadImage(load.bytes, load.battery_good());
+  if (!load.battery_good()) {
+    // A new battery: the clock is set going in the modes the BIOS uses (the
+    // 32 kHz time base, 24 hours, BCD) before it gets its time, so that POST
+    // reads the time it was given. The lost contents still show as lost.
+    rtc_->PokeRegister(0x0A, 0x26);
+    rtc_->PokeRegister(0x0B, 0x02);
+  }
   if (options_.pacing == Pacing::kVirtual) {
     // Headless runs are repeatable: the clock starts where the profile says.
     auto start = ParseRtcStart(profile_.rtc_start);

@@ -2,6 +2,8 @@
 // flag, time, and the ways a run is ended.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "machine/machine.h"
 
 namespace machine {
@@ -104,6 +106,30 @@ TEST_F(MachineTest, OutputPortSwitchesGateA20) {
   m_.io().Out(0x60, 0xDD);  // A20 off: 100010h is 000010h again
   kbc_wait();
   EXPECT_EQ(m_.memory().ReadPhysical(0x100010), 0x11);
+}
+
+}  // namespace
+}  // namespace machine
+
+namespace machine {
+namespace {
+
+TEST(MachineClock, ANewMachineInARealTimeRunKeepsTheHostTime) {
+  // A fresh state directory is a lost battery; the clock still starts from
+  // the host clock and POST hands that time to DOS, in the afternoon too
+  // (where a 12-hour reading would go wrong).
+  MachineOptions options;
+  options.pacing = Pacing::kRealTime;
+  Machine m(DefaultProfile(), options, nullptr);
+  m.PowerOn();
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  if (local.tm_hour == 23 && local.tm_min == 59) GTEST_SKIP() << "too close to midnight";
+  platform::DosTime t = m.dos().GetTime();
+  int dos_seconds = (t.hour * 60 + t.minute) * 60 + t.second;
+  int host_seconds = (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec;
+  EXPECT_NEAR(dos_seconds, host_seconds, 2);
 }
 
 }  // namespace
