@@ -33,6 +33,10 @@ namespace machine {
 
 namespace {
 
+constexpr uint8_t kShutdownRegister = 0x0F;
+constexpr uint8_t kShutdownJumpWithEoi = 0x05;  // flush the keyboard, EOI, jump via 0040:0067h
+constexpr uint8_t kShutdownJump = 0x0A;         // jump via 0040:0067h, nothing else
+
 int64_t WallNanos() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -55,6 +59,8 @@ void Machine::PowerOn() {
   powered_ = true;
   if_ = false;
   reset_requested_ = false;
+  resume_at_.reset();
+  if (!cold && ResumeWithoutPost()) return;
   natives_.clear();
   next_native_offset_.clear();
   mem_.SetA20(false);
@@ -105,6 +111,33 @@ void Machine::PowerOn() {
   // DOS starts the program with interrupts enabled.
   if_ = true;
   wall_origin_ns_ = WallNanos() - scheduler_.Now();
+}
+
+bool Machine::ResumeWithoutPost() {
+  // A program that reset the processor on purpose (the way back from
+  // protected mode) left a shutdown code asking to go on at 0040:0067h:
+  // memory, vectors, the data area and the devices stay as they are.
+  uint8_t code = rtc_->PeekRegister(kShutdownRegister);
+  if (code != kShutdownJump && code != kShutdownJumpWithEoi) return false;
+  PostCmosResult post = PostCmos(*rtc_, mem_,
+                                 {false, profile_.base_memory_kb, profile_.extended_memory_kb});
+  if (post.path == PostCmosResult::Path::kPost) return false;
+  if (post.path == PostCmosResult::Path::kResumeAfterEoi) {
+    Write16(layout::kBdaSegment, bda::kBufferHead, Read16(layout::kBdaSegment, bda::kBufferTail));
+    ports_.Out(0xA0, 0x20);
+    ports_.Out(0x20, 0x20);
+  }
+  resume_at_ = post.resume_at;
+  wall_origin_ns_ = WallNanos() - scheduler_.Now();
+  return true;
+}
+
+void Machine::Resume(platform::FarPtr at) {
+  // Nothing at the resume address: the processor would run off into the
+  // weeds; the machine is reset properly instead (the code is cleared now).
+  if (natives_.find(at.Linear()) == natives_.end()) throw MachineReset{};
+  Regs r;
+  CallRoutine(at, r);
 }
 
 void Machine::PowerDown() {

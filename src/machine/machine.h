@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -65,6 +66,13 @@ class Machine : public platform::Platform, public HostContext {
   // Power-on or reset: resets the devices and runs POST. The utility is then
   // started by the caller (the application's power-on loop).
   void PowerOn();
+  // Set after a PowerOn that was a processor reset with a shutdown code
+  // asking to resume: POST did not run and the program goes on at this
+  // address (taken once).
+  std::optional<platform::FarPtr> TakeResumePoint() { return std::exchange(resume_at_, {}); }
+  // Goes on at a resume point: runs the routine there.
+  void Resume(platform::FarPtr at);
+
   // The machine is switched off or the program has ended: what it keeps
   // (CMOS, disk images) is written out.
   void PowerDown();
@@ -164,6 +172,7 @@ class Machine : public platform::Platform, public HostContext {
   void InstallFirmware();
   void InitialisePics();
   void LoadCmos();
+  bool ResumeWithoutPost();
   void SaveCmos();
   void PaceBusyWork();
 
@@ -179,6 +188,7 @@ class Machine : public platform::Platform, public HostContext {
   bool power_off_requested_ = false;
   bool turbo_ = false;
   bool powered_ = false;
+  std::optional<platform::FarPtr> resume_at_;
   std::vector<std::string> messages_;
   bool high_speed_ = false;
   double cpu_hz_ = 6'000'000.0;

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "machine/machine.h"
+#include "machine/run.h"
 
 namespace machine {
 namespace {
@@ -130,6 +131,53 @@ TEST(MachineClock, ANewMachineInARealTimeRunKeepsTheHostTime) {
   int dos_seconds = (t.hour * 60 + t.minute) * 60 + t.second;
   int host_seconds = (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec;
   EXPECT_NEAR(dos_seconds, host_seconds, 2);
+}
+
+}  // namespace
+}  // namespace machine
+
+namespace machine {
+namespace {
+
+TEST(ProcessorReset, ShutdownCodeResumesWithoutPost) {
+  Machine m(DefaultProfile(), {}, nullptr);
+  bool resumed = false;
+  Program program = [&](platform::Platform& pc) {
+    // What a program coming back from protected mode does: say where to go
+    // on, mark the reset as a resume, reset the processor.
+    platform::FarPtr resume = pc.cpu().InstallHandler([&] {
+      resumed = true;
+      // Memory and the program's own vectors are as they were.
+      EXPECT_EQ(pc.memory().ReadByte({0x2000, 0}), 0x5A);
+      EXPECT_EQ(pc.dos().GetVector(0x60).offset, 0x1234);
+      pc.dos().Exit(7);
+    });
+    pc.memory().WriteByte({0x2000, 0}, 0x5A);
+    pc.dos().SetVector(0x60, {0x2000, 0x1234});
+    pc.memory().WriteWord({0x40, 0x67}, resume.offset);
+    pc.memory().WriteWord({0x40, 0x69}, resume.segment);
+    pc.io().Out(0x70, 0x8F);
+    pc.io().Out(0x71, 0x0A);
+    pc.cpu().ResetProcessor();
+  };
+  EXPECT_EQ(RunProgram(m, program), 7);
+  EXPECT_TRUE(resumed);
+}
+
+TEST(ProcessorReset, WithoutAShutdownCodeTheMachineStartsAfresh) {
+  Machine m(DefaultProfile(), {}, nullptr);
+  int starts = 0;
+  Program program = [&](platform::Platform& pc) {
+    ++starts;
+    if (starts == 1) {
+      pc.memory().WriteByte({0x2000, 0}, 0x5A);
+      pc.cpu().ResetProcessor();
+    }
+    EXPECT_EQ(pc.memory().ReadByte({0x2000, 0}), 0x00);  // POST cleared memory
+    pc.dos().Exit(3);
+  };
+  EXPECT_EQ(RunProgram(m, program), 3);
+  EXPECT_EQ(starts, 2);
 }
 
 }  // namespace

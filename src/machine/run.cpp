@@ -6,7 +6,11 @@ int RunProgram(Machine& machine, const Program& program) {
   for (;;) {
     try {
       machine.PowerOn();
-      program(machine);
+      if (auto at = machine.TakeResumePoint()) {
+        machine.Resume(*at);
+      } else {
+        program(machine);
+      }
       // A program that simply returns has ended as DOS would end it.
       machine.PowerDown();
       return 0;
