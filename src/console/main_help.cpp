@@ -2,9 +2,9 @@
 
 #include <array>
 #include <span>
-#include <string_view>
 
 #include "console/console_state.h"
+#include "console/key_footer.h"
 #include "console/keys.h"
 #include "console/print.h"
 
@@ -12,23 +12,7 @@ namespace fdu {
 
 namespace {
 
-constexpr uint8_t kHelpFrameHeight = 18;  // rows 1..20
-
-// Key labels on row 21 and the empty caption boxes under them. The boxes sit
-// where the captions go; F5's box starts one column left of its label.
-constexpr std::array<PlacedText, 8> kKeyLabels = {{
-    {21, 2, kPalKeyLabel, "F1"},
-    {21, 12, kPalKeyLabel, "F2"},
-    {21, 22, kPalKeyLabel, "F3"},
-    {21, 32, kPalKeyLabel, "F4"},
-    {21, 43, kPalKeyLabel, "F5"},
-    {21, 53, kPalKeyLabel, "F6"},
-    {21, 63, kPalKeyLabel, "F7"},
-    {21, 73, kPalKeyLabel, "F8"},
-}};
-constexpr std::array<uint8_t, 8> kCaptionBoxColumns = {2, 12, 22, 32, 42, 53, 63, 73};
-constexpr std::string_view kEmptyBox = "        ";
-
+// Each page's title, text and the captions of its keys.
 constexpr std::array<PlacedText, 18> kPage1 = {{
     {1, 28, kPalFrame, " Main Menu Help - Page 1 "},
     {3, 5, kPalBody, "To select a menu option, press the key shown next to the name."},
@@ -77,14 +61,7 @@ constexpr uint8_t kMainMenuKey = 7;      // F8 / H
 }  // namespace
 
 void DrawMainHelpPage(int page) {
-  HideCursor();
-  DrawFrame(kHelpFrameHeight);
-  PrintPlacedTexts(kKeyLabels);
-  for (uint8_t row : {22, 23}) {
-    for (uint8_t column : kCaptionBoxColumns) {
-      PrintPlaced({row, column, kPalKeyCaption, kEmptyBox});
-    }
-  }
+  DrawKeyFooterFrame();
   PrintPlacedTexts(page == 1 ? std::span<const PlacedText>(kPage1)
                              : std::span<const PlacedText>(kPage2));
 }

@@ -8,19 +8,17 @@
 
 #include "console/console_state.h"
 #include "console/startup.h"
+#include "console/testing/layout_check.h"
 #include "frontend/headless/test_fixture.h"
 
 namespace fdu {
 namespace {
 
-struct Expected {
-  int row;
-  int column;
-  std::string text;
-  uint8_t palette_index;
-};
+using testing::ExpectedText;
+using testing::ExpectTexts;
+using testing::KeyBarLabels;
 
-const std::vector<Expected> kMenuCommon = {
+const std::vector<ExpectedText> kMenuCommon = {
     {1, 21, "  Field Diagnostics Utility, Ver. 1.07  ", 0},
     {3, 36, "Main Menu", 0},
     {6, 6, " System ", 7},
@@ -54,24 +52,18 @@ const std::vector<Expected> kMenuCommon = {
     {22, 56, "utility", 5},
 };
 
-const std::vector<Expected> kKeyboardLabels = {
+const std::vector<ExpectedText> kKeyboardLabels = {
     {6, 3, "F1", 6},  {11, 3, "F2", 6},  {16, 3, "F3", 6},  {21, 3, "F4", 6},
     {6, 43, "F5", 6}, {11, 43, "F6", 6}, {16, 43, "F7", 6}, {21, 43, "F8", 6},
 };
 
-const std::vector<Expected> kTerminalLabels = {
+const std::vector<ExpectedText> kTerminalLabels = {
     {6, 4, "A", 6},  {11, 4, "B", 6},  {16, 4, "C", 6},  {21, 4, "D", 6},
     {6, 44, "E", 6}, {11, 44, "F", 6}, {16, 44, "G", 6}, {21, 44, "H", 6},
 };
 
-std::vector<Expected> HelpCommon(bool terminal) {
-  std::vector<Expected> texts;
-  const char* labels[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8"};
-  const char* letters[] = {"A", "B", "C", "D", "E", "F", "G", "H"};
-  const int label_columns[] = {2, 12, 22, 32, 43, 53, 63, 73};
-  for (int k = 0; k < 8; ++k) {
-    texts.push_back({21, label_columns[k], terminal ? letters[k] : labels[k], 6});
-  }
+std::vector<ExpectedText> HelpCommon(bool terminal) {
+  std::vector<ExpectedText> texts = KeyBarLabels(terminal);
   // The caption boxes not covered by a caption.
   const int box_columns[] = {22, 32, 42, 53, 63};
   for (int column : box_columns) {
@@ -83,9 +75,9 @@ std::vector<Expected> HelpCommon(bool terminal) {
   return texts;
 }
 
-std::vector<Expected> HelpPage1(bool terminal) {
-  std::vector<Expected> texts = HelpCommon(terminal);
-  const std::vector<Expected> page = {
+std::vector<ExpectedText> HelpPage1(bool terminal) {
+  std::vector<ExpectedText> texts = HelpCommon(terminal);
+  const std::vector<ExpectedText> page = {
       {1, 28, " Main Menu Help - Page 1 ", 0},
       {3, 5, "To select a menu option, press the key shown next to the name.", 5},
       {5, 5, "The \"System Setup\" option is required when you first install your system", 5},
@@ -111,9 +103,9 @@ std::vector<Expected> HelpPage1(bool terminal) {
   return texts;
 }
 
-std::vector<Expected> HelpPage2(bool terminal) {
-  std::vector<Expected> texts = HelpCommon(terminal);
-  const std::vector<Expected> page = {
+std::vector<ExpectedText> HelpPage2(bool terminal) {
+  std::vector<ExpectedText> texts = HelpCommon(terminal);
+  const std::vector<ExpectedText> page = {
       {1, 28, " Main Menu Help - Page 2 ", 0},
       {3, 5, "o    \"Test Hard Disk Drives\" runs a test to detect any more", 5},
       {4, 10, "potentially bad areas on the hard disk.", 5},
@@ -155,19 +147,6 @@ void ExpectFrame(const frontend::Snapshot& snap, int h, const Palette& palette) 
   for (int row = 1; row <= h + 2; ++row) {
     EXPECT_EQ(snap.Attribute(row, 1), palette[kPalFrame]) << row;
     EXPECT_EQ(snap.Attribute(row, 80), palette[kPalFrame]) << row;
-  }
-}
-
-void ExpectTexts(const frontend::Snapshot& snap, const std::vector<Expected>& texts,
-                 const Palette& palette) {
-  for (const Expected& e : texts) {
-    SCOPED_TRACE(::testing::Message()
-                 << "(" << e.row << ", " << e.column << ") \"" << e.text << "\"");
-    EXPECT_EQ(snap.Text(e.row, e.column, static_cast<int>(e.text.size())), e.text);
-    for (size_t k = 0; k < e.text.size(); ++k) {
-      EXPECT_EQ(snap.Attribute(e.row, e.column + static_cast<int>(k)), palette[e.palette_index])
-          << "column " << e.column + k;
-    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "setup/setup_help.h"
 
 #include "console/console_state.h"
+#include "console/key_footer.h"
 #include "console/pc.h"
 #include "setup/setup_fields.h"
 #include "setup/setup_screen.h"
@@ -9,30 +10,15 @@ namespace fdu {
 
 namespace {
 
-constexpr uint8_t kHelpFrameHeight = 18;  // rows 1..20
 constexpr uint8_t kLastGeneralPage = 2;
 constexpr std::string_view kInvalidEntry = "Invalid entry.";
-constexpr std::string_view kBlank = "        ";
-
-constexpr PlacedText KeyName(uint8_t column, std::string_view name) {
-  return {21, column, kPalKeyLabel, name};
-}
-// Names of the keys a general page does not draw itself.
-constexpr std::array<PlacedText, 6> kGeneralKeyNames = {{
-    KeyName(22, "F3"),
-    KeyName(32, "F4"),
-    KeyName(43, "F5"),
-    KeyName(53, "F6"),
-    KeyName(63, "F7"),
-    KeyName(73, "F8"),
-}};
 
 bool IsHardDiskField(uint8_t field) { return field == kFieldHardDiskC || field == kFieldHardDiskD; }
 
 // The captions every page shares: F3 to F6 unused, F8 back to the setup screen.
 void DrawCommonCaptions() {
-  for (uint8_t column : {22, 32, 42, 53}) DrawCaption(column, kBlank, kBlank);
-  DrawCaption(73, " Setup  ", " Screen ");
+  for (uint8_t column : {22, 32, 42, 53}) DrawKeyCaption(column, kEmptyCaption, kEmptyCaption);
+  DrawKeyCaption(73, " Setup  ", " Screen ");
 }
 
 void DrawCurrentPage() {
@@ -73,29 +59,34 @@ HelpState& SetupHelp() {
   return state;
 }
 
+void DrawFieldHelpCaptions() {
+  DrawCommonCaptions();
+  DrawKeyCaption(63, "General ", "  Help  ");
+}
+
 void DrawFieldHelpPage(uint8_t field) {
-  DrawFrame(kHelpFrameHeight);
+  DrawFrame(kKeyFooterFrameHeight);
   Console().PaletteIndex = kPalBody;
   PrintPlacedTexts(FieldHelpText(field));
-  DrawKeyNames();
-  DrawCaption(2, kBlank, kBlank);
+  DrawKeyLabels();
+  DrawKeyCaption(2, kEmptyCaption, kEmptyCaption);
   if (IsHardDiskField(field)) {
-    DrawCaption(12, "  Next  ", "  Page  ");
+    DrawKeyCaption(12, "  Next  ", "  Page  ");
   } else {
-    DrawCaption(12, kBlank, kBlank);
+    DrawKeyCaption(12, kEmptyCaption, kEmptyCaption);
   }
-  DrawCommonCaptions();
-  DrawCaption(63, "General ", "  Help  ");
+  DrawFieldHelpCaptions();
   HideCursor();
 }
 
 void DrawGeneralHelpPage(uint8_t page) {
-  DrawFrame(kHelpFrameHeight);
+  DrawFrame(kKeyFooterFrameHeight);
   Console().PaletteIndex = kPalBody;
   PrintPlacedTexts(GeneralHelpText(page));
-  PrintPlacedTexts(kGeneralKeyNames);
+  // The page's own texts carry the names of F1 and F2.
+  DrawKeyLabelsFrom(2);
   DrawCommonCaptions();
-  DrawCaption(63, "Specific", "  Help  ");
+  DrawKeyCaption(63, "Specific", "  Help  ");
   HideCursor();
 }
 

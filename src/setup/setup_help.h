@@ -29,6 +29,9 @@ void ShowSetupHelp();
 void DrawFieldHelpPage(uint8_t field);
 void DrawTypeListPage(uint8_t page);
 void DrawGeneralHelpPage(uint8_t page);
+// The captions of F3 to F8 on every page of a field's help: F7 turns to the
+// general help, F8 back to the setup screen.
+void DrawFieldHelpCaptions();
 
 // The texts of the help pages: title, body lines and (general pages) the
 // captions of the keys the page uses itself. Empty for a field without help.

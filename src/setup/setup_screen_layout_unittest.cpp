@@ -9,41 +9,26 @@
 
 #include "console/console_state.h"
 #include "console/startup.h"
+#include "console/testing/layout_check.h"
 #include "frontend/headless/test_fixture.h"
 #include "setup/register_setup.h"
 
 namespace fdu {
 namespace {
 
-struct Expected {
-  int row;
-  int column;
-  std::string text;
-  uint8_t palette_index;
-};
+using testing::ExpectedText;
+using testing::ExpectTexts;
+using testing::KeyBarLabels;
 
 void RunSetupProgram(platform::Platform& pc) {
   RegisterSetupScreen();
   Startup(pc);
 }
 
-void ExpectTexts(const frontend::Snapshot& snap, const std::vector<Expected>& texts,
-                 const Palette& palette) {
-  for (const Expected& e : texts) {
-    SCOPED_TRACE(::testing::Message()
-                 << "(" << e.row << ", " << e.column << ") \"" << e.text << "\"");
-    EXPECT_EQ(snap.Text(e.row, e.column, static_cast<int>(e.text.size())), e.text);
-    for (size_t k = 0; k < e.text.size(); ++k) {
-      EXPECT_EQ(snap.Attribute(e.row, e.column + static_cast<int>(k)), palette[e.palette_index])
-          << "column " << e.column + k;
-    }
-  }
-}
-
 // What every setup screen shows, whatever the machine has. A new machine's
 // CMOS has lost its power, so the factory settings are on the screen.
-std::vector<Expected> CommonTexts(bool terminal) {
-  std::vector<Expected> texts = {
+std::vector<ExpectedText> CommonTexts(bool terminal) {
+  std::vector<ExpectedText> texts = {
       {1, 27, " Setup System Configuration ", 0},
       {3, 3, "Memory:", 5},
       {4, 6, "Standard memory:", 5},
@@ -96,22 +81,19 @@ std::vector<Expected> CommonTexts(bool terminal) {
       {23, 73, "  Menu  ", 7},
       {25, 2, "The configuration data has been erased; the default values are shown above.", 3},
   };
-  const char* names[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8"};
-  const char* letters[] = {"A", "B", "C", "D", "E", "F", "G", "H"};
-  const int columns[] = {2, 12, 22, 32, 43, 53, 63, 73};
-  for (int k = 0; k < 8; ++k)
-    texts.push_back({21, columns[k], terminal ? letters[k] : names[k], 6});
+  const std::vector<ExpectedText> labels = KeyBarLabels(terminal);
+  texts.insert(texts.end(), labels.begin(), labels.end());
   return texts;
 }
 
 // The general system options of each kind of machine, with the factory
 // options byte 81h: high speed, switches and panel on, LCD on, keyclick off.
-const std::vector<Expected> kPanelAndSpeed = {
+const std::vector<ExpectedText> kPanelAndSpeed = {
     {17, 6, "System speed:", 5}, {17, 20, "12.5 Mhz", 2},   {17, 31, "Front panel controls:", 5},
     {17, 53, "On ", 2},          {17, 59, "LCD panel:", 5}, {17, 73, "On ", 2},
     {18, 6, "Keyclick:", 5},     {18, 20, "Off", 2},
 };
-const std::vector<Expected> kSpeedNoPanel = {
+const std::vector<ExpectedText> kSpeedNoPanel = {
     {17, 6, "System speed:", 5},
     {17, 20, "12.5 Mhz", 2},
     {17, 31, "Clock speed switch:", 5},
@@ -120,7 +102,7 @@ const std::vector<Expected> kSpeedNoPanel = {
     {18, 6, "                  ", 5},
     {17, 54, "                         ", 5},
 };
-const std::vector<Expected> kPanelFixedSpeed = {
+const std::vector<ExpectedText> kPanelFixedSpeed = {
     {17, 6, "Front panel controls:", 5},
     {17, 28, "On ", 2},
     {17, 34, "LCD panel:", 5},
@@ -129,7 +111,7 @@ const std::vector<Expected> kPanelFixedSpeed = {
     {18, 6, "Keyclick:", 5},
     {18, 20, "Off", 2},
 };
-const std::vector<Expected> kKeyclickOnly = {
+const std::vector<ExpectedText> kKeyclickOnly = {
     {17, 6, "                                                                        ", 5},
     {18, 6, "Keyclick:", 5},
     {18, 20, "Off", 2},
@@ -140,7 +122,7 @@ struct Variant {
   const char* profile;
   bool terminal;
   const Palette* palette;
-  const std::vector<Expected>* options;
+  const std::vector<ExpectedText>* options;
 };
 
 const Variant kVariants[] = {

@@ -3,23 +3,21 @@
 #include <string>
 
 #include "console/console_state.h"
+#include "console/key_footer.h"
 #include "setup/disk_types.h"
 #include "setup/setup_help.h"
 #include "setup/setup_numbers.h"
-#include "setup/setup_screen.h"
 
 namespace fdu {
 
 namespace {
 
-constexpr uint8_t kHelpFrameHeight = 18;
 constexpr int kLinesPerColumn = 15;  // rows 4..18
 constexpr int kTypesPerPage = 2 * kLinesPerColumn;
 constexpr int kLastType = 255;
 constexpr uint8_t kHeadingRow = 3;
 constexpr uint8_t kFirstLineRow = 4;
 constexpr std::string_view kHeading = "Type Capacity  Cyl  Heads Precomp";
-constexpr std::string_view kBlank = "        ";
 
 struct ListColumn {
   uint8_t heading_column;
@@ -57,7 +55,7 @@ int PrintColumn(const ListColumn& column, int type) {
 }  // namespace
 
 void DrawTypeListPage(uint8_t page) {
-  DrawFrame(kHelpFrameHeight);
+  DrawFrame(kKeyFooterFrameHeight);
   Console().PaletteIndex = kPalBody;
   PrintPlaced(
       {1, 22, kPalFrame, " Hard Disk Drive Field Help - Page " + std::to_string(page + 1) + " "});
@@ -71,18 +69,16 @@ void DrawTypeListPage(uint8_t page) {
   if (NextValidType(type) <= kLastType) type = PrintColumn(kRightColumn, type);
   const bool continued = NextValidType(type) <= kLastType;
 
-  DrawKeyNames();
-  DrawCaption(2, "Previous", "  Page  ");
+  DrawKeyLabels();
+  DrawKeyCaption(2, "Previous", "  Page  ");
   if (continued) {
     PrintPlaced({19, 53, kPalBody, "(continued on next page)"});
-    DrawCaption(12, "  Next  ", "  Page  ");
+    DrawKeyCaption(12, "  Next  ", "  Page  ");
   } else {
     SetupHelp().LastTypeListPage = page;
-    DrawCaption(12, kBlank, kBlank);
+    DrawKeyCaption(12, kEmptyCaption, kEmptyCaption);
   }
-  for (uint8_t column : {22, 32, 42, 53}) DrawCaption(column, kBlank, kBlank);
-  DrawCaption(63, "General ", "  Help  ");
-  DrawCaption(73, " Setup  ", " Screen ");
+  DrawFieldHelpCaptions();
   HideCursor();
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/console_state.h"
+#include "console/key_footer.h"
 #include "console/keys.h"
 #include "console/pc.h"
 #include "console/print.h"
@@ -17,7 +18,6 @@ namespace fdu {
 
 namespace {
 
-constexpr uint8_t kMenuFrameHeight = 18;  // rows 1..20
 constexpr uint8_t kTabScan = 0x0F;
 constexpr uint8_t kShiftTabCharacter = 0x00;  // Tab's scan code without its character
 constexpr uint8_t kMessageRow = 25;
@@ -59,17 +59,6 @@ constexpr MoveTable kNextTable = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0};
 constexpr MoveTable kPreviousTable = {13, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 constexpr MoveTable kSidewaysTable = {5, 6, 7, 8, 9, 0, 1, 2, 10, 13, 12, 11, 3, 4};
 
-constexpr std::array<PlacedText, 8> kKeyLabels = {{
-    {21, 2, kPalKeyLabel, "F1"},
-    {21, 12, kPalKeyLabel, "F2"},
-    {21, 22, kPalKeyLabel, "F3"},
-    {21, 32, kPalKeyLabel, "F4"},
-    {21, 43, kPalKeyLabel, "F5"},
-    {21, 53, kPalKeyLabel, "F6"},
-    {21, 63, kPalKeyLabel, "F7"},
-    {21, 73, kPalKeyLabel, "F8"},
-}};
-
 constexpr std::array<PlacedText, 16> kMenuCaptions = {{
     {22, 2, kPalKeyCaption, " Change "},
     {23, 2, kPalKeyCaption, " Entry  "},
@@ -95,8 +84,6 @@ constexpr std::array<PlacedText, 2> kMenuTexts = {{
     {17, 5, kPalBody, "Please turn on the test(s) which you want to run, and then press F5 to"},
     {18, 5, kPalBody, "begin testing."},
 }};
-
-constexpr std::array<uint8_t, 8> kHelpBoxColumns = {2, 12, 22, 32, 42, 53, 63, 73};
 
 constexpr std::array<PlacedText, 14> kHelpTexts = {{
     {1, 32, kPalFrame, " System Test Help "},
@@ -177,13 +164,7 @@ void BlankMessageLine() {
 void ShowInvalidEntry() { ShowMessage("Invalid entry."); }
 
 void DrawHelpPage() {
-  HideCursor();
-  DrawFrame(kMenuFrameHeight);
-  PrintPlacedTexts(kKeyLabels);
-  for (uint8_t column : kHelpBoxColumns) {
-    PrintPlaced({22, column, kPalKeyCaption, "        "});
-    PrintPlaced({23, column, kPalKeyCaption, "        "});
-  }
+  DrawKeyFooterFrame();
   PrintPlacedTexts(kHelpTexts);
 }
 
@@ -271,9 +252,9 @@ uint8_t MoveTarget(TestMenuMove move, uint8_t from) {
 }
 
 void DrawSystemTestMenu() {
-  DrawFrame(kMenuFrameHeight);
+  DrawFrame(kKeyFooterFrameHeight);
   PrintPlaced(kMenuTitle);
-  PrintPlacedTexts(kKeyLabels);
+  DrawKeyLabels();
   PrintPlacedTexts(kMenuCaptions);
   PrintPlacedTexts(kMenuTexts);
   for (uint8_t entry = 0; entry < kTestMenuEntries; ++entry) {

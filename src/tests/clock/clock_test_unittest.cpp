@@ -143,7 +143,9 @@ TEST(ClockTestRun, GoodClockPassesInAboutThirtySecondsAtAnySpeed) {
                      testing::SystemTestProgram, true, Capture(after));
     const frontend::Snapshot& result = run.Snap("result");
     const double seconds = SnapSeconds(result) - SnapSeconds(run.Snap("before"));
-    EXPECT_GT(seconds, 29.5);
+    // The alarm comes 30 clock seconds after 23:59:55; where in its second
+    // the clock was when the test set it moves that by up to a second.
+    EXPECT_GT(seconds, 29.0);
     EXPECT_LT(seconds, 32.0);
     EXPECT_EQ(result.Text(1, 30, 22), " Real Time Clock Test ");
     EXPECT_EQ(result.Attribute(1, 31), 0x03);
