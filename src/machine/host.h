@@ -13,6 +13,10 @@ namespace machine {
 // plain keys, E0xxh for the keys sent with an E0h prefix, E11Dh for Pause.
 using KeyId = uint16_t;
 constexpr KeyId kKeyPause = 0xE11D;
+// The modifier keys frontends press around a combination.
+constexpr KeyId kKeyLeftShift = 0x2A;
+constexpr KeyId kKeyLeftCtrl = 0x1D;
+constexpr KeyId kKeyLeftAlt = 0x38;
 constexpr KeyId kKeyPrintScreen = 0xE037;
 
 // What the screen shows now.

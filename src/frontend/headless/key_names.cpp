@@ -11,9 +11,9 @@ namespace {
 
 using machine::KeyId;
 
-constexpr KeyId kLShift = 0x2A;
-constexpr KeyId kLCtrl = 0x1D;
-constexpr KeyId kLAlt = 0x38;
+using machine::kKeyLeftAlt;
+using machine::kKeyLeftCtrl;
+using machine::kKeyLeftShift;
 
 struct NamedKey {
   std::string_view name;
@@ -32,8 +32,8 @@ constexpr NamedKey kNamedKeys[] = {
     {"Up", 0xE048}, {"Down", 0xE050}, {"Left", 0xE04B}, {"Right", 0xE04D},
     {"Home", 0xE047}, {"End", 0xE04F}, {"PgUp", 0xE049}, {"PgDn", 0xE051},
     {"Ins", 0xE052}, {"Del", 0xE053},
-    {"LCtrl", kLCtrl}, {"RCtrl", 0xE01D}, {"LShift", kLShift}, {"RShift", 0x36},
-    {"LAlt", kLAlt}, {"RAlt", 0xE038}, {"Ctrl", kLCtrl}, {"Shift", kLShift}, {"Alt", kLAlt},
+    {"LCtrl", kKeyLeftCtrl}, {"RCtrl", 0xE01D}, {"LShift", kKeyLeftShift}, {"RShift", 0x36},
+    {"LAlt", kKeyLeftAlt}, {"RAlt", 0xE038}, {"Ctrl", kKeyLeftCtrl}, {"Shift", kKeyLeftShift}, {"Alt", kKeyLeftAlt},
     {"CapsLock", 0x3A}, {"NumLock", 0x45}, {"ScrollLock", 0x46},
     {"Pause", machine::kKeyPause}, {"PrintScreen", machine::kKeyPrintScreen},
     {"KP0", 0x52}, {"KP1", 0x4F}, {"KP2", 0x50}, {"KP3", 0x51}, {"KP4", 0x4B},
@@ -180,7 +180,7 @@ std::optional<KeyCombo> ParseKeyCombo(std::string_view text) {
     std::string_view text;
     KeyId key;
   };
-  static constexpr Prefix kPrefixes[] = {{"Shift+", kLShift}, {"Ctrl+", kLCtrl}, {"Alt+", kLAlt}};
+  static constexpr Prefix kPrefixes[] = {{"Shift+", kKeyLeftShift}, {"Ctrl+", kKeyLeftCtrl}, {"Alt+", kKeyLeftAlt}};
   KeyCombo combo;
   auto add_modifier = [&combo](KeyId key) {
     if (std::find(combo.modifiers.begin(), combo.modifiers.end(), key) == combo.modifiers.end()) {
@@ -219,7 +219,7 @@ std::optional<KeyCombo> ComboForCharacter(char c) {
   if (c < 0x20 || c > 0x7E) return std::nullopt;
   const CharKey& k = kCharKeys[static_cast<size_t>(c - 0x20)];
   KeyCombo combo;
-  if (k.shift) combo.modifiers.push_back(kLShift);
+  if (k.shift) combo.modifiers.push_back(kKeyLeftShift);
   combo.key = k.key;
   return combo;
 }

@@ -11,9 +11,9 @@ namespace {
 
 using machine::KeyId;
 
-constexpr KeyId kLShift = 0x2A;
-constexpr KeyId kLCtrl = 0x1D;
-constexpr KeyId kLAlt = 0x38;
+using machine::kKeyLeftAlt;
+using machine::kKeyLeftCtrl;
+using machine::kKeyLeftShift;
 constexpr KeyId kEsc = 0x01;
 constexpr KeyId kTab = 0x0F;
 constexpr KeyId kBackspace = 0x0E;
@@ -109,9 +109,9 @@ std::vector<ExtendedKeyName> KeyDecoder::ExtendedKeyNames() const {
   for (const ExtendedBase& base : kExtendedBases) {
     for (int mods = 1; mods <= 6; ++mods) {
       std::vector<KeyId> modifiers;
-      if (mods & 4) modifiers.push_back(kLCtrl);
-      if (mods & 2) modifiers.push_back(kLAlt);
-      if (mods & 1) modifiers.push_back(kLShift);
+      if (mods & 4) modifiers.push_back(kKeyLeftCtrl);
+      if (mods & 2) modifiers.push_back(kKeyLeftAlt);
+      if (mods & 1) modifiers.push_back(kKeyLeftShift);
       std::string cap = "k" + std::string(base.cap) + std::to_string(mods + 1);
       names.push_back({cap, With(modifiers, Nav(base.name))});
     }
@@ -124,7 +124,7 @@ void KeyDecoder::AddExtendedKey(int code, KeyCombo combo) { extended_[code] = st
 std::optional<KeyCombo> KeyDecoder::MapCharacter(int c) const {
   switch (c) {
     case 0x00:  // Ctrl-@ and Ctrl-Space: the PC's Ctrl-2 gives the NUL character
-      return With({kLCtrl}, 0x03);
+      return With({kKeyLeftCtrl}, 0x03);
     case 0x08:  // terminals send Backspace as ^H or DEL; Ctrl-H is rarely meant
     case 0x7F:
       return With({}, kBackspace);
@@ -135,15 +135,15 @@ std::optional<KeyCombo> KeyDecoder::MapCharacter(int c) const {
     case kEscape:
       return With({}, kEsc);
     case 0x1C:
-      return With({kLCtrl}, Letter('\\').key);
+      return With({kKeyLeftCtrl}, Letter('\\').key);
     case 0x1E:  // Ctrl-^ is Ctrl-6 on the PC
-      return With({kLCtrl}, Letter('6').key);
+      return With({kKeyLeftCtrl}, Letter('6').key);
     case 0x1F:  // Ctrl-_ is Ctrl-minus
-      return With({kLCtrl}, Letter('-').key);
+      return With({kKeyLeftCtrl}, Letter('-').key);
     default:
       break;
   }
-  if (c >= 0x01 && c <= 0x1A) return With({kLCtrl}, Letter(static_cast<char>('a' + c - 1)).key);
+  if (c >= 0x01 && c <= 0x1A) return With({kKeyLeftCtrl}, Letter(static_cast<char>('a' + c - 1)).key);
   if (c >= 0x20 && c <= 0x7E) return ComboForCharacter(static_cast<char>(c));
   return std::nullopt;  // characters beyond ASCII have no key on a US keyboard
 }
@@ -158,19 +158,19 @@ std::optional<KeyCombo> KeyDecoder::MapKeyCode(int code) const {
     std::vector<KeyId> modifiers;
     switch ((n - 1) / 12) {
       case 1:
-        modifiers = {kLShift};
+        modifiers = {kKeyLeftShift};
         break;
       case 2:
-        modifiers = {kLCtrl};
+        modifiers = {kKeyLeftCtrl};
         break;
       case 3:
-        modifiers = {kLCtrl, kLShift};
+        modifiers = {kKeyLeftCtrl, kKeyLeftShift};
         break;
       case 4:
-        modifiers = {kLAlt};
+        modifiers = {kKeyLeftAlt};
         break;
       case 5:
-        modifiers = {kLAlt, kLShift};
+        modifiers = {kKeyLeftAlt, kKeyLeftShift};
         break;
       default:
         break;
@@ -180,14 +180,14 @@ std::optional<KeyCombo> KeyDecoder::MapKeyCode(int code) const {
   }
   for (const NavCode& nav : kNavCodes) {
     if (code == nav.plain) return With({}, Nav(nav.name));
-    if (code == nav.shifted) return With({kLShift}, Nav(nav.name));
+    if (code == nav.shifted) return With({kKeyLeftShift}, Nav(nav.name));
   }
   for (const KeypadCode& k : kKeypadCodes) {
     if (code == k.code) return With({}, k.key);
   }
   switch (code) {
     case KEY_BTAB:
-      return With({kLShift}, kTab);
+      return With({kKeyLeftShift}, kTab);
     case KEY_ENTER:
       return With({}, enhanced_ ? kKeypadEnter : kEnter);
     case KEY_BACKSPACE:
@@ -222,7 +222,7 @@ std::vector<TermKey> KeyDecoder::Decode(std::span<const TermInput> batch) const 
       bool next_escape = !next.key_code && next.value == kEscape;
       std::optional<TermKey> key = next_escape ? std::nullopt : DecodeOne(next);
       if (key && key->kind == TermKey::Kind::kCombo) {
-        AddModifierFirst(key->combo, kLAlt);
+        AddModifierFirst(key->combo, kKeyLeftAlt);
         keys.push_back(*key);
         ++i;
         continue;
