@@ -83,14 +83,21 @@ platform::RtcTime BiosCalls::ReadRtcTime() {
   return {r.cf, r.ch(), r.cl(), r.dh(), r.dl()};
 }
 
-void BiosCalls::SetRtcTime(uint8_t h, uint8_t m, uint8_t s, uint8_t dst) {
+namespace {
+// INT 1Ah AH=03h, 05h and 06h take their values in CH, CL, DH, DL.
+Regs ClockRegs(uint8_t function, uint8_t ch, uint8_t cl, uint8_t dh, uint8_t dl) {
   Regs r;
-  r.set_ah(0x03);
-  r.set_ch(h);
-  r.set_cl(m);
-  r.set_dh(s);
-  r.set_dl(dst);
-  Call(0x1A, r);
+  r.set_ah(function);
+  r.set_ch(ch);
+  r.set_cl(cl);
+  r.set_dh(dh);
+  r.set_dl(dl);
+  return r;
+}
+}  // namespace
+
+void BiosCalls::SetRtcTime(uint8_t h, uint8_t m, uint8_t s, uint8_t dst) {
+  Call(0x1A, ClockRegs(0x03, h, m, s, dst));
 }
 
 platform::RtcDate BiosCalls::ReadRtcDate() {
@@ -101,22 +108,11 @@ platform::RtcDate BiosCalls::ReadRtcDate() {
 }
 
 void BiosCalls::SetRtcDate(uint8_t century, uint8_t year, uint8_t month, uint8_t day) {
-  Regs r;
-  r.set_ah(0x05);
-  r.set_ch(century);
-  r.set_cl(year);
-  r.set_dh(month);
-  r.set_dl(day);
-  Call(0x1A, r);
+  Call(0x1A, ClockRegs(0x05, century, year, month, day));
 }
 
 bool BiosCalls::SetAlarm(uint8_t h, uint8_t m, uint8_t s) {
-  Regs r;
-  r.set_ah(0x06);
-  r.set_ch(h);
-  r.set_cl(m);
-  r.set_dh(s);
-  return !Call(0x1A, r).cf;
+  return !Call(0x1A, ClockRegs(0x06, h, m, s, 0)).cf;
 }
 
 void BiosCalls::ResetAlarm() {

@@ -38,30 +38,30 @@ platform::CursorInfo VideoCalls::ReadCursor() {
   return {r.dh(), r.dl(), r.cx};
 }
 
-void VideoCalls::ScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left,
-                          uint8_t bottom, uint8_t right) {
+namespace {
+// AH=06h and AH=07h take the same registers.
+Regs ScrollRegs(uint8_t function, uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left,
+                uint8_t bottom, uint8_t right) {
   Regs r;
-  r.set_ah(0x06);
+  r.set_ah(function);
   r.set_al(lines);
   r.set_bh(attribute);
   r.set_ch(top);
   r.set_cl(left);
   r.set_dh(bottom);
   r.set_dl(right);
-  Call(r);
+  return r;
+}
+}  // namespace
+
+void VideoCalls::ScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left,
+                          uint8_t bottom, uint8_t right) {
+  Call(ScrollRegs(0x06, lines, attribute, top, left, bottom, right));
 }
 
 void VideoCalls::ScrollDown(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left,
                             uint8_t bottom, uint8_t right) {
-  Regs r;
-  r.set_ah(0x07);
-  r.set_al(lines);
-  r.set_bh(attribute);
-  r.set_ch(top);
-  r.set_cl(left);
-  r.set_dh(bottom);
-  r.set_dl(right);
-  Call(r);
+  Call(ScrollRegs(0x07, lines, attribute, top, left, bottom, right));
 }
 
 uint16_t VideoCalls::ReadCharAttr() {
