@@ -149,9 +149,10 @@ void ClockAlarmHandler() {
 void CheckInterrupt(ClockTestState& s) {
   platform::Cpu& cpu = Pc().cpu();
   platform::Dos& dos = Pc().dos();
-  // The handler's code address belongs to this run of the program; it is
-  // placed anew each pass rather than kept across a restart.
-  const platform::FarPtr handler = cpu.InstallHandler(ClockAlarmHandler);
+  // The handler's code address belongs to this run of the tests; a restart
+  // of the machine starts a new run, which places it again.
+  if (!s.alarm_handler) s.alarm_handler = cpu.InstallHandler(ClockAlarmHandler);
+  const platform::FarPtr handler = *s.alarm_handler;
   cpu.DisableInterrupts();
   s.saved_vector = dos.GetVector(kAlarmVector);
   dos.SetVector(kAlarmVector, handler);
@@ -223,18 +224,15 @@ bool ClockAgreesWithDos(const ClockReading& rtc, const DosReading& dos) {
 
 ClockReading RestoredClock(const ClockReading& saved, uint8_t h1, uint8_t m1, uint8_t s1) {
   ClockReading c = saved;
-  unsigned carry = 0;
+  // A clock that went wrong during the test can read up to 59 seconds and
+  // minutes, so a sum can pass 119: carrying only one would write a time the
+  // clock cannot hold (second 62, minute 60).
   unsigned seconds = saved.seconds + s1 + 4u;
-  if (seconds > 59) {
-    seconds -= 60;
-    carry = 1;
-  }
+  unsigned carry = seconds / 60;
+  seconds %= 60;
   unsigned minutes = saved.minutes + m1 + carry;
-  carry = 0;
-  if (minutes > 59) {
-    minutes -= 60;
-    carry = 1;
-  }
+  carry = minutes / 60;
+  minutes %= 60;
   unsigned hours = saved.hours + h1 + carry;
   carry = 0;
   if (hours > 23) {
@@ -279,6 +277,7 @@ void ResetClockTest() {
   ClockTestState& s = ClockTestData();
   s.AccuracyErrors = 0;
   s.InterruptErrors = 0;
+  s.alarm_handler.reset();
 }
 
 void ClockTest() {

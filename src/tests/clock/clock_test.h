@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/types.h"
 
@@ -41,6 +42,9 @@ struct ClockTestState {
   uint8_t saved_master_mask = 0;
   uint8_t saved_slave_mask = 0;
   platform::FarPtr saved_vector;
+  // The alarm handler's code address, placed once per test run (not once
+  // per pass, so continuous testing does not use up code space).
+  std::optional<platform::FarPtr> alarm_handler;
 };
 
 ClockTestState& ClockTestData();
