@@ -285,8 +285,17 @@ void Machine::InitialisePics() {
   ports_.Out(0xA1, 0xFF);
 }
 
-void Machine::KeyDown(KeyId key) { keyboard_device_->KeyDown(key); }
-void Machine::KeyUp(KeyId key) { keyboard_device_->KeyUp(key); }
+KeyId Machine::KeyOnThisKeyboard(KeyId key) const {
+  // Frontends name the keys of the 101-key layout. The 84-key keyboard has
+  // most of them elsewhere: the grey cursor keys are its keypad's, right Ctrl
+  // and Alt its only ones, keypad Enter and / its main Enter and /, Print
+  // Screen its PrtSc/* key; all sent without the E0h prefix.
+  if (profile_.keyboard == KeyboardType::kAt84 && (key & 0xFF00) == 0xE000) return key & 0x00FF;
+  return key;
+}
+
+void Machine::KeyDown(KeyId key) { keyboard_device_->KeyDown(KeyOnThisKeyboard(key)); }
+void Machine::KeyUp(KeyId key) { keyboard_device_->KeyUp(KeyOnThisKeyboard(key)); }
 
 void Machine::FrontPanelButton(int number, bool down) {
   if (front_panel_) front_panel_->SetButton(number, down);

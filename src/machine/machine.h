@@ -168,6 +168,7 @@ class Machine : public platform::Platform, public HostContext {
 
  private:
   void CheckHostRequests();
+  KeyId KeyOnThisKeyboard(KeyId key) const;
   void WireDevices();
   void InstallFirmware();
   void InitialisePics();

@@ -182,3 +182,32 @@ TEST(ProcessorReset, WithoutAShutdownCodeTheMachineStartsAfresh) {
 
 }  // namespace
 }  // namespace machine
+
+namespace machine {
+namespace {
+
+TEST(KeyboardLayout, GreyKeysOfAnEightyFourKeyKeyboardAreItsKeypad) {
+  struct Case {
+    const char* keyboard;
+    KeyId key;
+    uint8_t scan;  // what INT 16h AH=00h gives
+  };
+  const Case cases[] = {
+      {"101", 0xE048, 0x48},  // grey Up
+      {"84", 0xE048, 0x48},   // keypad 8 with Num Lock off
+      {"84", 0xE01C, 0x1C},   // keypad Enter: the Enter key
+      {"84", 0xE049, 0x49},   // PgUp
+  };
+  for (const Case& c : cases) {
+    Machine m(ParseProfile(std::string("[keyboard]\ntype = \"") + c.keyboard + "\"", "test"), {},
+              nullptr);
+    m.PowerOn();
+    m.KeyDown(c.key);
+    m.KeyUp(c.key);
+    platform::KeyStroke k = m.keyboard().ReadKey();
+    EXPECT_EQ(k.scan, c.scan) << c.keyboard << " " << std::hex << c.key;
+  }
+}
+
+}  // namespace
+}  // namespace machine

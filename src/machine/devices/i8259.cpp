@@ -71,18 +71,18 @@ int I8259::HighestInService() const {
 int I8259::PendingIrq() const {
   if (init_step_ != 0) return -1;
   uint8_t requests = irr_ & static_cast<uint8_t>(~imr_);
+  // In special mask mode a level in service holds back only itself: the
+  // resolver passes over it to the other requests, lower ones included.
+  if (special_mask_) requests &= static_cast<uint8_t>(~isr_);
   int best = -1;
   for (int irq = 0; irq < 8; ++irq) {
     if ((requests & Bit(irq)) && (best < 0 || Priority(irq) < Priority(best))) best = irq;
   }
   if (best < 0) return -1;
-  if (special_mask_) {
-    // Only the level itself stays blocked while in service.
-    return (isr_ & Bit(best)) ? -1 : best;
-  }
+  if (special_mask_) return best;
   int in_service = HighestInService();
   if (in_service >= 0) {
-    bool cascade_input = !single_ && (icw3_ & Bit(best)) != 0;
+    bool cascade_input = !single_ && !slave_ && (icw3_ & Bit(best)) != 0;
     // A slave's higher request may pass its own in-service cascade level
     // only in special fully nested mode.
     bool passes = special_fully_nested_ && cascade_input && in_service == best;
@@ -229,6 +229,7 @@ void I8259::WriteData(uint8_t value) {
 // ---- the pair ----
 
 PicPair::PicPair() {
+  slave_.slave_ = true;
   slave_.on_change_ = [this] { UpdateCascade(); };
 }
 

@@ -64,6 +64,9 @@ class I8259 : public PortDevice {
   bool read_isr_ = false;
   bool poll_ = false;
   uint8_t icw3_ = 0;
+  // Wired as a slave (SP/EN low): ICW3 is then its own cascade number, not
+  // a mask of inputs with a slave behind them.
+  bool slave_ = false;
   std::function<void()> on_change_;
 };
 

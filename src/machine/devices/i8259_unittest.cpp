@@ -255,5 +255,39 @@ TEST_F(PicTest, SpecialMaskModeLetsLowerLevelsThrough) {
   EXPECT_FALSE(pic_.HasRequest());
 }
 
+TEST_F(PicTest, SpecialFullyNestedModeOpensOnlyTheMastersCascadeInput) {
+  // ICW4 with SFNM on both chips: the slave's ICW3 (02h) is its cascade
+  // number, so its IR1 is an ordinary input there.
+  for (auto [port, value] : std::vector<std::pair<uint16_t, uint8_t>>{{0x20, 0x11},
+                                                                      {0x21, 0x08},
+                                                                      {0x21, 0x04},
+                                                                      {0x21, 0x11},
+                                                                      {0xA0, 0x11},
+                                                                      {0xA1, 0x70},
+                                                                      {0xA1, 0x02},
+                                                                      {0xA1, 0x11}}) {
+    bus_->Out(port, value);
+  }
+  Pulse(9);
+  EXPECT_EQ(pic_.Acknowledge(), 0x71);
+  Pulse(9);  // the same slave level again: held back by its own service
+  EXPECT_FALSE(pic_.HasRequest());
+  Pulse(8);  // a higher slave level passes the master's IR2 in service
+  EXPECT_EQ(pic_.Acknowledge(), 0x70);
+}
+
+TEST_F(PicTest, SpecialMaskModePassesOverALevelInServiceThatRequestsAgain) {
+  Pulse(3);
+  EXPECT_EQ(pic_.Acknowledge(), 0x0B);
+  bus_->Out(0x20, 0x68);  // special mask, IR3 left unmasked
+  Pulse(3);               // the level in service asks again: held back
+  Pulse(5);               // a lower level: let through all the same
+  EXPECT_EQ(pic_.Acknowledge(), 0x0D);
+  bus_->Out(0x20, 0x65);  // specific EOI of IR5
+  EXPECT_EQ(ReadIsr(0x20), 0x08);
+  bus_->Out(0x20, 0x63);  // specific EOI of IR3: its new request comes in
+  EXPECT_EQ(pic_.Acknowledge(), 0x0B);
+}
+
 }  // namespace
 }  // namespace machine

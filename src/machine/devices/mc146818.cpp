@@ -159,6 +159,13 @@ void Mc146818::WriteRegister(uint8_t reg, uint8_t value) {
       }
       break;
     }
+    case kRegB:
+      // SET going high also clears UIE, as the RESET pin does: no update
+      // ends while the time is being set.
+      if ((value & kSet) && !(regs_[kRegB] & kSet)) value &= static_cast<uint8_t>(~kUie);
+      dirty_ |= regs_[kRegB] != value;
+      regs_[kRegB] = value;
+      break;
     default:
       dirty_ |= regs_[reg] != value;
       regs_[reg] = value;

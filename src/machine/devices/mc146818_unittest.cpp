@@ -279,6 +279,16 @@ TEST_F(RtcTest, UpdateEndedInterruptEverySecond) {
   for (int n = 0; n < 5; ++n) EXPECT_EQ(rises_[n], start_ + 500 * kMilli + n * kSecond);
 }
 
+TEST_F(RtcTest, SetGoingHighClearsTheUpdateInterruptEnable) {
+  Start(0x02);
+  W(C::kRegB, 0x02 | C::kUie | C::kAie);
+  W(C::kRegB, 0x02 | C::kUie | C::kAie | C::kSet);
+  EXPECT_EQ(R(C::kRegB), 0x02 | C::kAie | C::kSet);
+  // With SET already high a write keeps what it is given.
+  W(C::kRegB, 0x02 | C::kUie | C::kSet);
+  EXPECT_EQ(R(C::kRegB), 0x02 | C::kUie | C::kSet);
+}
+
 TEST_F(RtcTest, PeriodicRates) {
   struct Case {
     uint8_t rs;

@@ -15,6 +15,10 @@ constexpr uint8_t kEscape = 0x1B;
 constexpr uint16_t kBdaMemorySize = 0x13;  // word at 0040:0013h, KB of base memory
 constexpr uint16_t kParagraphsPerKb = 64;
 constexpr uint32_t kMaxStringLength = 0x10000;  // 09h without a '$' stops after a segment
+// A flush takes at most as many keys as the BIOS data segment could hold:
+// buffer pointers a program has left where the tail is never reached must
+// not keep it reading for ever.
+constexpr int kMaxFlushedKeys = 0x8000;
 
 // The PSP fields a program may look at.
 constexpr uint16_t kPspTopOfMemory = 0x02;
@@ -201,7 +205,7 @@ void DosServices::Break() {
 
 void DosServices::FlushInput() {
   pending_scan_.reset();
-  for (;;) {
+  for (int n = 0; n < kMaxFlushedKeys; ++n) {
     Regs k;
     k.set_ah(0x01);
     m_.Interrupt(0x16, k);

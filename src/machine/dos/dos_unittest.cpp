@@ -333,6 +333,16 @@ TEST_F(DosTest, FlushThenReadDiscardsTheTypeAhead) {
   EXPECT_FALSE(m_.dos().InputStatus());
 }
 
+TEST_F(DosTest, FlushEndsWhenTheBufferTailCannotBeReached) {
+  // An odd tail: stepping the head by words never meets it, and every word
+  // on the way reads as a key.
+  for (uint16_t off = 0x1E; off < 0x3E; off += 2) m_.Write16(0x40, off, 0x1E61);
+  m_.Write16(0x40, 0x1A, 0x1E);
+  m_.Write16(0x40, 0x1C, 0x1F);
+  Regs r = Call(0x0C, 0x00);
+  EXPECT_EQ(r.al(), 0);
+}
+
 TEST_F(DosTest, ReadWithEchoShowsTheCharacter) {
   host_.Queue(Typed("k"));
   EXPECT_EQ(m_.dos().ReadCharEcho(), 'k');
