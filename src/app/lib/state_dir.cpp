@@ -26,7 +26,7 @@ std::string DefaultStateDir(std::string_view profile_name, const char* xdg_state
     throw StateError("the profile name cannot name a state directory; give one with --state DIR");
   }
   std::string base;
-  // The base directory specification says relative paths are to be ignored.
+  // The XDG rules for base directories ignore a relative path here.
   if (xdg_state_home != nullptr && xdg_state_home[0] == '/') {
     base = xdg_state_home;
   } else if (home != nullptr && home[0] == '/') {
