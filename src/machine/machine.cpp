@@ -192,6 +192,7 @@ void Machine::WireDevices() {
                                                     Regs r;
                                                     Interrupt(0x1B, r);
                                                   });
+  keyboard_bios_->set_bell([this] { Bell(); });
   video_bios_ = std::make_unique<VideoBios>(mem_, ports_, [this] { Bell(); });
   vendor_bios_ = std::make_unique<VendorBios>(*this, front_panel_.get());
   system_bios_ = std::make_unique<SystemBios>(*this, *vendor_bios_);

@@ -323,7 +323,8 @@ void KeyboardBios::TranslateAndStore(uint8_t make, bool grey) {
       SetBda8(kShiftFlags, flags ^ kInsertOn);
     }
   }
-  if (word != kt::kNoKey) Store(word);
+  // A full type-ahead buffer drops the key with a beep, as the AT BIOS does.
+  if (word != kt::kNoKey && !Store(word) && bell_) bell_();
 }
 
 void KeyboardBios::StoreAltEntry() {

@@ -32,6 +32,8 @@ class KeyboardBios {
   void Int16(Regs& r);
 
   void set_ctrl_break(std::function<void()> handler) { ctrl_break_ = std::move(handler); }
+  // The speaker, for the beep of a key dropped from a full buffer.
+  void set_bell(std::function<void()> bell) { bell_ = std::move(bell); }
 
  private:
   enum class LedStep : uint8_t { kIdle, kAwaitCommandAck, kAwaitValueAck };
@@ -82,6 +84,7 @@ class KeyboardBios {
   std::function<void()> wait_for_input_;
   KeyboardType type_;
   std::function<void()> ctrl_break_;
+  std::function<void()> bell_;
 
   LedStep led_step_ = LedStep::kIdle;
   uint8_t led_value_ = 0;  // the LED byte being sent

@@ -540,6 +540,8 @@ TEST_F(KeyboardBiosTest, CtrlBreakEmptiesTheBufferAndStoresZero) {
 // --- The buffer and INT 16h ----------------------------------------------------
 
 TEST_F(KeyboardBiosTest, BufferHoldsFifteenKeysAndDropsTheRest) {
+  int beeps = 0;
+  bios_.set_bell([&beeps] { ++beeps; });
   for (int i = 0; i < 17; ++i) {
     Regs r;
     r.set_ah(0x05);
@@ -547,7 +549,9 @@ TEST_F(KeyboardBiosTest, BufferHoldsFifteenKeysAndDropsTheRest) {
     bios_.Int16(r);
     EXPECT_EQ(r.al(), i < 15 ? 0 : 1) << i;
   }
-  Feed({0x1E});  // full: the typed key is dropped
+  EXPECT_EQ(beeps, 0);  // a program's own AH=05h only gets AL=1
+  Feed({0x1E});         // full: the typed key is dropped with a beep
+  EXPECT_EQ(beeps, 1);
   for (int i = 0; i < 15; ++i) EXPECT_EQ(Read(0x10), 0x1000 + i);
   EXPECT_FALSE(Peek(0x11).has_value());
   EXPECT_EQ(Eois(), interrupts_);
