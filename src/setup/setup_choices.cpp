@@ -54,7 +54,9 @@ uint8_t NextHardDiskType(uint8_t type, Choice choice) {
 
 uint8_t NextDisketteType(uint8_t type, Choice choice) {
   if (choice == Choice::kNext) return type >= kLastDisketteChoice ? 0 : type + 1;
-  return type == 0 || type > kLastDisketteChoice ? kLastDisketteChoice : type - 1;
+  // Stepping back is one code down from wherever the field stands, so a
+  // foreign code from CMOS walks down through the codes below it.
+  return type == 0 ? kLastDisketteChoice : type - 1;
 }
 
 uint8_t NextDisplayAdapter(uint8_t code, Choice choice, bool ega, bool monochrome) {

@@ -133,7 +133,9 @@ TEST(ChoiceTest, DisketteTypesCycleThroughTheFourChoices) {
   struct Case {
     uint8_t from, prev, next;
   };
-  const Case cases[] = {{0, 3, 1}, {1, 0, 2}, {2, 1, 3}, {3, 2, 0}, {4, 3, 0}};
+  // Codes above 3 only come from CMOS: Next wraps them to 0, Prev takes one off.
+  const Case cases[] = {{0, 3, 1}, {1, 0, 2}, {2, 1, 3},  {3, 2, 0},
+                        {4, 3, 0}, {5, 4, 0}, {15, 14, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(NextDisketteType(c.from, Choice::kPrevious), c.prev) << int(c.from);
     EXPECT_EQ(NextDisketteType(c.from, Choice::kNext), c.next) << int(c.from);
