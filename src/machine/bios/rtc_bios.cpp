@@ -1,4 +1,5 @@
 #include "machine/bios/rtc_bios.h"
+#include "machine/core/bcd.h"
 
 #include <optional>
 
@@ -34,11 +35,6 @@ constexpr uint8_t kInitialA = 0x26;  // 32.768 kHz, 1024 Hz periodic rate
 constexpr uint8_t kInitialB = 0x82;  // SET, 24-hour, BCD
 
 constexpr Nanos kPollStep = 20 * kMicro;
-
-std::optional<int> FromBcd(uint8_t v) {
-  if ((v & 0x0F) > 9 || (v >> 4) > 9) return std::nullopt;
-  return (v >> 4) * 10 + (v & 0x0F);
-}
 
 }  // namespace
 
@@ -138,10 +134,10 @@ void RtcBios::Int1A(Regs& r) {
     case 0x05: {  // set the clock date
       if (!WaitWhileUpdating()) InitialiseStatus();
       CmosWrite(C::kRegB, CmosRead(C::kRegB) | C::kSet);
-      auto century = FromBcd(r.ch());
-      auto year = FromBcd(r.cl());
-      auto month = FromBcd(r.dh());
-      auto day = FromBcd(r.dl());
+      auto century = CheckedFromBcd(r.ch());
+      auto year = CheckedFromBcd(r.cl());
+      auto month = CheckedFromBcd(r.dh());
+      auto day = CheckedFromBcd(r.dl());
       if (century && year && month && day && *month >= 1 && *month <= 12 && *day >= 1) {
         // The chip counts the day of the week but does not work it out.
         CmosWrite(C::kDayOfWeek, static_cast<uint8_t>(DayOfWeek(

@@ -1,4 +1,5 @@
 #include "machine/devices/mc146818.h"
+#include "machine/core/bcd.h"
 
 #include <algorithm>
 
@@ -33,9 +34,6 @@ int64_t DaysFromCivil(int64_t y, int m, int d) {
   const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return era * 146097 + doe - 719468;
 }
-
-uint8_t FromBcd(uint8_t v) { return static_cast<uint8_t>((v >> 4) * 10 + (v & 0x0F)); }
-uint8_t ToBcd(int v) { return static_cast<uint8_t>(((v / 10) << 4) | (v % 10)); }
 
 int ChipDaysInMonth(int month, int year) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -1,4 +1,5 @@
 #include "machine/dos/dos_clock.h"
+#include "machine/core/bcd.h"
 
 #include "machine/machine.h"
 
@@ -19,11 +20,6 @@ int DaysInMonth(int year, int month) {
 
 int DaysInYear(int year) { return IsLeapYear(year) ? 366 : 365; }
 
-// A BCD byte as a number; -1 when it is not BCD.
-int FromBcd(uint8_t v) {
-  if ((v & 0x0F) > 9 || (v >> 4) > 9) return -1;
-  return (v >> 4) * 10 + (v & 0x0F);
-}
 }  // namespace
 
 bool IsValidDosDate(int year, int month, int day) {
@@ -55,11 +51,11 @@ void DosClock::Initialise() {
   r.cf = true;  // a BIOS without the call leaves it set
   m_.Interrupt(0x1A, r);
   if (r.cf) return;
-  int century = FromBcd(r.ch()), year = FromBcd(r.cl());
-  int month = FromBcd(r.dh()), day = FromBcd(r.dl());
-  if (century < 0 || year < 0 || month < 0 || day < 0) return;
-  year += century * 100;
-  if (IsValidDosDate(year, month, day)) days_ = DaysSince1980(year, month, day);
+  auto century = CheckedFromBcd(r.ch()), year = CheckedFromBcd(r.cl());
+  auto month = CheckedFromBcd(r.dh()), day = CheckedFromBcd(r.dl());
+  if (!century || !year || !month || !day) return;
+  int full_year = *century * 100 + *year;
+  if (IsValidDosDate(full_year, *month, *day)) days_ = DaysSince1980(full_year, *month, *day);
 }
 
 uint32_t DosClock::ReadTicks() {

@@ -1,4 +1,5 @@
 #include "machine/state/cmos_store.h"
+#include "machine/core/bcd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,9 +38,6 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
   }
   return true;
 }
-
-uint8_t FromBcd(uint8_t v) { return static_cast<uint8_t>((v >> 4) * 10 + (v & 0x0F)); }
-uint8_t ToBcd(int v) { return static_cast<uint8_t>(((v / 10) << 4) | (v % 10)); }
 
 bool ParseInt(std::string_view text, int& out) {
   if (text.empty()) return false;

@@ -181,8 +181,9 @@ void PutClockBack(const ClockTestState& s) {
   const platform::RtcTime now = Pc().bios().ReadRtcTime();
   const ClockReading c = RestoredClock(s.saved_clock, FromBcd(now.hours_bcd),
                                        FromBcd(now.minutes_bcd), FromBcd(now.seconds_bcd));
-  Pc().bios().SetRtcTime(ToBcd(c.hours), ToBcd(c.minutes), ToBcd(c.seconds), 0);
-  Pc().bios().SetRtcDate(ToBcd(c.century), ToBcd(c.year), ToBcd(c.month), ToBcd(c.day));
+  Pc().bios().SetRtcTime(ToBcdByte(c.hours), ToBcdByte(c.minutes), ToBcdByte(c.seconds), 0);
+  Pc().bios().SetRtcDate(ToBcdByte(c.century), ToBcdByte(c.year), ToBcdByte(c.month),
+                         ToBcdByte(c.day));
 }
 
 void ShowResult(const ClockTestState& s) {
@@ -210,10 +211,6 @@ ClockTestState& ClockTestData() {
   static ClockTestState state;
   return state;
 }
-
-uint8_t FromBcd(uint8_t bcd) { return static_cast<uint8_t>((bcd >> 4) * 10 + (bcd & 0x0F)); }
-
-uint8_t ToBcd(uint8_t value) { return static_cast<uint8_t>((value / 10 % 10) * 16 + value % 10); }
 
 bool ClockAgreesWithDos(const ClockReading& rtc, const DosReading& dos) {
   const int second_difference = int{dos.seconds} - int{rtc.seconds};

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "console/bcd.h"
 #include "platform/types.h"
 
 namespace fdu {
@@ -48,10 +49,6 @@ struct ClockTestState {
 };
 
 ClockTestState& ClockTestData();
-
-// BCD of the BIOS clock services.
-uint8_t FromBcd(uint8_t bcd);
-uint8_t ToBcd(uint8_t value);
 
 // The accuracy rule: date, hours and minutes equal, seconds at most one apart.
 bool ClockAgreesWithDos(const ClockReading& rtc, const DosReading& dos);

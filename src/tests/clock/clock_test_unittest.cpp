@@ -108,9 +108,9 @@ TEST(ClockRulesTest, TheClockIsPutBackWithTheTimeTheTestTook) {
     EXPECT_EQ(RestoredClock(c.saved, c.h1, c.m1, c.s1), c.expected);
   }
   for (uint8_t v : {0, 7, 10, 59, 85, 99}) {
-    EXPECT_EQ(FromBcd(ToBcd(v)), v);
+    EXPECT_EQ(FromBcd(ToBcdByte(v)), v);
   }
-  EXPECT_EQ(ToBcd(59), 0x59);
+  EXPECT_EQ(ToBcdByte(59), 0x59);
   EXPECT_EQ(FromBcd(0x31), 31);
 }
 
