@@ -59,6 +59,9 @@ constexpr uint16_t kPaletteRegister = 0x66;  // byte: value last written to 3D9h
 constexpr uint16_t kResetVector = 0x67;    // dword: where a shutdown-code 0Ah restart resumes
 constexpr uint16_t kLastInterrupt = 0x6B;  // byte: POST's last unexpected interrupt
 constexpr uint16_t kTickCount = 0x6C;      // dword: timer ticks since midnight
+// Ticks in a day: the count wraps to 0 here and the midnight flag is set
+// (1193180 / 65536 ticks a second, rounded to a whole number for the day).
+constexpr uint32_t kTicksPerDay = 0x1800B0;
 constexpr uint16_t kMidnight = 0x70;       // byte: nonzero once the tick count passed midnight
 constexpr uint16_t kBreakFlag = 0x71;      // byte: bit 7 Ctrl-Break was pressed
 constexpr uint16_t kResetFlag = 0x72;      // word: 1234h warm start, skip the memory test

@@ -1,4 +1,5 @@
 #include "machine/bios/post_cmos.h"
+#include "machine/bios/bda.h"
 
 #include <optional>
 
@@ -34,10 +35,9 @@ constexpr uint8_t kDefaultB = 0x02;
 constexpr uint8_t kFormatBits = C::kDm | C::k24Hour | C::kDse;
 
 // BIOS data area (linear).
-constexpr uint32_t kResumePointer = 0x467;  // 0040:0067h offset, then segment
-constexpr uint32_t kTickCount = 0x46C;
-constexpr uint32_t kMidnight = 0x470;
-constexpr uint32_t kTicksPerDay = 0x1800B0;
+constexpr uint32_t kResumePointer = bda::kBase + bda::kResetVector;
+constexpr uint32_t kTickCount = bda::kBase + bda::kTickCount;
+constexpr uint32_t kMidnight = bda::kBase + bda::kMidnight;
 constexpr uint32_t kSecondsPerDay = 86400;
 
 constexpr uint8_t kNmiOff = 0x80;
@@ -115,7 +115,7 @@ PostCmosResult PostCmos(Mc146818& rtc, MemoryBus& mem, const PostCmosInput& in) 
   uint32_t ticks = 0;
   if (running && now) {
     const uint64_t sod = static_cast<uint64_t>(now->hour) * 3600 + now->minute * 60 + now->second;
-    ticks = static_cast<uint32_t>(sod * kTicksPerDay / kSecondsPerDay);
+    ticks = static_cast<uint32_t>(sod * bda::kTicksPerDay / kSecondsPerDay);
   }
   for (uint32_t i = 0; i < 4; ++i)
     mem.Write(kTickCount + i, static_cast<uint8_t>(ticks >> (8 * i)));

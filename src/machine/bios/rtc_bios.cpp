@@ -1,4 +1,5 @@
 #include "machine/bios/rtc_bios.h"
+#include "machine/bios/bda.h"
 #include "machine/core/bcd.h"
 
 #include <optional>
@@ -10,9 +11,9 @@ namespace machine {
 namespace {
 
 // BIOS data area (0040:xxxx as linear addresses).
-constexpr uint32_t kTickCount = 0x46C;   // dword: timer ticks since midnight
-constexpr uint32_t kMidnight = 0x470;    // non-zero: the count passed midnight
-constexpr uint32_t kWaitActive = 0x4A0;  // bit 0: an INT 15h AH=86h wait is running
+constexpr uint32_t kTickCount = bda::kBase + bda::kTickCount;
+constexpr uint32_t kMidnight = bda::kBase + bda::kMidnight;
+constexpr uint32_t kWaitActive = bda::kBase + bda::kWaitActive;
 
 // Ports.
 constexpr uint16_t kCmosIndex = 0x70;

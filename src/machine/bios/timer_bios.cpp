@@ -18,7 +18,7 @@ void TimerBios::Int08(Regs&) {
   uint32_t ticks = static_cast<uint32_t>(m_.Read16(kBda, kTickCount)) |
                    (static_cast<uint32_t>(m_.Read16(kBda, kTickCount + 2)) << 16);
   ++ticks;
-  if (ticks >= kTicksPerDay) {
+  if (ticks >= bda::kTicksPerDay) {
     ticks = 0;
     m_.Write8(kBda, kMidnight, 1);
   }

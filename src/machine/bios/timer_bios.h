@@ -13,9 +13,6 @@ class TimerBios {
   explicit TimerBios(Machine& m) : m_(m) {}
   void Int08(Regs& r);
 
-  // Ticks in a day: the count wraps to 0 here and the midnight flag is set.
-  static constexpr uint32_t kTicksPerDay = 0x1800B0;
-
  private:
   Machine& m_;
 };

@@ -1,4 +1,5 @@
 #include "machine/dos/dos_clock.h"
+#include "machine/bios/bda.h"
 #include "machine/core/bcd.h"
 
 #include "machine/machine.h"
@@ -89,7 +90,9 @@ void DosClock::SetDate(Regs& r) {
 
 void DosClock::GetTime(Regs& r) {
   uint64_t ticks = ReadTicks();
-  uint64_t hundredths = ticks * kHundredthsPerDay / kTicksPerDay;
+  // DOS converts with the BIOS's day, so a tick count the BIOS set from a
+  // whole second reads back as that second.
+  uint64_t hundredths = ticks * kHundredthsPerDay / bda::kTicksPerDay;
   if (hundredths >= kHundredthsPerDay) hundredths = kHundredthsPerDay - 1;
   r.set_ch(static_cast<uint8_t>(hundredths / 360000));
   r.set_cl(static_cast<uint8_t>(hundredths / 6000 % 60));
@@ -108,7 +111,7 @@ void DosClock::SetTime(Regs& r) {
   uint64_t hundredths = ((r.ch() * 60ull + r.cl()) * 60 + r.dh()) * 100 + r.dl();
   // Rounded up, so that reading the time back never gives a second less.
   uint32_t ticks = static_cast<uint32_t>(
-      (hundredths * kTicksPerDay + kHundredthsPerDay - 1) / kHundredthsPerDay);
+      (hundredths * bda::kTicksPerDay + kHundredthsPerDay - 1) / kHundredthsPerDay);
   Regs t;
   t.set_ah(0x01);
   t.cx = static_cast<uint16_t>(ticks >> 16);

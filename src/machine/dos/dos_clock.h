@@ -37,11 +37,6 @@ class DosClock {
   void GetTime(Regs& r);  // AH=2Ch: CH hour, CL minute, DH second, DL 1/100 s
   void SetTime(Regs& r);  // AH=2Dh: AL 00h, or FFh for an impossible time
 
-  // The BIOS counts 1800B0h ticks a day (1193180 / 65536 a second, rounded
-  // so that the day has a whole number of them). DOS converts with the same
-  // day, so a tick count the BIOS set from a whole second reads back as it.
-  static constexpr uint64_t kTicksPerDay = 0x1800B0;
-
  private:
   // INT 1Ah AH=00h; a midnight seen moves the date on by one day.
   uint32_t ReadTicks();
