@@ -1,5 +1,7 @@
 #include "machine/dos/dos.h"
 
+#include "machine/bios/bda.h"
+
 #include "machine/layout.h"
 #include "machine/machine.h"
 
@@ -12,7 +14,6 @@ constexpr uint8_t kBell = 0x07;
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kEscape = 0x1B;
-constexpr uint16_t kBdaMemorySize = 0x13;  // word at 0040:0013h, KB of base memory
 constexpr uint16_t kParagraphsPerKb = 64;
 constexpr uint32_t kMaxStringLength = 0x10000;  // 09h without a '$' stops after a segment
 // A flush takes at most as many keys as the BIOS data segment could hold:
@@ -33,7 +34,7 @@ DosServices::DosServices(Machine& m) : m_(m), arena_(m), clock_(m) {}
 
 void DosServices::Initialise() {
   pending_scan_.reset();
-  uint16_t kb = m_.Read16(layout::kBdaSegment, kBdaMemorySize);
+  uint16_t kb = m_.Read16(layout::kBdaSegment, bda::kMemorySize);
   if (kb > 640) kb = 640;
   if (kb < 64) kb = 64;
   auto end_segment = static_cast<uint16_t>(kb * kParagraphsPerKb);
