@@ -46,7 +46,10 @@ int64_t WallNanos() {
 }  // namespace
 
 Machine::Machine(const Profile& profile, MachineOptions options, Host* host)
-    : profile_(profile), options_(std::move(options)), host_(host) {
+    : profile_(profile),
+      options_(std::move(options)),
+      host_(host),
+      turbo_(options_.pacing == Pacing::kTurbo) {
   calls_ = std::make_unique<Calls>(*this);
   WireDevices();
 }
@@ -437,7 +440,7 @@ void Machine::Consume(Nanos cost) {
     host_->Poll(*this, scheduler_.Now());
     CheckHostRequests();
   }
-  if (options_.pacing == Pacing::kRealTime && !turbo_) PaceBusyWork();
+  if (options_.pacing != Pacing::kVirtual && !turbo_) PaceBusyWork();
   if (scheduler_.Now() > options_.max_virtual) {
     throw HostError("the run passed its virtual time limit");
   }

@@ -44,7 +44,8 @@ class Calls;
 // How virtual time relates to the wall clock.
 enum class Pacing {
   kRealTime,  // virtual time follows the wall clock; busy loops take their real time
-  kTurbo,     // busy work unpaced; idle waits follow the wall clock
+  kTurbo,     // real time with turbo on: busy work unpaced, idle waits follow the
+              // wall clock; SetTurbo(false) paces busy work again
   kVirtual,   // no sleeping at all; idle waits jump to the next event (headless)
 };
 

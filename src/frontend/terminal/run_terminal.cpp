@@ -33,10 +33,9 @@ int RunTerminal(const machine::Profile& profile, machine::MachineOptions options
     std::fprintf(stderr, "fdu: %s\n", session.error().c_str());
     return 2;
   }
-  // Turbo is the host menu's to switch both ways, so the machine is paced
-  // in real time and told that busy work runs unpaced for now.
+  // Turbo is the host menu's to switch both ways; the machine starts with
+  // it on under turbo pacing.
   bool turbo = options.pacing == machine::Pacing::kTurbo;
-  options.pacing = machine::Pacing::kRealTime;
 
   KeyDecoder decoder(profile.keyboard != machine::KeyboardType::kAt84);
   RegisterTerminalKeys(decoder);
@@ -48,7 +47,6 @@ int RunTerminal(const machine::Profile& profile, machine::MachineOptions options
   std::vector<std::string> messages;  // about the kept state, shown once the terminal is back
   try {
     machine::Machine machine(profile, options, &host);
-    if (turbo) machine.SetTurbo(true);
     status = machine::RunProgram(machine, program);
     messages = machine.TakeMessages();
   } catch (const std::exception& e) {
