@@ -99,9 +99,7 @@ class DeviceBench {
   // ---- the ports ----
 
   // Maps `device` at ports base..base+count-1; its offsets count from `base`.
-  void Map(uint16_t base, uint16_t count, PortDevice& device) {
-    ports_->Map(base, count, &device);
-  }
+  void Map(uint16_t base, uint16_t count, PortDevice& device) { ports_->Map(base, count, &device); }
   // A read of `port` with its side effects (FFh where nothing is mapped).
   uint8_t In(uint16_t port) { return ports_->In(port); }
   // A write of `value` to `port`.
