@@ -4,21 +4,20 @@
 
 #include <vector>
 
+#include "machine/testing/device_bench.h"
+
 namespace machine {
 namespace {
 
-void Advance(Scheduler& s, Nanos by) {
-  Nanos target = s.Now() + by;
-  while (s.RunNextUntil(target)) {
-  }
-  s.SetNow(target);
-}
+constexpr uint16_t kPortB = 0x61;
 
 class Port61Test : public ::testing::Test {
  protected:
-  Scheduler scheduler_;
-  I8254 pit_{scheduler_, IrqLine()};
-  SystemControlPort port_{scheduler_, pit_};
+  Port61Test() { bench_.Map(kPortB, 1, port_); }
+
+  DeviceBench bench_;
+  I8254 pit_{bench_.scheduler(), IrqLine()};
+  SystemControlPort port_{bench_.scheduler(), pit_};
 };
 
 TEST_F(Port61Test, LowBitsReadBackAndHighBitsAreReadOnly) {
@@ -32,9 +31,9 @@ TEST_F(Port61Test, LowBitsReadBackAndHighBitsAreReadOnly) {
                                          {0x02, 0x02, false},  // data bit without the timer
                                          {0x0D, 0x0D, false},
                                          {0xF0, 0x00, false}}) {
-    port_.Write(0, c.written);
-    EXPECT_EQ(port_.Read(0) & 0x0F, c.low_nibble);
-    EXPECT_EQ(port_.Read(0) & 0xC0, 0x00);
+    bench_.Out(kPortB, c.written);
+    EXPECT_EQ(bench_.In(kPortB) & 0x0F, c.low_nibble);
+    EXPECT_EQ(bench_.In(kPortB) & 0xC0, 0x00);
     EXPECT_EQ(port_.SpeakerOn(), c.speaker);
   }
 }
@@ -42,15 +41,15 @@ TEST_F(Port61Test, LowBitsReadBackAndHighBitsAreReadOnly) {
 TEST_F(Port61Test, Timer2OutputFollowsTheGateBit) {
   // Channel 2 as the BIOS beep has it: mode 3, 0533h (about 896 Hz).
   Nanos half = 0x533 * kSecond / I8254::kInputHz / 2;
-  port_.Write(0, 0x00);
-  Advance(scheduler_, 10 * kMilli);
-  EXPECT_TRUE(port_.Read(0) & SystemControlPort::kTimer2Output);  // gate low: held high
-  port_.Write(0, 0x01);
+  bench_.Out(kPortB, 0x00);
+  bench_.RunFor(10 * kMilli);
+  EXPECT_TRUE(bench_.In(kPortB) & SystemControlPort::kTimer2Output);  // gate low: held high
+  bench_.Out(kPortB, 0x01);
   int changes = 0;
   bool last = true;
   for (int i = 0; i < 1000; ++i) {
-    Advance(scheduler_, half / 10);
-    bool now = (port_.Read(0) & SystemControlPort::kTimer2Output) != 0;
+    bench_.RunFor(half / 10);
+    bool now = (bench_.In(kPortB) & SystemControlPort::kTimer2Output) != 0;
     if (now != last) ++changes;
     last = now;
   }
@@ -59,10 +58,10 @@ TEST_F(Port61Test, Timer2OutputFollowsTheGateBit) {
 
 TEST_F(Port61Test, RefreshBitTogglesWithTime) {
   int changes = 0;
-  bool last = (port_.Read(0) & SystemControlPort::kRefreshToggle) != 0;
+  bool last = (bench_.In(kPortB) & SystemControlPort::kRefreshToggle) != 0;
   for (int i = 0; i < 300; ++i) {
-    Advance(scheduler_, kMicro);
-    bool now = (port_.Read(0) & SystemControlPort::kRefreshToggle) != 0;
+    bench_.RunFor(kMicro);
+    bool now = (bench_.In(kPortB) & SystemControlPort::kRefreshToggle) != 0;
     if (now != last) ++changes;
     last = now;
   }
@@ -71,15 +70,15 @@ TEST_F(Port61Test, RefreshBitTogglesWithTime) {
 
 TEST_F(Port61Test, ParityErrorLatchesUntilCleared) {
   port_.SetParityError(true);
-  EXPECT_TRUE(port_.Read(0) & SystemControlPort::kParityError);
-  port_.Write(0, 0x00);
-  EXPECT_TRUE(port_.Read(0) & SystemControlPort::kParityError);
-  port_.Write(0, 0x0C);  // set and then clear bits 3 and 2
-  port_.Write(0, 0x00);
-  EXPECT_FALSE(port_.Read(0) & SystemControlPort::kParityError);
-  port_.Write(0, 0x04);  // check disabled: nothing is reported
+  EXPECT_TRUE(bench_.In(kPortB) & SystemControlPort::kParityError);
+  bench_.Out(kPortB, 0x00);
+  EXPECT_TRUE(bench_.In(kPortB) & SystemControlPort::kParityError);
+  bench_.Out(kPortB, 0x0C);  // set and then clear bits 3 and 2
+  bench_.Out(kPortB, 0x00);
+  EXPECT_FALSE(bench_.In(kPortB) & SystemControlPort::kParityError);
+  bench_.Out(kPortB, 0x04);  // check disabled: nothing is reported
   port_.SetParityError(true);
-  EXPECT_FALSE(port_.Read(0) & SystemControlPort::kParityError);
+  EXPECT_FALSE(bench_.In(kPortB) & SystemControlPort::kParityError);
 }
 
 }  // namespace
