@@ -11,6 +11,7 @@
 #include "machine/bios/keyboard_bios.h"
 #include "machine/bios/post.h"
 #include "machine/bios/post_cmos.h"
+#include "machine/bios/post_serial.h"
 #include "machine/bios/rtc_bios.h"
 #include "machine/bios/system_bios.h"
 #include "machine/bios/timer_bios.h"
@@ -23,6 +24,7 @@
 #include "machine/devices/keyboard.h"
 #include "machine/devices/mc146818.h"
 #include "machine/devices/multiport_window.h"
+#include "machine/devices/ns16450.h"
 #include "machine/state/cmos_store.h"
 #include "machine/devices/system_control.h"
 #include "machine/devices/text_video.h"
@@ -104,6 +106,10 @@ void Machine::PowerOn() {
   InstallFirmware();
   InitialisePics();
   SetupBiosDataArea(*this);
+  // ---- serial ports ----
+  for (auto& uart : uarts_) uart->Reset();
+  RecordSerialPorts(mem_, ProbeSerialPorts(ports_));
+  // ---- end serial ports ----
   PostCmosResult post = PostCmos(*rtc_, mem_,
                                  {cold, profile_.base_memory_kb, profile_.extended_memory_kb});
   (void)post;
@@ -182,6 +188,34 @@ void Machine::WireDevices() {
   ports_.Map(0x70, 2, rtc_.get());
   cmos_store_ = std::make_unique<CmosStore>(options_.state_dir);
   LoadCmos();
+
+  // ---- serial ports ----
+  // One NS16450 per port of the profile with what is on its connector.
+  // Ports that share an IRQ line drive it together: it is high while any of
+  // them drives it. A port the board does not wire to the 8259 gets a line
+  // that goes nowhere.
+  uart_irq_levels_.assign(profile_.serial.size(), false);
+  for (size_t i = 0; i < profile_.serial.size(); ++i) {
+    const SerialPortProfile& port = profile_.serial[i];
+    IrqLine line;
+    if (port.irq_wired) {
+      line = IrqLine([this, i](bool level) {
+        uart_irq_levels_[i] = level;
+        const uint8_t n = profile_.serial[i].irq;
+        bool any = false;
+        for (size_t j = 0; j < uarts_.size(); ++j) {
+          any = any || (uart_irq_levels_[j] && profile_.serial[j].irq_wired &&
+                        profile_.serial[j].irq == n);
+        }
+        pic_->SetIrq(n, any);
+      });
+    }
+    std::optional<SerialLoopbackPlug> plug;
+    if (port.loopback) plug = port.plug;
+    uarts_.push_back(std::make_unique<Ns16450>(scheduler_, std::move(line), plug, port.faults));
+    ports_.Map(port.base, Ns16450::kPortCount, uarts_.back().get());
+  }
+  // ---- end serial ports ----
 
   if (profile_.vendor_extensions && profile_.front_panel) {
     front_panel_ = std::make_unique<FrontPanel>([this] { SpeedSwitch(); });

@@ -35,6 +35,7 @@ class SystemBios;
 class VendorBios;
 class FrontPanel;
 class Mc146818;
+class Ns16450;
 class MultiportWindow;
 class RtcBios;
 class CmosStore;
@@ -210,6 +211,10 @@ class Machine : public platform::Platform, public HostContext {
   std::unique_ptr<VideoBios> video_bios_;
   std::unique_ptr<FrontPanel> front_panel_;
   std::unique_ptr<Mc146818> rtc_;
+  // One UART per serial port of the profile, in the profile's order, and the
+  // level each drives on its IRQ line (ports may share a line).
+  std::vector<std::unique_ptr<Ns16450>> uarts_;
+  std::vector<bool> uart_irq_levels_;
   // One memory window per multiport board of the profile, mapped at power-on.
   std::vector<std::unique_ptr<MultiportWindow>> multiport_windows_;
   std::unique_ptr<CmosStore> cmos_store_;

@@ -91,8 +91,16 @@ b = "360K"
 c = 2
 d = 0
 
-# Serial ports, up to 4, in the order COM1..COM4. base: 0x100..0x3F8, a
-# multiple of 8; irq: 3..15; loopback: a loopback plug is fitted.
+# Serial ports (NS16450 UARTs), up to 4. POST finds those at 0x3F8, 0x2F8,
+# 0x3E8 and 0x2E8, in that order, and lists them as COM1.. in the BIOS data
+# area. base: 0x100..0x3F8, a multiple of 8; irq: 3..15 but not 8, 13 or 14
+# (the board's own), left out: 4 at 0x3F8 and 0x3E8, 3 at 0x2F8 and 0x2E8;
+# loopback: the loopback test plug is on the connector; irq_wired = false:
+# the board never connects the port's interrupt to the 8259.
+# A [serial.plug] table after a port gives its plug's wires, each true
+# (there) or false (open): tx_rx, rts_cts, dtr_dsr, dtr_dcd, dtr_ri.
+# A [serial.faults] table gives its UART's faults: received_bit_stuck
+# (0..7) reads as stuck_at (0 or 1, default 1) in every received byte.
 # Write "serial = []" for a machine without serial ports.
 [[serial]]
 base = 0x3F8
@@ -466,12 +474,71 @@ void ReadDisplay(Section& s, Profile& p) {
   }
 }
 
+// The IRQ line a serial port has at its usual address; 0 elsewhere.
+uint8_t UsualSerialIrq(uint16_t base) {
+  switch (base) {
+    case 0x3F8:
+    case 0x3E8:
+      return 4;
+    case 0x2F8:
+    case 0x2E8:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+void ReadSerialPlug(Section& s, SerialLoopbackPlug& plug) {
+  s.Flag("tx_rx", plug.tx_to_rx)
+      .Flag("rts_cts", plug.rts_to_cts)
+      .Flag("dtr_dsr", plug.dtr_to_dsr)
+      .Flag("dtr_dcd", plug.dtr_to_dcd)
+      .Flag("dtr_ri", plug.dtr_to_ri);
+}
+
+void ReadSerialFaults(Section& s, Ns16450Faults& faults) {
+  constexpr int kNotGiven = -1;
+  int bit = kNotGiven;
+  int level = kNotGiven;
+  s.Integer("received_bit_stuck", bit, 0, 7).Integer("stuck_at", level, 0, 1);
+  if (bit == kNotGiven) {
+    if (level != kNotGiven) s.Fail("stuck_at", "needs received_bit_stuck");
+    return;
+  }
+  faults.stuck_mask = static_cast<uint8_t>(1u << bit);
+  faults.stuck_value = level == 0 ? 0 : faults.stuck_mask;
+}
+
 void ReadSerial(Section& s, SerialPortProfile& port) {
+  constexpr int kNotGiven = -1;
+  int irq = kNotGiven;
   s.Integer("base", port.base, 0x100, 0x3F8, Radix::kHex)
-      .Integer("irq", port.irq, 3, 15)
-      .Flag("loopback", port.loopback);
+      .Integer("irq", irq, 3, 15)
+      .Flag("loopback", port.loopback)
+      .Flag("irq_wired", port.irq_wired);
   if (port.base % kSerialPortCount != 0) {
     s.Fail("base", fmt::format("must be a multiple of 8, got 0x{:X}", port.base));
+  }
+  if (irq == 8 || irq == 13 || irq == 14) {
+    s.Fail("irq", fmt::format("{} is the board's own line (8 clock, 13 coprocessor, 14 hard disk)",
+                              irq));
+  }
+  if (irq == kNotGiven) {
+    irq = UsualSerialIrq(port.base);
+    if (irq == 0) {
+      s.Fail("irq", fmt::format("missing: 0x{:X} is not a usual serial port address, so its IRQ "
+                                "line must be given",
+                                port.base));
+    }
+  }
+  port.irq = static_cast<uint8_t>(irq);
+  bool plug_given = false;
+  s.Table("plug", [&](Section& t) {
+     plug_given = true;
+     ReadSerialPlug(t, port.plug);
+   }).Table("faults", [&](Section& t) { ReadSerialFaults(t, port.faults); });
+  if (plug_given && !port.loopback) {
+    s.Fail("plug", "describes a plug, but loopback = false says none is fitted");
   }
 }
 

@@ -67,17 +67,12 @@ uint16_t EquipmentWord(const Profile& p) {
     case DisplayAdapter::kNone:
       break;
   }
-  w |= static_cast<uint16_t>(std::min<size_t>(p.serial.size(), 4) << 9);
   w |= static_cast<uint16_t>(std::min<size_t>(p.parallel.size(), 3) << 14);
   return w;
 }
 
 void SetupBiosDataArea(Machine& m) {
   const Profile& p = m.profile();
-  for (size_t i = 0; i < 4; ++i) {
-    m.Write16(kBda, static_cast<uint16_t>(bda::kSerialBase + 2 * i),
-              i < p.serial.size() ? p.serial[i].base : 0);
-  }
   for (size_t i = 0; i < 3; ++i) {
     m.Write16(kBda, static_cast<uint16_t>(bda::kParallelBase + 2 * i),
               i < p.parallel.size() ? p.parallel[i].base : 0);

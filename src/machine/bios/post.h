@@ -12,11 +12,12 @@ struct Profile;
 // RAM, display memory, option ROM and the BIOS ROM with its model byte.
 void MapMemory(Machine& m);
 
-// The equipment word as INT 11h reports it.
+// The equipment word as INT 11h reports it, but for the serial ports,
+// which POST counts by probing (post_serial.h).
 uint16_t EquipmentWord(const Profile& p);
 
-// Equipment word, memory size, serial and parallel port tables, the number
-// of hard disks.
+// Equipment word, memory size, parallel port table, the number of hard
+// disks. The serial port table comes from probing (post_serial.h).
 void SetupBiosDataArea(Machine& m);
 
 }  // namespace machine
