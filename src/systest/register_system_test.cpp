@@ -2,6 +2,7 @@
 
 #include "console/main_menu.h"
 #include "console/startup_facts.h"
+#include "diagnostics/serial/serial_port_test.h"
 #include "systest/equipment_check.h"
 #include "systest/error_display.h"
 #include "systest/multiport_scan.h"
@@ -14,7 +15,10 @@ namespace fdu {
 namespace {
 
 // The component tests that exist; each later test adds its line here.
-void RegisterComponentTests() { RegisterClockTest(); }
+void RegisterComponentTests() {
+  RegisterClockTest();
+  RegisterSerialTest();
+}
 
 // Start-up tells the menu once per run which entries the machine has; a run
 // (also one after a restart in the same process) starts with every test off.
