@@ -2,6 +2,7 @@
 // the board's wiring and the UART's faults.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "machine/profile.h"
@@ -100,6 +101,39 @@ TEST(ProfileSerialTest, BadSerialValuesNameTheKeyAndTheProblem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text));
     EXPECT_EQ(ErrorOf(c.text), c.message);
+  }
+}
+
+TEST(ProfileSerialTest, ShippedSerialProfilesDescribeTheirMachines) {
+  struct Case {
+    const char* file;
+    std::function<void(Profile&)> change;  // what differs from the default
+  };
+  const Case cases[] = {
+      {"no-ports.toml",
+       [](Profile& p) {
+         p.serial.clear();
+         p.parallel.clear();
+       }},
+      {"only-com1.toml", [](Profile& p) { p.serial.pop_back(); }},
+      {"only-com2.toml", [](Profile& p) { p.serial.erase(p.serial.begin()); }},
+      {"faulty-serial-no-plug.toml",
+       [](Profile& p) {
+         p.serial[0].loopback = false;
+         p.serial[1].loopback = false;
+       }},
+      {"faulty-serial-rts-cts-open.toml", [](Profile& p) { p.serial[0].plug.rts_to_cts = false; }},
+      {"faulty-serial-irq-not-wired.toml", [](Profile& p) { p.serial[0].irq_wired = false; }},
+      {"faulty-serial-data-bit-stuck.toml",
+       [](Profile& p) { p.serial[0].faults = {0x20, 0x20}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Profile expected;
+    const std::string name = c.file;
+    expected.name = name.substr(0, name.size() - 5);
+    c.change(expected);
+    EXPECT_EQ(LoadProfileFile(std::string(FDU_SOURCE_DIR) + "/profiles/" + c.file), expected);
   }
 }
 
