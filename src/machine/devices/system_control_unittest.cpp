@@ -18,7 +18,12 @@ class Port61Test : public ::testing::Test {
  protected:
   Scheduler scheduler_;
   I8254 pit_{scheduler_, IrqLine()};
-  SystemControlPort port_{scheduler_, pit_};
+  bool nmi_level_ = false;
+  int nmi_rises_ = 0;
+  SystemControlPort port_{scheduler_, pit_, IrqLine([this](bool level) {
+                            if (level && !nmi_level_) ++nmi_rises_;
+                            nmi_level_ = level;
+                          })};
 };
 
 TEST_F(Port61Test, LowBitsReadBackAndHighBitsAreReadOnly) {
@@ -69,17 +74,68 @@ TEST_F(Port61Test, RefreshBitTogglesWithTime) {
   EXPECT_NEAR(changes, 300 * kMicro / SystemControlPort::kRefreshPeriod, 1);
 }
 
-TEST_F(Port61Test, ParityErrorLatchesUntilCleared) {
-  port_.SetParityError(true);
-  EXPECT_TRUE(port_.Read(0) & SystemControlPort::kParityError);
+TEST_F(Port61Test, EachCheckLatchesUntilItsBitClearsItAndRequestsNmi) {
+  struct Case {
+    const char* name;
+    void (SystemControlPort::*raise)();
+    uint8_t latched;  // the bit it reads back as
+    uint8_t off;      // the bit that disables and clears it
+    uint8_t other_off;
+  };
+  const Case cases[] = {
+      {"parity", &SystemControlPort::ParityCheck, SystemControlPort::kParityError,
+       SystemControlPort::kParityCheckOff, SystemControlPort::kChannelCheckOff},
+      {"channel", &SystemControlPort::ChannelCheck, SystemControlPort::kChannelCheck,
+       SystemControlPort::kChannelCheckOff, SystemControlPort::kParityCheckOff},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    port_.Reset();
+    nmi_rises_ = 0;
+    (port_.*c.raise)();
+    EXPECT_EQ(port_.Read(0) & 0xC0, c.latched);
+    EXPECT_TRUE(nmi_level_);
+    (port_.*c.raise)();  // the latch is already set: no new request
+    EXPECT_EQ(nmi_rises_, 1);
+    port_.Write(0, 0x00);
+    port_.Write(0, c.other_off);  // the other check's bit leaves this one alone
+    EXPECT_EQ(port_.Read(0) & 0xC0, c.latched);
+    EXPECT_TRUE(nmi_level_);
+    port_.Write(0, c.off | c.other_off);  // set and then clear bits 3 and 2
+    port_.Write(0, 0x00);
+    EXPECT_EQ(port_.Read(0) & 0xC0, 0);
+    EXPECT_FALSE(nmi_level_);
+    // Disabled: nothing is latched, and nothing waits for the check to come back.
+    port_.Write(0, c.off);
+    (port_.*c.raise)();
+    EXPECT_EQ(port_.Read(0) & 0xC0, 0);
+    port_.Write(0, 0x00);
+    EXPECT_EQ(port_.Read(0) & 0xC0, 0);
+    EXPECT_EQ(nmi_rises_, 1);
+    // Enabled again it latches as before.
+    (port_.*c.raise)();
+    EXPECT_EQ(port_.Read(0) & 0xC0, c.latched);
+    EXPECT_EQ(nmi_rises_, 2);
+  }
+}
+
+TEST_F(Port61Test, NmiRequestStaysWhileEitherLatchIsSet) {
+  port_.ParityCheck();
+  port_.ChannelCheck();
+  EXPECT_EQ(port_.Read(0) & 0xC0, 0xC0);
+  EXPECT_EQ(nmi_rises_, 1);
+  port_.Write(0, SystemControlPort::kParityCheckOff);
+  EXPECT_EQ(port_.Read(0) & 0xC0, SystemControlPort::kChannelCheck);
+  EXPECT_TRUE(nmi_level_);
+  port_.Write(0, SystemControlPort::kChannelCheckOff);
+  EXPECT_FALSE(nmi_level_);
+  // A reset clears both latches and drops the request.
   port_.Write(0, 0x00);
-  EXPECT_TRUE(port_.Read(0) & SystemControlPort::kParityError);
-  port_.Write(0, 0x0C);  // set and then clear bits 3 and 2
-  port_.Write(0, 0x00);
-  EXPECT_FALSE(port_.Read(0) & SystemControlPort::kParityError);
-  port_.Write(0, 0x04);  // check disabled: nothing is reported
-  port_.SetParityError(true);
-  EXPECT_FALSE(port_.Read(0) & SystemControlPort::kParityError);
+  port_.ParityCheck();
+  port_.Reset();
+  EXPECT_EQ(port_.Read(0) & 0xC0, 0);
+  EXPECT_FALSE(nmi_level_);
+  EXPECT_EQ(nmi_rises_, 2);
 }
 
 }  // namespace
