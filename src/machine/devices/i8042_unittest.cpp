@@ -197,6 +197,46 @@ TEST_F(KbcTest, OutputPortSwitchesA20AndResets) {
   }
 }
 
+TEST(KbcFaultTest, StuckA20GateIgnoresTheOutputPortWrite) {
+  struct Case {
+    bool a20_stuck;
+    uint8_t written;
+    bool a20;            // the line after the write
+    uint8_t read_back;   // D0h
+    int resets;
+  };
+  const Case cases[] = {
+      {false, 0xDF, true, 0xDF, 0},
+      {true, 0xDF, false, 0xDD, 0},
+      {true, 0xDD, false, 0xDD, 0},
+      {true, 0xDE, false, 0xDD, 1},  // the reset line still works
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stuck " << c.a20_stuck << ", wrote " << int(c.written));
+    Scheduler scheduler;
+    KeyboardDevice kbd(scheduler, KeyboardType::kMf101);
+    bool a20 = false;
+    int resets = 0;
+    I8042 kbc(
+        scheduler, kbd, IrqLine(), [&] { ++resets; }, [&](bool on) { a20 = on; },
+        I8042Faults{c.a20_stuck});
+    auto put = [&](uint16_t offset, uint8_t value) {
+      kbc.Write(offset, value);
+      Advance(scheduler, I8042::kAcceptTime);
+    };
+    put(4, 0xD1);
+    put(0, c.written);
+    // The controller took the byte as usual: a program cannot tell from the status.
+    EXPECT_FALSE(kbc.Read(4) & I8042::kStatusInputFull);
+    EXPECT_EQ(a20, c.a20);
+    EXPECT_EQ(resets, c.resets);
+    put(4, 0xD0);
+    Advance(scheduler, kMilli);
+    EXPECT_TRUE(kbc.Read(4) & I8042::kStatusOutputFull);
+    EXPECT_EQ(kbc.Read(0), c.read_back);
+  }
+}
+
 TEST(KbcResetTest, ThrowingResetLeavesControllerConsistent) {
   Scheduler scheduler;
   KeyboardDevice kbd(scheduler, KeyboardType::kAt84);
