@@ -16,6 +16,7 @@
 #include "machine/bios/timer_bios.h"
 #include "machine/bios/vendor_bios.h"
 #include "machine/bios/video_bios.h"
+#include "machine/core/nmi_gate.h"
 #include "machine/devices/front_panel.h"
 #include "machine/devices/i8042.h"
 #include "machine/devices/i8254.h"
@@ -160,9 +161,24 @@ void Machine::WireDevices() {
   keyboard_device_ = std::make_unique<KeyboardDevice>(scheduler_, profile_.keyboard);
   kbc_ = std::make_unique<I8042>(
       scheduler_, *keyboard_device_, irq(1), [this] { Reset(); },
-      [this](bool on) { mem_.SetA20(on); });
+      [this](bool on) { mem_.SetA20(on); }, profile_.kbc_faults);
   ports_.Map(0x60, 5, kbc_.get());
-  port61_ = std::make_unique<SystemControlPort>(scheduler_, *pit_);
+  // ---- memory checks and NMI ----
+  // A read of faulty memory latches its check in port 61h; a latch set
+  // while NMI is unmasked is an NMI, which for now goes straight through
+  // vector 02h. The processor takes this hook over with its NMI line.
+  nmi_gate_ = std::make_unique<NmiGate>([this] {
+    Regs r;
+    Interrupt(0x02, r, /*hardware=*/true);
+  });
+  port61_ = std::make_unique<SystemControlPort>(
+      scheduler_, *pit_, IrqLine([this](bool level) { nmi_gate_->SetRequest(level); }));
+  mem_.SetFaults(profile_.memory_faults);
+  mem_.SetCheckSink([this](MemoryCheck check) {
+    if (check == MemoryCheck::kParity) port61_->ParityCheck();
+    if (check == MemoryCheck::kChannel) port61_->ChannelCheck();
+  });
+  // ---- end memory checks and NMI ----
   ports_.Map(0x61, 1, port61_.get());
 
   video_adapter_ = std::make_unique<TextVideoAdapter>(scheduler_, mem_, profile_.display,
@@ -180,6 +196,7 @@ void Machine::WireDevices() {
       Mc146818Faults{profile_.rtc_faults.stopped, profile_.rtc_faults.fast,
                      profile_.rtc_faults.alarm_not_wired});
   ports_.Map(0x70, 2, rtc_.get());
+  rtc_->set_nmi_mask_sink([this](bool masked) { nmi_gate_->SetMasked(masked); });  // NMI mask
   cmos_store_ = std::make_unique<CmosStore>(options_.state_dir);
   LoadCmos();
 

@@ -36,6 +36,7 @@ class VendorBios;
 class FrontPanel;
 class Mc146818;
 class MultiportWindow;
+class NmiGate;
 class RtcBios;
 class CmosStore;
 class DosServices;
@@ -204,6 +205,9 @@ class Machine : public platform::Platform, public HostContext {
   std::unique_ptr<KeyboardDevice> keyboard_device_;
   std::unique_ptr<I8042> kbc_;
   std::unique_ptr<SystemControlPort> port61_;
+  // Port 61h's check latches to the processor's NMI input, through the mask
+  // of port 70h bit 7 (until the processor takes its NMI line).
+  std::unique_ptr<NmiGate> nmi_gate_;
   std::unique_ptr<TextVideoAdapter> video_adapter_;
   std::unique_ptr<TimerBios> timer_bios_;
   std::unique_ptr<KeyboardBios> keyboard_bios_;

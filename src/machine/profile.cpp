@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <set>
 #include <span>
 #include <utility>
@@ -439,6 +440,69 @@ void ReadVendor(Section& s, Profile& p) {
             [](const DiskTypeProfile& a, const DiskTypeProfile& b) { return a.type < b.type; });
 }
 
+// ---- memory and keyboard controller faults ----
+
+constexpr Choice<std::optional<MemoryFault::Kind>> kMemoryFaultKinds[] = {
+    {"stuck_bit", MemoryFault::Kind::kStuckBit},
+    {"parity", MemoryFault::Kind::kParity},
+    {"channel_check", MemoryFault::Kind::kChannelCheck}};
+constexpr size_t kMaxMemoryFaults = 64;
+constexpr int64_t kAddressSpace = int64_t{1} << 24;  // the 80286's 16 MB
+
+// One entry of [[faults.memory]]: a kind, the range it covers and, for a
+// stuck bit, which bit reads which value. Earlier entries are in `before`.
+void ReadMemoryFault(Section& s, std::span<const MemoryFault> before, MemoryFault& f) {
+  constexpr int64_t kNotGiven = -1;
+  std::optional<MemoryFault::Kind> kind;
+  int64_t address = kNotGiven, size = 1, bit = kNotGiven, stuck_at = kNotGiven;
+  s.OneOf("kind", kind, kMemoryFaultKinds)
+      .Integer("address", address, 0, kAddressSpace - 1, Radix::kHex)
+      .Integer("size", size, 1, kAddressSpace, Radix::kHex)
+      .Integer("bit", bit, 0, 7)
+      .Integer("stuck_at", stuck_at, 0, 1);
+  if (!kind) s.Fail("kind", "missing (every memory fault needs it)");
+  if (address == kNotGiven) s.Fail("address", "missing (every memory fault needs it)");
+  if (address + size > kAddressSpace) {
+    s.Fail("size", fmt::format("0x{:X} bytes from 0x{:X} run past the end of the address space "
+                               "(0xFFFFFF)",
+                               size, address));
+  }
+  const bool stuck = *kind == MemoryFault::Kind::kStuckBit;
+  for (auto [key, value] : {std::pair{"bit", bit}, {"stuck_at", stuck_at}}) {
+    if (stuck && value == kNotGiven) s.Fail(key, "missing (a stuck bit needs it)");
+    if (!stuck && value != kNotGiven) s.Fail(key, "only a stuck bit has it");
+  }
+  f.kind = *kind;
+  f.address = static_cast<uint32_t>(address);
+  f.size = static_cast<uint32_t>(size);
+  f.bit = stuck ? static_cast<uint8_t>(bit) : 0;
+  f.stuck_at_one = stuck && stuck_at == 1;
+  // One bit cannot be stuck at 0 and at 1 at the same address.
+  for (size_t j = 0; stuck && j < before.size(); ++j) {
+    const MemoryFault& o = before[j];
+    if (o.kind == MemoryFault::Kind::kStuckBit && o.bit == f.bit &&
+        o.stuck_at_one != f.stuck_at_one && o.address < f.address + uint64_t{f.size} &&
+        f.address < o.address + uint64_t{o.size}) {
+      s.Fail("stuck_at", fmt::format("bit {} is stuck at {} there by faults.memory[{}]", f.bit,
+                                     o.stuck_at_one ? 1 : 0, j));
+    }
+  }
+}
+
+void ReadMemoryFaults(Section& s, MemoryFaults& faults) {
+  s.Tables(
+      "memory", kMaxMemoryFaults, [&](size_t n) { faults.entries.assign(n, {}); },
+      [&](Section& m, size_t i) {
+        ReadMemoryFault(m, std::span(faults.entries).first(i), faults.entries[i]);
+      });
+}
+
+void ReadKbcFaults(Section& s, I8042Faults& faults) {
+  s.Table("kbc", [&](Section& kbc) { kbc.Flag("a20_stuck", faults.a20_stuck); });
+}
+
+// ---- end memory and keyboard controller faults ----
+
 // Faults put into the hardware, one table per device.
 void ReadFaults(Section& s, Profile& p) {
   s.Table("rtc", [&](Section& rtc) {
@@ -447,6 +511,8 @@ void ReadFaults(Section& s, Profile& p) {
     // A dead oscillator cannot also run fast; saying both is a mistake in the file.
     if (f.stopped && f.fast) rtc.Fail("fast", "cannot be true together with faults.rtc.stopped");
   });
+  ReadMemoryFaults(s, p.memory_faults);
+  ReadKbcFaults(s, p.kbc_faults);
 }
 
 void ReadMemory(Section& s, Profile& p) {

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/core/memory_bus.h"
+#include "machine/devices/i8042_faults.h"
+
 namespace machine {
 
 enum class ConsoleType { kKeyboard, kTerminal };
@@ -98,6 +101,10 @@ struct Profile {
 
   // [faults.rtc]
   RtcFaultsProfile rtc_faults;
+  // [[faults.memory]]
+  MemoryFaults memory_faults;
+  // [faults.kbc]
+  I8042Faults kbc_faults;
 
   friend bool operator==(const Profile&, const Profile&) = default;
 };

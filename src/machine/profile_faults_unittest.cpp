@@ -4,6 +4,7 @@
 #include "machine/profile.h"
 
 #include <string>
+#include <vector>
 
 namespace machine {
 namespace {
@@ -72,6 +73,143 @@ TEST(ParseFaultsTest, ShippedFaultProfilesEachCarryTheirFault) {
     SCOPED_TRACE(c.file);
     const std::string path = std::string(FDU_SOURCE_DIR) + "/profiles/" + c.file;
     EXPECT_EQ(LoadProfileFile(path).rtc_faults, c.expected);
+  }
+}
+
+using Kind = MemoryFault::Kind;
+
+TEST(ParseFaultsTest, ReadsMemoryFaults) {
+  struct Case {
+    std::string_view text;
+    std::vector<MemoryFault> expected;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"[faults]\nmemory = []\n", {}},
+      {"[[faults.memory]]\nkind = \"parity\"\naddress = 0x150000\nsize = 0x10000\n",
+       {{Kind::kParity, 0x150000, 0x10000}}},
+      {"[[faults.memory]]\nkind = \"channel_check\"\naddress = 0x200000\n",
+       {{Kind::kChannelCheck, 0x200000, 1}}},  // one byte when no size is given
+      {"[[faults.memory]]\nkind = \"stuck_bit\"\naddress = 0x1C0000\nsize = 0x10000\n"
+       "bit = 5\nstuck_at = 1\n",
+       {{Kind::kStuckBit, 0x1C0000, 0x10000, 5, true}}},
+      {"[[faults.memory]]\nkind = \"stuck_bit\"\naddress = 0\nbit = 0\nstuck_at = 0\n",
+       {{Kind::kStuckBit, 0, 1, 0, false}}},
+      // The last byte of the address space, and two faults over one range.
+      {"[[faults.memory]]\nkind = \"parity\"\naddress = 0xFFFFFF\n"
+       "[[faults.memory]]\nkind = \"stuck_bit\"\naddress = 0xFFFF00\nsize = 0x100\n"
+       "bit = 7\nstuck_at = 0\n",
+       {{Kind::kParity, 0xFFFFFF, 1}, {Kind::kStuckBit, 0xFFFF00, 0x100, 7, false}}},
+      // Different bits, or the same bit at the same value, may overlap.
+      {"[[faults.memory]]\nkind = \"stuck_bit\"\naddress = 0x1000\nsize = 16\nbit = 1\n"
+       "stuck_at = 1\n[[faults.memory]]\nkind = \"stuck_bit\"\naddress = 0x1008\nbit = 2\n"
+       "stuck_at = 0\n[[faults.memory]]\nkind = \"stuck_bit\"\naddress = 0x100F\nbit = 1\n"
+       "stuck_at = 1\n",
+       {{Kind::kStuckBit, 0x1000, 16, 1, true},
+        {Kind::kStuckBit, 0x1008, 1, 2, false},
+        {Kind::kStuckBit, 0x100F, 1, 1, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    EXPECT_EQ(ParseProfile(c.text, "f.toml").memory_faults.entries, c.expected);
+  }
+}
+
+TEST(ParseFaultsTest, ReadsKeyboardControllerFaults) {
+  EXPECT_FALSE(ParseProfile("", "f.toml").kbc_faults.a20_stuck);
+  EXPECT_FALSE(ParseProfile("[faults.kbc]\n", "f.toml").kbc_faults.a20_stuck);
+  EXPECT_TRUE(ParseProfile("[faults.kbc]\na20_stuck = true\n", "f.toml").kbc_faults.a20_stuck);
+}
+
+TEST(ParseFaultsTest, BadMemoryAndControllerFaultsAreNamed) {
+  struct Case {
+    std::string text;
+    std::string_view message;
+  };
+  const std::string entry = "[[faults.memory]]\n";
+  const Case cases[] = {
+      {"[faults.memory]\nkind = \"parity\"\n",
+       "f.toml: faults.memory: expected an array of tables, got a table"},
+      {entry + "kind = \"flaky\"\naddress = 0\n",
+       "f.toml: faults.memory[0].kind: must be one of \"stuck_bit\", \"parity\", "
+       "\"channel_check\", got \"flaky\""},
+      {entry + "kind = 1\n", "f.toml: faults.memory[0].kind: expected a string, got an integer"},
+      {entry + "address = 0x1000\n",
+       "f.toml: faults.memory[0].kind: missing (every memory fault needs it)"},
+      {entry + "kind = \"parity\"\n",
+       "f.toml: faults.memory[0].address: missing (every memory fault needs it)"},
+      {entry + "kind = \"parity\"\naddress = 0x1000000\n",
+       "f.toml: faults.memory[0].address: must be 0x0 to 0xFFFFFF, got 0x1000000"},
+      {entry + "kind = \"parity\"\naddress = -1\n",
+       "f.toml: faults.memory[0].address: must be 0x0 to 0xFFFFFF, got -0x1"},
+      {entry + "kind = \"parity\"\naddress = 0xFFFF00\nsize = 0x101\n",
+       "f.toml: faults.memory[0].size: 0x101 bytes from 0xFFFF00 run past the end of the "
+       "address space (0xFFFFFF)"},
+      {entry + "kind = \"parity\"\naddress = 0\nsize = 0\n",
+       "f.toml: faults.memory[0].size: must be 0x1 to 0x1000000, got 0x0"},
+      {entry + "kind = \"stuck_bit\"\naddress = 0\nbit = 8\nstuck_at = 1\n",
+       "f.toml: faults.memory[0].bit: must be 0 to 7, got 8"},
+      {entry + "kind = \"stuck_bit\"\naddress = 0\nbit = 3\nstuck_at = 2\n",
+       "f.toml: faults.memory[0].stuck_at: must be 0 to 1, got 2"},
+      {entry + "kind = \"stuck_bit\"\naddress = 0\nstuck_at = 1\n",
+       "f.toml: faults.memory[0].bit: missing (a stuck bit needs it)"},
+      {entry + "kind = \"stuck_bit\"\naddress = 0\nbit = 3\n",
+       "f.toml: faults.memory[0].stuck_at: missing (a stuck bit needs it)"},
+      {entry + "kind = \"parity\"\naddress = 0\nbit = 3\n",
+       "f.toml: faults.memory[0].bit: only a stuck bit has it"},
+      {entry + "kind = \"channel_check\"\naddress = 0\nstuck_at = 0\n",
+       "f.toml: faults.memory[0].stuck_at: only a stuck bit has it"},
+      {entry + "kind = \"parity\"\naddress = 0\nvalue = 1\n",
+       "f.toml: faults.memory[0].value: unknown key"},
+      {entry + "kind = \"stuck_bit\"\naddress = 0x1000\nsize = 16\nbit = 3\nstuck_at = 0\n" +
+           entry + "kind = \"parity\"\naddress = 0\n" + entry +
+           "kind = \"stuck_bit\"\naddress = 0x100F\nbit = 3\nstuck_at = 1\n",
+       "f.toml: faults.memory[2].stuck_at: bit 3 is stuck at 0 there by faults.memory[0]"},
+      {"[faults.kbc]\na20_stuck = 1\n",
+       "f.toml: faults.kbc.a20_stuck: expected a boolean, got an integer"},
+      {"[faults.kbc]\na20 = true\n", "f.toml: faults.kbc.a20: unknown key"},
+      {"[faults]\nkbc = []\n", "f.toml: faults.kbc: expected a table, got an array"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      ParseProfile(c.text, "f.toml");
+      ADD_FAILURE() << "no error";
+    } catch (const ProfileError& e) {
+      EXPECT_EQ(e.what(), std::string(c.message));
+    }
+  }
+  std::string many;
+  for (int i = 0; i < 65; ++i) many += entry + "kind = \"parity\"\naddress = 0\n";
+  EXPECT_THROW(
+      {
+        try {
+          ParseProfile(many, "f.toml");
+        } catch (const ProfileError& e) {
+          EXPECT_STREQ(e.what(), "f.toml: faults.memory: at most 64 entries, got 65");
+          throw;
+        }
+      },
+      ProfileError);
+}
+
+TEST(ParseFaultsTest, ShippedMemoryAndControllerFaultProfiles) {
+  struct Case {
+    const char* file;
+    std::vector<MemoryFault> memory;
+    bool a20_stuck;
+  };
+  const Case cases[] = {
+      {"faulty-parity.toml", {{Kind::kParity, 0x150000, 0x10000}}, false},
+      {"faulty-stuck-bit.toml", {{Kind::kStuckBit, 0x1C0000, 0x10000, 5, true}}, false},
+      {"faulty-gate-a20.toml", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Profile p = LoadProfileFile(std::string(FDU_SOURCE_DIR) + "/profiles/" + c.file);
+    EXPECT_EQ(p.memory_faults.entries, c.memory);
+    EXPECT_EQ(p.kbc_faults.a20_stuck, c.a20_stuck);
+    EXPECT_EQ(p.rtc_faults, RtcFaultsProfile{});
   }
 }
 

@@ -28,11 +28,10 @@ void MapMemory(Machine& m) {
     mem.MapRam(layout::kExtendedMemoryBase, PageRound(p.extended_memory_kb * kKb));
   }
   // Everything from power-on is blank; the program finds zeroed memory.
-  auto low = mem.RamSpan(0, p.base_memory_kb * kKb);
-  std::fill(low.begin(), low.end(), 0);
+  // (Fill, not a RamSpan: no view is handed out over faulty memory.)
+  mem.Fill(0, p.base_memory_kb * kKb, 0);
   if (p.extended_memory_kb > 0) {
-    auto high = mem.RamSpan(layout::kExtendedMemoryBase, p.extended_memory_kb * kKb);
-    std::fill(high.begin(), high.end(), 0);
+    mem.Fill(layout::kExtendedMemoryBase, p.extended_memory_kb * kKb, 0);
   }
   if (p.option_rom) {
     std::array<uint8_t, kOptionRomSize> rom{};

@@ -18,6 +18,14 @@ using bda::kWaitActive;  // bit 0: an INT 15h AH=86h wait is running
 // INT 15h status codes.
 constexpr uint8_t kUnsupported = 0x86;
 constexpr uint8_t kMoveException = 0x02;
+constexpr uint8_t kMoveParity = 0x01;
+
+// Port 61h as the block move reads it after the copy.
+constexpr uint16_t kSystemControlPort = 0x61;
+constexpr uint8_t kControlBits = 0x0F;     // bits 0-3 read back as written
+constexpr uint8_t kChecksOff = 0x0C;       // bits 3-2: channel and parity check disabled
+constexpr uint8_t kChannelLatched = 0x40;  // an I/O channel check occurred
+constexpr uint8_t kParityLatched = 0x80;   // a parity error occurred
 
 void Fail(Regs& r, uint8_t status) {
   r.set_ah(status);
@@ -121,6 +129,17 @@ void SystemBios::BlockMove(Regs& r) {
   m_.mem().SetA20(saved_a20);
   // About a microsecond a word at 6 MHz, plus the mode switches.
   m_.Consume(static_cast<Nanos>(r.cx) * kMicro + 200 * kMicro);
+  // A parity or channel check found latched after the copy is reported and
+  // cleared (checks disabled and enabled again), so no latch is left set for
+  // the next program.
+  uint8_t control = m_.ports().In(kSystemControlPort);
+  if (control & (kParityLatched | kChannelLatched)) {
+    control &= kControlBits;
+    m_.ports().Out(kSystemControlPort, control | kChecksOff);
+    m_.ports().Out(kSystemControlPort, control & static_cast<uint8_t>(~kChecksOff));
+    Fail(r, kMoveParity);
+    return;
+  }
   r.set_ah(0);
 }
 

@@ -1,6 +1,8 @@
 // INT 11h, 12h and 15h as programs see them.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "machine/bios/post.h"
 #include "machine/machine.h"
 
@@ -108,6 +110,35 @@ TEST(BlockMoveTest, CopiesToExtendedMemoryAndRefusesBadTables) {
     platform::BlockMoveResult r = m.bios().BlockMove({0x80, 0}, b.words);
     EXPECT_TRUE(r.carry) << b.what;
     EXPECT_NE(r.ah, 0) << b.what;
+  }
+}
+
+TEST(BlockMoveTest, ReportsAndClearsACheckTheMoveLatched) {
+  struct Case {
+    const char* kind;
+    uint8_t ah;
+  };
+  for (const Case& c : {Case{"parity", 0x01}, Case{"channel_check", 0x01}, Case{"none", 0x00}}) {
+    SCOPED_TRACE(c.kind);
+    const std::string faults =
+        std::string(c.kind) == "none"
+            ? ""
+            : "[[faults.memory]]\nkind = \"" + std::string(c.kind) +
+                  "\"\naddress = 0x150000\nsize = 0x10000\n";
+    Machine m(ParseProfile(faults, "test"), {}, nullptr);
+    m.PowerOn();
+    m.mem().SetA20(true);
+    for (uint32_t i = 0; i < 16; ++i) m.memory().WritePhysical(0x150000 + i, uint8_t(0x30 + i));
+    m.mem().SetA20(false);
+    m.io().Out(0x61, 0x01);  // timer 2 gated on: the move must leave it so
+    PutDescriptor(m, 0x10, 0x150000, 0xFFFF, 0x93);
+    PutDescriptor(m, 0x18, 0x20000, 0xFFFF, 0x93);
+    platform::BlockMoveResult r = m.bios().BlockMove({0x80, 0}, 8);
+    EXPECT_EQ(r.carry, c.ah != 0);
+    EXPECT_EQ(r.ah, c.ah);
+    EXPECT_EQ(m.memory().ReadPhysical(0x20000), 0x30);  // the data was moved all the same
+    EXPECT_EQ(m.memory().ReadPhysical(0x2000F), 0x3F);
+    EXPECT_EQ(m.io().In(0x61) & 0xCF, 0x01);  // no latch left, checks enabled again
   }
 }
 

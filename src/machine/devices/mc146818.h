@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "machine/core/irq.h"
 #include "machine/core/port_bus.h"
@@ -134,6 +136,8 @@ class Mc146818 : public PortDevice {
 
   // The NMI mask the last index write left (bit 7 of port 70h).
   bool nmi_masked() const { return nmi_masked_; }
+  // Told the mask at every index write: the board's NMI gate follows it.
+  void set_nmi_mask_sink(std::function<void(bool)> sink) { nmi_mask_sink_ = std::move(sink); }
   uint8_t index() const { return index_; }
   bool irq_asserted() const { return line_; }
   const Faults& faults() const { return faults_; }
@@ -168,6 +172,7 @@ class Mc146818 : public PortDevice {
   std::array<uint8_t, kRegisterCount> regs_{};
   uint8_t index_ = 0;
   bool nmi_masked_ = false;
+  std::function<void(bool)> nmi_mask_sink_;
   uint8_t flags_ = 0;  // PF, AF, UF latched until register C is read
   bool vrt_ = true;
   bool line_ = false;
