@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "machine/machine.h"
 #include "systest/testing/fake_tests.h"
