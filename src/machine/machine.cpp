@@ -17,6 +17,7 @@
 #include "machine/bios/vendor_bios.h"
 #include "machine/bios/video_bios.h"
 #include "machine/core/nmi_gate.h"
+#include "machine/devices/clock_select.h"
 #include "machine/devices/front_panel.h"
 #include "machine/devices/i8042.h"
 #include "machine/devices/i8254.h"
@@ -201,9 +202,15 @@ void Machine::WireDevices() {
   LoadCmos();
 
   if (profile_.vendor_extensions && profile_.front_panel) {
-    front_panel_ = std::make_unique<FrontPanel>([this] { SpeedSwitch(); });
+    front_panel_ =
+        std::make_unique<FrontPanel>([this] { SpeedSwitch(); }, profile_.front_panel_faults);
     ports_.Map(0x28D, 2, front_panel_.get());
   }
+  // ---- processor speed ----
+  clock_select_ = std::make_unique<ClockSelect>(ProcessorMhz(profile_, false) * 1e6,
+                                                ProcessorMhz(profile_, true) * 1e6,
+                                                profile_.clock_select_faults);
+  // ---- end processor speed ----
 
   timer_bios_ = std::make_unique<TimerBios>(*this);
   keyboard_bios_ = std::make_unique<KeyboardBios>(mem_, ports_, [this] { Reset(); },
@@ -511,12 +518,15 @@ void Machine::SetTurbo(bool on) {
   wall_origin_ns_ = WallNanos() - scheduler_.Now();
 }
 
+// ---- processor speed ----
+
 void Machine::set_high_speed(bool high) {
-  static constexpr double kMHz[] = {6.0, 8.0, 10.0, 12.5, 16.0};
+  // What is selected is what the BIOS reports; what reaches the processor is
+  // up to the clock selection, which may be defective.
   high_speed_ = high;
-  uint8_t code = high ? (profile_.speed_codes >> 4) : (profile_.speed_codes & 0x0F);
-  if (code > 4) code = 0;
-  cpu_hz_ = kMHz[code] * 1'000'000.0;
+  cpu_hz_ = clock_select_->Hz(high);
 }
+
+// ---- end processor speed ----
 
 }  // namespace machine

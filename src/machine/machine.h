@@ -34,6 +34,7 @@ class VideoBios;
 class SystemBios;
 class VendorBios;
 class FrontPanel;
+class ClockSelect;
 class Mc146818;
 class MultiportWindow;
 class NmiGate;
@@ -213,6 +214,7 @@ class Machine : public platform::Platform, public HostContext {
   std::unique_ptr<KeyboardBios> keyboard_bios_;
   std::unique_ptr<VideoBios> video_bios_;
   std::unique_ptr<FrontPanel> front_panel_;
+  std::unique_ptr<ClockSelect> clock_select_;
   std::unique_ptr<Mc146818> rtc_;
   // One memory window per multiport board of the profile, mapped at power-on.
   std::vector<std::unique_ptr<MultiportWindow>> multiport_windows_;

@@ -48,6 +48,11 @@ speed_selectable = true
 # Low nibble: code of the standard speed, high nibble: of the high speed;
 # codes 0..4 = 6, 8, 10, 12.5, 16 MHz, 5 and above: the BIOS has no codes.
 speed_codes = 0x31
+# The processor clock in MHz (6, 8, 10, 12.5 or 16) at a speed the BIOS has
+# no code for, as on a BIOS without codes (speed_codes = 0x05); a speed with
+# a code runs at the clock the code names. Left out: 6 standard, 10 high.
+# standard_mhz = 6
+# high_mhz = 10
 # The front panel speed switch changes the speed.
 speed_switch = true
 # The machine comes up at high speed.
@@ -175,6 +180,12 @@ std::string TypeName(toml::node_type type) {
 
 enum class Radix { kDecimal, kHex };
 
+// The processor clocks of speed codes 0..4, in MHz.
+constexpr double kProcessorClocksMhz[] = {6.0, 8.0, 10.0, 12.5, 16.0};
+constexpr uint8_t kNoSpeedCodes = 0x05;  // what 0405h gives on a BIOS without codes
+constexpr double kStandardMhzWithoutCode = 6.0;
+constexpr double kHighMhzWithoutCode = 10.0;
+
 std::string Number(int64_t v, Radix radix) {
   if (radix == Radix::kHex) {
     return v < 0 ? fmt::format("-0x{:X}", -static_cast<uint64_t>(v)) : fmt::format("0x{:X}", v);
@@ -243,6 +254,26 @@ class Section {
       }
       if (!(v > min && v <= max)) {
         Fail(key, fmt::format("must be above {} and at most {}, got {}", min, max, v));
+      }
+      out = v;
+    }
+    return *this;
+  }
+
+  // A processor clock in MHz: one of the five the board's oscillators come in.
+  Section& Clock(std::string_view key, std::optional<double>& out) {
+    if (const toml::node* n = Take(key)) {
+      double v = 0;
+      if (auto i = n->as_integer()) {
+        v = static_cast<double>(i->get());
+      } else if (auto f = n->as_floating_point()) {
+        v = f->get();
+      } else {
+        Fail(key, "expected a number, got " + TypeName(n->type()));
+      }
+      if (std::find(std::begin(kProcessorClocksMhz), std::end(kProcessorClocksMhz), v) ==
+          std::end(kProcessorClocksMhz)) {
+        Fail(key, fmt::format("must be 6, 8, 10, 12.5 or 16, got {}", v));
       }
       out = v;
     }
@@ -427,6 +458,8 @@ void ReadVendor(Section& s, Profile& p) {
       .Flag("front_panel", p.front_panel)
       .Flag("speed_selectable", p.speed_selectable)
       .Integer("speed_codes", p.speed_codes, 0, 0xFF, Radix::kHex)
+      .Clock("standard_mhz", p.standard_mhz)
+      .Clock("high_mhz", p.high_mhz)
       .Flag("speed_switch", p.speed_switch_enabled)
       .Flag("start_high_speed", p.start_high_speed)
       .Flag("keyclick", p.keyclick)
@@ -435,6 +468,17 @@ void ReadVendor(Section& s, Profile& p) {
           "disk_type", kMaxDiskTypes,
           [&](size_t n) { p.vendor_disk_types.assign(n, DiskTypeProfile{}); },
           [&](Section& t, size_t i) { ReadDiskType(t, i, p.vendor_disk_types); });
+  // A speed the BIOS has a code for runs at the clock the code names; a
+  // second figure for it could only disagree.
+  for (bool high : {false, true}) {
+    const std::optional<double>& given = high ? p.high_mhz : p.standard_mhz;
+    if (given && HasSpeedCode(p, high)) {
+      s.Fail(high ? "high_mhz" : "standard_mhz",
+             fmt::format("the speed code (vendor.speed_codes = 0x{:02X}) names the {} clock; "
+                         "give it only for a BIOS without a code for it",
+                         p.speed_codes, high ? "high" : "standard"));
+    }
+  }
   // The BIOS's directory lists its runs in ascending order.
   std::sort(p.vendor_disk_types.begin(), p.vendor_disk_types.end(),
             [](const DiskTypeProfile& a, const DiskTypeProfile& b) { return a.type < b.type; });
@@ -513,6 +557,24 @@ void ReadFaults(Section& s, Profile& p) {
   });
   ReadMemoryFaults(s, p.memory_faults);
   ReadKbcFaults(s, p.kbc_faults);
+  s.Table("front_panel", [&](Section& panel) {
+    FrontPanelFaults& f = p.front_panel_faults;
+    panel.Integer("stuck_button", f.stuck_button, 0, FrontPanel::kButtons)
+        .Flag("dead_lcd", f.dead_lcd);
+    // A defect of a part the machine does not have would go unseen.
+    if (f != FrontPanelFaults{} && !(p.vendor_extensions && p.front_panel)) {
+      panel.Fail(f.stuck_button != 0 ? "stuck_button" : "dead_lcd",
+                 "the machine has no front panel (vendor.front_panel)");
+    }
+  });
+  s.Table("clock_select", [&](Section& clock) {
+    ClockSelectFaults& f = p.clock_select_faults;
+    clock.Flag("stuck_standard", f.stuck_standard);
+    if (f.stuck_standard && !p.speed_selectable) {
+      clock.Fail("stuck_standard",
+                 "the machine has one speed only (vendor.speed_selectable = false)");
+    }
+  });
 }
 
 void ReadMemory(Section& s, Profile& p) {
@@ -628,6 +690,20 @@ void ReadProfile(Section& top, Profile& p) {
 }
 
 }  // namespace
+
+bool HasSpeedCode(const Profile& p, bool high) {
+  if (p.speed_codes == kNoSpeedCodes) return false;
+  const uint8_t code = high ? p.speed_codes >> 4 : p.speed_codes & 0x0F;
+  return code < std::size(kProcessorClocksMhz);
+}
+
+double ProcessorMhz(const Profile& p, bool high) {
+  if (HasSpeedCode(p, high)) {
+    return kProcessorClocksMhz[high ? p.speed_codes >> 4 : p.speed_codes & 0x0F];
+  }
+  const std::optional<double>& given = high ? p.high_mhz : p.standard_mhz;
+  return given.value_or(high ? kHighMhzWithoutCode : kStandardMhzWithoutCode);
+}
 
 std::string_view DefaultProfileText() { return kDefaultProfileText; }
 

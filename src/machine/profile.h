@@ -11,6 +11,8 @@
 
 #include "machine/core/memory_bus.h"
 #include "machine/devices/i8042_faults.h"
+#include "machine/devices/clock_select.h"
+#include "machine/devices/front_panel.h"
 
 namespace machine {
 
@@ -68,6 +70,10 @@ struct Profile {
   bool front_panel = true;
   bool speed_selectable = true;
   uint8_t speed_codes = 0x31;  // function 0405h: standard code low nibble, high code high nibble
+  // The processor clocks where the BIOS has no code for a speed; a speed
+  // with a code runs at the clock its code names (see ProcessorMhz).
+  std::optional<double> standard_mhz;
+  std::optional<double> high_mhz;
   bool speed_switch_enabled = true;
   bool start_high_speed = false;
   bool keyclick = true;                  // the BIOS can switch keyclick
@@ -105,9 +111,20 @@ struct Profile {
   MemoryFaults memory_faults;
   // [faults.kbc]
   I8042Faults kbc_faults;
+  // [faults.front_panel]
+  FrontPanelFaults front_panel_faults;
+  // [faults.clock_select]
+  ClockSelectFaults clock_select_faults;
 
   friend bool operator==(const Profile&, const Profile&) = default;
 };
+
+// Whether the BIOS of `p` has a speed code for its standard or high speed:
+// 0405h giving 05h has none at all, a code of 5 or above names no clock.
+bool HasSpeedCode(const Profile& p, bool high);
+// The processor clock in MHz at standard or high speed: the one the speed
+// code names, else the profile's, else 6 MHz standard and 10 MHz high.
+double ProcessorMhz(const Profile& p, bool high);
 
 // A profile that could not be read: one line naming the file, the key and the problem.
 struct ProfileError : std::runtime_error {

@@ -175,6 +175,18 @@ TEST(ProfileTest, BadValuesNameTheFileTheKeyAndTheProblem) {
        "test.toml: vendor.console: must be one of \"keyboard\", \"terminal\", got \"serial\""},
       {"[vendor]\nspeed_codes = 0x100\n",
        "test.toml: vendor.speed_codes: must be 0x0 to 0xFF, got 0x100"},
+      {"[vendor]\nspeed_codes = 0x05\nhigh_mhz = 12\n",
+       "test.toml: vendor.high_mhz: must be 6, 8, 10, 12.5 or 16, got 12"},
+      {"[vendor]\nspeed_codes = 0x05\nstandard_mhz = \"6\"\n",
+       "test.toml: vendor.standard_mhz: expected a number, got a string"},
+      {"[vendor]\nspeed_codes = 0x05\nstandard_mhz = nan\n",
+       "test.toml: vendor.standard_mhz: must be 6, 8, 10, 12.5 or 16, got nan"},
+      {"[vendor]\nstandard_mhz = 8\n",
+       "test.toml: vendor.standard_mhz: the speed code (vendor.speed_codes = 0x31) names the "
+       "standard clock; give it only for a BIOS without a code for it"},
+      {"[vendor]\nspeed_codes = 0x71\nstandard_mhz = 6\n",
+       "test.toml: vendor.standard_mhz: the speed code (vendor.speed_codes = 0x71) names the "
+       "standard clock; give it only for a BIOS without a code for it"},
       {"[memory]\nbase_kb = 32\n", "test.toml: memory.base_kb: must be 64 to 640, got 32"},
       {"[memory]\nbase_kb = 641\n", "test.toml: memory.base_kb: must be 64 to 640, got 641"},
       {"[memory]\nextended_kb = 15361\n",

@@ -19,6 +19,15 @@ constexpr uint8_t kHighSpeed = 8;
 constexpr uint8_t kSwitchEnabled = 0x80;
 constexpr uint8_t kNoCodes = 0x05;
 constexpr uint8_t kTerminalConsole = 0xFF;
+// The front panel state byte of 0700h: the control value of 0701h in bits
+// 7..2, the speed in force in bit 0; bit 1 is always 0.
+constexpr uint8_t kStateHighSpeed = 0x01;
+constexpr int kStateControlShift = 2;
+constexpr uint8_t kControlMask = 0x3F;
+// A character added to the LCD line moves the whole line along; the ROM
+// holds each step this long, the time the liquid crystal takes to settle,
+// so that a line scrolled one character a call stays readable.
+constexpr Nanos kLcdScrollStep = 200 * kMilli;
 
 // Where the ROM keeps its own hard disk type list: a directory of runs of
 // consecutive types, each entry first type, last type and the offset of the
@@ -140,7 +149,10 @@ void VendorBios::Lcd(Regs& r) {
   switch (r.al()) {
     case 0x00: {  // one character, added at the right end
       uint8_t c = m_.Read8(r.ds, r.si);
-      if (c != 0) panel_->LcdShift(c);
+      if (c != 0) {
+        panel_->LcdShift(c);
+        m_.Consume(kLcdScrollStep);
+      }
       break;
     }
     case 0x01: {  // a whole line of 16; a shorter text is padded with blanks
@@ -162,15 +174,17 @@ void VendorBios::Lcd(Regs& r) {
 void VendorBios::Panel(Regs& r) {
   const Profile& p = m_.profile();
   switch (r.al()) {
-    case 0x00:  // state byte: the control value in bits 7..2, high speed in bit 0
+    case 0x00:  // the state byte
       if (panel_) {
-        r.set_al(static_cast<uint8_t>((panel_->control() << 2) | (m_.high_speed() ? 1 : 0)));
+        r.set_al(static_cast<uint8_t>((panel_->control() << kStateControlShift) |
+                                      (m_.high_speed() ? kStateHighSpeed : 0)));
       }
       break;
     case 0x01:
-      if (panel_) panel_->set_control(static_cast<uint8_t>(r.bl() & 0x3F));
+      if (panel_) panel_->set_control(static_cast<uint8_t>(r.bl() & kControlMask));
       break;
-    case 0x02:  // the low part of a saved state byte goes back
+    case 0x02:  // the low part of a saved state byte goes back: the speed it was taken at
+      if (panel_ && p.speed_selectable) m_.set_high_speed((r.bl() & kStateHighSpeed) != 0);
       break;
     case 0x05:
       r.set_al(panel_ ? 0x00 : 0x01);

@@ -89,3 +89,61 @@ TEST(VendorBiosSpeed, SwitchTogglesTheReportedSpeed) {
 
 }  // namespace
 }  // namespace machine
+
+namespace machine {
+namespace {
+
+TEST(VendorBiosPanel, StateControlAndThePutBackOfTheSpeed) {
+  Machine m(DefaultProfile(), {}, nullptr);
+  m.PowerOn();
+  const uint8_t saved = m.bios().Vendor(0x0700).al();
+  EXPECT_EQ(saved, 0x00);  // control 0, standard speed
+  // What the front panel tests do: set bit 1 of the control value.
+  m.bios().Vendor(0x0701, static_cast<uint8_t>((saved >> 2) | 0x02));
+  EXPECT_EQ(m.bios().Vendor(0x0700).al(), 0x08);
+  m.SpeedSwitch();  // pressed during the test
+  EXPECT_EQ(m.bios().Vendor(0x0700).al(), 0x09);
+  EXPECT_DOUBLE_EQ(m.cpu_hz(), 12'500'000.0);
+  // 0702h puts back the speed the saved state was taken at, 0701h the control.
+  m.bios().Vendor(0x0702, saved);
+  m.bios().Vendor(0x0701, static_cast<uint8_t>(saved >> 2));
+  EXPECT_EQ(m.bios().Vendor(0x0700).al(), 0x00);
+  EXPECT_EQ(m.bios().Vendor(0x0402).al(), 0x86);
+  EXPECT_DOUBLE_EQ(m.cpu_hz(), 8'000'000.0);
+  // Control values keep their six bits only.
+  m.bios().Vendor(0x0701, 0xFF);
+  EXPECT_EQ(m.bios().Vendor(0x0700).al(), 0xFC);
+}
+
+TEST(VendorBiosPanel, WithoutThePanelOrASelectableSpeedNothingMoves) {
+  for (const char* profile : {"[vendor]\nfront_panel = false\n",
+                              "[vendor]\nspeed_selectable = false\n"}) {
+    SCOPED_TRACE(profile);
+    Machine m(ParseProfile(profile, "test"), {}, nullptr);
+    m.PowerOn();
+    m.bios().Vendor(0x0702, 0x01);
+    EXPECT_EQ(m.bios().Vendor(0x0402).al() & 0x0F, 6);
+  }
+}
+
+TEST(VendorBiosLcd, EachScrollStepIsHeldLongEnoughToReadAndADeadLcdStaysBlank) {
+  for (bool dead : {false, true}) {
+    SCOPED_TRACE(dead ? "dead LCD" : "sound LCD");
+    Machine m(ParseProfile(dead ? "[faults.front_panel]\ndead_lcd = true\n" : "", "test"), {},
+              nullptr);
+    m.PowerOn();
+    m.Write8(0x0080, 0, 'A');
+    m.Write8(0x0080, 1, 0);
+    const Nanos start = m.Now();
+    for (int i = 0; i < 5; ++i) m.bios().Vendor(0x0600, 0, {0x0080, 0});
+    // Five characters a second, so the line can be followed as it moves.
+    EXPECT_NEAR(static_cast<double>(m.Now() - start) / kSecond, 1.0, 0.01);
+    EXPECT_EQ(m.Screen().lcd, dead ? std::string(16, ' ') : "           AAAAA");
+    for (int i = 0; i < 17; ++i) m.Write8(0x0080, static_cast<uint16_t>(i), "Corvex 286 ready"[i]);
+    m.bios().Vendor(0x0601, 0, {0x0080, 0});
+    EXPECT_EQ(m.Screen().lcd, dead ? std::string(16, ' ') : "Corvex 286 ready");
+  }
+}
+
+}  // namespace
+}  // namespace machine

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "machine/calls/calls.h"
 #include "machine/calls/costs.h"
 #include "machine/layout.h"
@@ -81,14 +85,19 @@ void CpuCalls::CallInterruptRoutine(platform::FarPtr routine) {
 }
 
 void CpuCalls::Spin(uint32_t iterations, uint32_t cycles_per_iteration) {
-  double seconds = static_cast<double>(iterations) * cycles_per_iteration / m_.cpu_hz();
-  // Run in slices so interrupts and the host's poll come in as they would.
-  Nanos total = static_cast<Nanos>(seconds * 1e9);
+  // Counted in processor cycles and run in slices of virtual time, each
+  // priced at the speed in force when it starts: a speed change during the
+  // loop (the switch pressed, or a handler the loop lets in) changes the pace
+  // of what is left, as on the machine. The slices also let interrupts and
+  // the host's poll come in as they would.
   constexpr Nanos kSlice = 100 * kMicro;
-  while (total > 0) {
-    Nanos step = total < kSlice ? total : kSlice;
-    m_.Consume(step);
-    total -= step;
+  uint64_t cycles_left = uint64_t{iterations} * cycles_per_iteration;
+  while (cycles_left > 0) {
+    const double hz = m_.cpu_hz();
+    const auto per_slice = std::max<uint64_t>(1, static_cast<uint64_t>(hz * kSlice / 1e9));
+    const uint64_t cycles = std::min(cycles_left, per_slice);
+    m_.Consume(std::llround(static_cast<double>(cycles) * 1e9 / hz));
+    cycles_left -= cycles;
   }
 }
 
