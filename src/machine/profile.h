@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/devices/parallel_port.h"
+
 namespace machine {
 
 enum class ConsoleType { kKeyboard, kTerminal };
@@ -26,7 +28,9 @@ struct SerialPortProfile {
 
 struct ParallelPortProfile {
   uint16_t base = 0x378;
+  uint8_t irq = 7;  // the AT's: 7 for 3BCh and 378h, 5 for 278h
   bool loopback = false;
+  ParallelPortFaults faults;  // [parallel.faults] after the port's entry
   friend bool operator==(const ParallelPortProfile&, const ParallelPortProfile&) = default;
 };
 
@@ -90,7 +94,7 @@ struct Profile {
   uint8_t hard_disk_d = 0;
 
   std::vector<SerialPortProfile> serial = {{0x3F8, 4, true}, {0x2F8, 3, true}};
-  std::vector<ParallelPortProfile> parallel = {{0x378, true}};
+  std::vector<ParallelPortProfile> parallel = {{0x378, 7, true, {}}};
   std::vector<MultiportBoardProfile> multiport;
 
   // Where the real time clock starts in a headless run: "YYYY-MM-DD HH:MM:SS".
