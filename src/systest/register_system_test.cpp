@@ -2,12 +2,12 @@
 
 #include "console/main_menu.h"
 #include "console/startup_facts.h"
+#include "diagnostics/parallel/parallel_test.h"
 #include "systest/equipment_check.h"
 #include "systest/error_display.h"
 #include "systest/multiport_scan.h"
 #include "systest/test_contract.h"
 #include "systest/test_menu.h"
-#include "diagnostics/parallel/parallel_test.h"
 #include "tests/clock/clock_test.h"
 
 namespace fdu {
