@@ -25,6 +25,7 @@
 #include "machine/devices/keyboard.h"
 #include "machine/devices/mc146818.h"
 #include "machine/devices/multiport_window.h"
+#include "machine/devices/parallel_port.h"
 #include "machine/state/cmos_store.h"
 #include "machine/devices/system_control.h"
 #include "machine/devices/text_video.h"
@@ -102,6 +103,7 @@ void Machine::PowerOn() {
   keyboard_device_->Reset();
   kbc_->Reset();
   if (front_panel_) front_panel_->Reset();
+  for (auto& port : parallel_ports_) port->Reset();
   set_high_speed(profile_.speed_selectable && profile_.start_high_speed);
   InstallFirmware();
   InitialisePics();
@@ -200,6 +202,16 @@ void Machine::WireDevices() {
   rtc_->set_nmi_mask_sink([this](bool masked) { nmi_gate_->SetMasked(masked); });  // NMI mask
   cmos_store_ = std::make_unique<CmosStore>(options_.state_dir);
   LoadCmos();
+
+  // ---- parallel ports ----
+  // Each printer adapter at its base on its own interrupt line; two may
+  // share a line, as their interrupts are pulses.
+  for (const ParallelPortProfile& lpt : profile_.parallel) {
+    parallel_ports_.push_back(std::make_unique<ParallelPort>(irq(lpt.irq), lpt.loopback,
+                                                             lpt.faults));
+    ports_.Map(lpt.base, ParallelPort::kPortCount, parallel_ports_.back().get());
+  }
+  // ---- end parallel ports ----
 
   if (profile_.vendor_extensions && profile_.front_panel) {
     front_panel_ =

@@ -38,6 +38,7 @@ class ClockSelect;
 class Mc146818;
 class MultiportWindow;
 class NmiGate;
+class ParallelPort;
 class RtcBios;
 class CmosStore;
 class DosServices;
@@ -218,6 +219,8 @@ class Machine : public platform::Platform, public HostContext {
   std::unique_ptr<Mc146818> rtc_;
   // One memory window per multiport board of the profile, mapped at power-on.
   std::vector<std::unique_ptr<MultiportWindow>> multiport_windows_;
+  // The printer adapters of the profile, in its order.
+  std::vector<std::unique_ptr<ParallelPort>> parallel_ports_;
   std::unique_ptr<CmosStore> cmos_store_;
   std::unique_ptr<VendorBios> vendor_bios_;
   std::unique_ptr<SystemBios> system_bios_;

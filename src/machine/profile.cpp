@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -110,10 +111,20 @@ base = 0x2F8
 irq = 3
 loopback = true
 
-# Parallel ports, up to 3, in the order LPT1..LPT3. base: 0x3BC, 0x378 or
-# 0x278; loopback: a loopback plug is fitted.
+# Parallel ports, up to 3. base: 0x3BC, 0x378 or 0x278; POST finds them in
+# that order and numbers them LPT1, LPT2, LPT3. irq: 5 or 7 (when left out, 5
+# for 0x278 and 7 for the others); loopback: a loopback plug is fitted.
+# Write "parallel = []" for a machine without parallel ports. Faults of a
+# port go in a table after its entry:
+# [parallel.faults]
+# data_stuck_high = 0x00     data latch bits shorted high: they always read 1
+# data_stuck_low = 0x00      data latch bits shorted low: they always read 0
+# control_stuck_high = 0x00  control bits 4..0 stuck at 1 (the pins follow them)
+# control_stuck_low = 0x00   control bits 4..0 stuck at 0
+# irq_not_wired = false      the interrupt output is not connected
 [[parallel]]
 base = 0x378
+irq = 7
 loopback = true
 
 # Multiport boards, up to 12, each a table with its window bank (0x01..0xFF,
@@ -603,11 +614,41 @@ void ReadSerial(Section& s, SerialPortProfile& port) {
   }
 }
 
+// A printer adapter's interrupt jumper offers these two lines.
+constexpr uint8_t kParallelIrq278 = 5;
+constexpr uint8_t kParallelIrqOthers = 7;
+
+void ReadParallelFaults(Section& s, ParallelPortFaults& f) {
+  s.Integer("data_stuck_high", f.data_stuck_high, 0, 0xFF, Radix::kHex)
+      .Integer("data_stuck_low", f.data_stuck_low, 0, 0xFF, Radix::kHex)
+      .Integer("control_stuck_high", f.control_stuck_high, 0, ParallelPort::kControlBits,
+               Radix::kHex)
+      .Integer("control_stuck_low", f.control_stuck_low, 0, ParallelPort::kControlBits,
+               Radix::kHex)
+      .Flag("irq_not_wired", f.irq_not_wired);
+  // A line cannot be shorted to both rails; saying so is a mistake in the file.
+  if ((f.data_stuck_high & f.data_stuck_low) != 0) {
+    s.Fail("data_stuck_low", fmt::format("bits 0x{:X} are also in data_stuck_high",
+                                         f.data_stuck_high & f.data_stuck_low));
+  }
+  if ((f.control_stuck_high & f.control_stuck_low) != 0) {
+    s.Fail("control_stuck_low", fmt::format("bits 0x{:X} are also in control_stuck_high",
+                                            f.control_stuck_high & f.control_stuck_low));
+  }
+}
+
 void ReadParallel(Section& s, ParallelPortProfile& port) {
-  s.Integer("base", port.base, 0, 0xFFFF, Radix::kHex).Flag("loopback", port.loopback);
+  s.Integer("base", port.base, 0, 0xFFFF, Radix::kHex);
   if (port.base != 0x3BC && port.base != 0x378 && port.base != 0x278) {
     s.Fail("base", fmt::format("must be 0x3BC, 0x378 or 0x278, got 0x{:X}", port.base));
   }
+  int64_t irq = port.base == 0x278 ? kParallelIrq278 : kParallelIrqOthers;
+  s.Integer("irq", irq, INT64_MIN, INT64_MAX).Flag("loopback", port.loopback);
+  if (irq != kParallelIrq278 && irq != kParallelIrqOthers) {
+    s.Fail("irq", fmt::format("must be 5 or 7, got {}", irq));
+  }
+  port.irq = static_cast<uint8_t>(irq);
+  s.Table("faults", [&](Section& f) { ReadParallelFaults(f, port.faults); });
 }
 
 struct PortRange {
@@ -633,6 +674,17 @@ void CheckPortsApart(std::string_view source, const Profile& p) {
       if (a.base < b.base + b.count && b.base < a.base + a.count) {
         throw ProfileError(fmt::format("{}: {}: 0x{:X} overlaps {} (0x{:X})", OneLine(source),
                                        a.key, a.base, b.key, b.base));
+      }
+    }
+  }
+  // A UART holds its interrupt line up until it is served; a printer port's
+  // pulses on the same line would be lost under it. Printer ports may share
+  // a line with each other, as the AT's 3BCh and 378h both have IRQ 7.
+  for (size_t i = 0; i < p.parallel.size(); ++i) {
+    for (size_t j = 0; j < p.serial.size(); ++j) {
+      if (p.parallel[i].irq == p.serial[j].irq) {
+        throw ProfileError(fmt::format("{}: parallel[{}].irq: {} is the line of serial[{}]",
+                                       OneLine(source), i, p.parallel[i].irq, j));
       }
     }
   }

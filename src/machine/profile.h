@@ -13,6 +13,7 @@
 #include "machine/devices/i8042_faults.h"
 #include "machine/devices/clock_select.h"
 #include "machine/devices/front_panel.h"
+#include "machine/devices/parallel_port.h"
 
 namespace machine {
 
@@ -31,7 +32,9 @@ struct SerialPortProfile {
 
 struct ParallelPortProfile {
   uint16_t base = 0x378;
+  uint8_t irq = 7;  // the AT's: 7 for 3BCh and 378h, 5 for 278h
   bool loopback = false;
+  ParallelPortFaults faults;  // [parallel.faults] after the port's entry
   friend bool operator==(const ParallelPortProfile&, const ParallelPortProfile&) = default;
 };
 
@@ -99,7 +102,7 @@ struct Profile {
   uint8_t hard_disk_d = 0;
 
   std::vector<SerialPortProfile> serial = {{0x3F8, 4, true}, {0x2F8, 3, true}};
-  std::vector<ParallelPortProfile> parallel = {{0x378, true}};
+  std::vector<ParallelPortProfile> parallel = {{0x378, 7, true, {}}};
   std::vector<MultiportBoardProfile> multiport;
 
   // Where the real time clock starts in a headless run: "YYYY-MM-DD HH:MM:SS".

@@ -2,6 +2,7 @@
 
 #include "console/main_menu.h"
 #include "console/startup_facts.h"
+#include "diagnostics/parallel/parallel_test.h"
 #include "systest/equipment_check.h"
 #include "systest/error_display.h"
 #include "systest/multiport_scan.h"
@@ -20,6 +21,7 @@ void RegisterComponentTests() {
   RegisterClockTest();
   RegisterFrontPanelTest();
   RegisterSpeedSwitchTests();
+  RegisterParallelTest();
 }
 
 // Start-up tells the menu once per run which entries the machine has; a run

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "machine/bios/bda.h"
+#include "machine/bios/post_printers.h"
 #include "machine/layout.h"
 #include "machine/machine.h"
 
@@ -77,11 +79,16 @@ void SetupBiosDataArea(Machine& m) {
     m.Write16(kBda, static_cast<uint16_t>(bda::kSerialBase + 2 * i),
               i < p.serial.size() ? p.serial[i].base : 0);
   }
+  // The printer ports are the ones the probe finds, not the ones fitted: a
+  // port whose latch does not read back is not there for the BIOS.
+  const std::vector<uint16_t> printers = FindPrinterPorts(m.ports());
   for (size_t i = 0; i < 3; ++i) {
     m.Write16(kBda, static_cast<uint16_t>(bda::kParallelBase + 2 * i),
-              i < p.parallel.size() ? p.parallel[i].base : 0);
+              i < printers.size() ? printers[i] : 0);
   }
-  m.Write16(kBda, bda::kEquipment, EquipmentWord(p));
+  const uint16_t equipment = static_cast<uint16_t>((EquipmentWord(p) & ~kEquipmentPrinterMask) |
+                                                   printers.size() << kEquipmentPrinterShift);
+  m.Write16(kBda, bda::kEquipment, equipment);
   m.Write16(kBda, bda::kMemorySize, p.base_memory_kb);
   m.Write8(kBda, bda::kHardDiskCount, static_cast<uint8_t>((p.hard_disk_c != 0) + (p.hard_disk_d != 0)));
 }
