@@ -7,7 +7,7 @@
 #include "systest/multiport_scan.h"
 #include "systest/test_contract.h"
 #include "systest/test_menu.h"
-#include "tests/clock/clock_test.h"
+#include "diagnostics/clock/clock_test.h"
 
 namespace fdu {
 

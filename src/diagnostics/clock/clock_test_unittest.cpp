@@ -1,4 +1,4 @@
-#include "tests/clock/clock_test.h"
+#include "diagnostics/clock/clock_test.h"
 
 #include <gtest/gtest.h>
 
