@@ -7,14 +7,10 @@
 #include "systest/multiport_scan.h"
 #include "systest/test_contract.h"
 #include "systest/test_menu.h"
-#include "diagnostics/clock/clock_test.h"
 
 namespace fdu {
 
 namespace {
-
-// The component tests that exist; each later test adds its line here.
-void RegisterComponentTests() { RegisterClockTest(); }
 
 // Start-up tells the menu once per run which entries the machine has; a run
 // (also one after a restart in the same process) starts with every test off.
@@ -28,7 +24,6 @@ void StartRun(bool lcd_panel, bool speed_switch_row15, bool speed_switch_row12) 
 }  // namespace
 
 void RegisterSystemTest() {
-  RegisterComponentTests();
   RegisteredStartupHooks().mark_test_entries = StartRun;
   MainMenuHandlers& menu = RegisteredMainMenuHandlers();
   menu.equipment_check = EquipmentCheck;

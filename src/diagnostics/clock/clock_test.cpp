@@ -3,13 +3,13 @@
 #include <array>
 #include <string>
 
+#include "console/cmos.h"
 #include "console/console_state.h"
 #include "console/devices.h"
 #include "console/keys.h"
 #include "console/pc.h"
 #include "console/print.h"
 #include "console/text.h"
-#include "setup/cmos.h"
 #include "systest/error_display.h"
 #include "systest/test_contract.h"
 

@@ -13,6 +13,7 @@
 #include "console/startup_facts.h"
 #include "platform/platform.h"
 #include "systest/error_display.h"
+#include "program/program.h"
 #include "systest/register_system_test.h"
 #include "systest/test_contract.h"
 
@@ -95,6 +96,7 @@ inline void StartContinuous(bool lcd, bool row15, bool row12) {
 inline void FakeTestProgram(platform::Platform& pc) {
   ComponentTests() = {};
   RegisterSystemTest();
+  RegisterComponentTests();
   RegisterFakes(std::make_integer_sequence<int, kTestCount>{});
   if (Fakes().continuous) {
     StartHookOfSystemTest() = RegisteredStartupHooks().mark_test_entries;

@@ -14,6 +14,7 @@
 #include "frontend/headless/test_fixture.h"
 #include "machine/profile.h"
 #include "platform/platform.h"
+#include "program/program.h"
 #include "systest/register_system_test.h"
 #include "systest/test_contract.h"
 
@@ -24,6 +25,7 @@ namespace fdu::testing {
 inline void SystemTestProgram(platform::Platform& pc) {
   ComponentTests() = {};
   RegisterSystemTest();
+  RegisterComponentTests();
   Startup(pc);
 }
 

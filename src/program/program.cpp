@@ -1,4 +1,4 @@
-#include "console/program.h"
+#include "program/program.h"
 
 #include "console/startup.h"
 #include "setup/register_setup.h"
@@ -8,7 +8,8 @@ namespace fdu {
 
 void FieldDiagnostics(platform::Platform& pc) {
   RegisterSetupScreen();  // with the CMOS record it edits
-  RegisterSystemTest();   // with the component tests built so far
+  RegisterSystemTest();   // the menu, sequencer and error display
+  RegisterComponentTests();
   Startup(pc);
 }
 
