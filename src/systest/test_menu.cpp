@@ -229,6 +229,16 @@ void MarkTestEntries(bool lcd_panel, bool speed_switch_row15, bool speed_switch_
   menu.availability[kLcdPanelTestEntry] = lcd_panel ? 1 : 0;
   menu.availability[kSpeedSwitchTestEntry] = speed_switch_row15 ? 1 : 0;
   menu.availability[kSpeedCheckTestEntry] = speed_switch_row12 ? 1 : 0;
+  // The test-mode field goes where the machine leaves a row of the right
+  // column free, so that continuous testing, which the help page tells the
+  // user to choose there, can be reached: row 15 when there is no clock
+  // speed switch test of the front panel, else row 12 when neither the LCD
+  // panel test nor the speed check takes it. Row 9 always holds the
+  // expansion memory test, so entry 11 is never offered.
+  const bool row15_free = !speed_switch_row15;
+  const bool row12_free = !lcd_panel && !speed_switch_row12;
+  menu.availability[kTestModeRow12Entry] = !row15_free && row12_free ? 1 : 0;
+  menu.availability[kTestModeRow15Entry] = row15_free ? 1 : 0;
 }
 
 bool TestEntryAvailable(uint8_t entry) {
