@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/testing/console_fixture.h"
+#include "testing/console_fixture.h"
 
 namespace fdu {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/console_state.h"
-#include "console/testing/console_fixture.h"
+#include "testing/console_fixture.h"
 #include "console/text.h"
 
 namespace fdu {

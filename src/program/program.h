@@ -7,9 +7,13 @@
 
 namespace fdu {
 
-// Every subsystem made known to the main menu and start-up, then the
-// program itself.
+// One run of the program on `pc`: its records made fresh, the program
+// composed, then start-up.
 [[noreturn]] void FieldDiagnostics(platform::Platform& pc);
+
+// Makes every subsystem known to the main menu and start-up of the current
+// run, and places the component tests in the system test's table.
+void ComposeProgram();
 
 // Places every component test that is built in the system test's table.
 void RegisterComponentTests();

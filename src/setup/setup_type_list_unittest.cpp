@@ -5,21 +5,21 @@
 #include <string>
 
 #include "console/startup.h"
-#include "frontend/headless/test_fixture.h"
+#include "testing/machine_fixture.h"
 #include "setup/register_setup.h"
 
 namespace fdu {
 namespace {
 
-void RunSetupProgram(platform::Platform& pc) {
+void RunSetupProgram() {
   RegisterSetupScreen();
-  Startup(pc);
+  Startup();
 }
 
 TEST(SetupTypeListTest, KeepsEveryCapacityApartFromTheTypeAndTheCylinders) {
   // 16383 × 16 × 63: 8063 MB, four digits; 65535 × 16 × 63: 32255 MB, five;
   // 65535 × 255 × 63: more than 16 bits of megabytes, shown as 65535.
-  frontend::ScriptFixture fixture(R"(
+  testing::MachineFixture fixture(R"(
 [[vendor.disk_type]]
 type = 1
 cylinders = 306
@@ -49,9 +49,9 @@ precompensation = 0
 landing_zone = 65535
 sectors = 63
 )");
-  const frontend::RunResult run =
+  const testing::RunResult run =
       fixture.Run("key F1\nkey Down\nkey Down\nkey F7\nkey F2\nsnap list\n", RunSetupProgram);
-  const frontend::Snapshot& list = run.Snap("list");
+  const testing::Snapshot& list = run.Snap("list");
   ASSERT_EQ(list.Text(1, 22, 37), " Hard Disk Drive Field Help - Page 2 ");
   EXPECT_EQ(list.Text(3, 5, 33), "Type Capacity  Cyl  Heads Precomp");
   // Four digits and fewer keep their column (right edge at column 13).

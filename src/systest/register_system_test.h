@@ -5,7 +5,7 @@
 
 namespace fdu {
 
-// Called once before Startup.
+// Called once per run, before Startup.
 void RegisterSystemTest();
 
 }  // namespace fdu

@@ -9,6 +9,7 @@
 #include "console/keys.h"
 #include "console/pc.h"
 #include "console/print.h"
+#include "console/program_run.h"
 #include "console/text.h"
 #include "systest/error_display.h"
 #include "systest/sequencer.h"
@@ -107,10 +108,7 @@ struct MenuState {
   uint8_t current = 0;
 };
 
-MenuState& Menu() {
-  static MenuState state;
-  return state;
-}
+MenuState& Menu() { return CurrentRun().Part<MenuState>(); }
 
 std::string_view ValueText(uint8_t entry) {
   if (entry >= kFirstTestModeEntry) {
@@ -292,7 +290,5 @@ void SystemTestMenu() {
     }
   }
 }
-
-void ResetTestMenu() { Menu() = MenuState{}; }
 
 }  // namespace fdu

@@ -28,7 +28,4 @@ void DrawSystemTestMenu();
 // Draws the menu and runs its keys; returns when F8 asks for the main menu.
 void SystemTestMenu();
 
-// Back to program start: highlight on entry 0, only the fixed entries offered.
-void ResetTestMenu();
-
 }  // namespace fdu
