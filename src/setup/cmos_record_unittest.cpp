@@ -8,11 +8,11 @@
 
 #include "console/pc.h"
 #include "console/startup_facts.h"
-#include "testing/fresh_run.h"
-#include "testing/machine_fixture.h"
 #include "setup/cmos.h"
 #include "setup/setup_clock.h"
 #include "setup/setup_config.h"
+#include "testing/fresh_run.h"
+#include "testing/machine_fixture.h"
 
 namespace fdu {
 namespace {

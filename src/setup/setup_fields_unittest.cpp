@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "console/pc.h"
+#include "setup/setup_choices.h"
 #include "testing/fresh_run.h"
 #include "testing/machine_fixture.h"
-#include "setup/setup_choices.h"
 
 namespace fdu {
 namespace {

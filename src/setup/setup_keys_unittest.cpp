@@ -8,9 +8,9 @@
 #include <string>
 
 #include "console/startup.h"
-#include "testing/machine_fixture.h"
 #include "setup/cmos.h"
 #include "setup/register_setup.h"
+#include "testing/machine_fixture.h"
 
 namespace fdu {
 namespace {

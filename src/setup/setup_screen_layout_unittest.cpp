@@ -9,9 +9,9 @@
 
 #include "console/console_state.h"
 #include "console/startup.h"
+#include "setup/register_setup.h"
 #include "testing/layout_check.h"
 #include "testing/machine_fixture.h"
-#include "setup/register_setup.h"
 
 namespace fdu {
 namespace {

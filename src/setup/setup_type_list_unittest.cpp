@@ -5,8 +5,8 @@
 #include <string>
 
 #include "console/startup.h"
-#include "testing/machine_fixture.h"
 #include "setup/register_setup.h"
+#include "testing/machine_fixture.h"
 
 namespace fdu {
 namespace {

@@ -9,10 +9,10 @@
 #include "console/console_state.h"
 #include "console/pc.h"
 #include "console/print.h"
-#include "testing/fresh_run.h"
-#include "testing/machine_fixture.h"
 #include "setup/setup_clock_tick.h"
 #include "setup/setup_config.h"
+#include "testing/fresh_run.h"
+#include "testing/machine_fixture.h"
 
 namespace fdu {
 namespace {

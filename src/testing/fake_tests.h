@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "console/pc.h"
-#include "console/program_run.h"
 #include "console/print.h"
+#include "console/program_run.h"
 #include "console/startup.h"
 #include "console/startup_facts.h"
 #include "platform/platform.h"
