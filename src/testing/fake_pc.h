@@ -1,9 +1,12 @@
-// A small stand-in machine for the console's unit tests: a text screen that
-// behaves like the video BIOS's page 0, a queue of keystrokes, and records of
-// the bells, port writes and DOS exit. What the console does not use
-// answers with neutral values.
+// A small stand-in machine for the console's unit tests of small pieces: a
+// text screen that behaves like the video BIOS's page 0 (its scrolls and
+// teletype output are checked against the simulated machine's), a queue of
+// keystrokes, and records of the bells, port writes and DOS exit. What the
+// console does not use answers with neutral values. Anything that needs
+// the machine's behaviour beyond that runs on the machine (machine_fixture.h).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -45,18 +48,16 @@ class FakeVideo : public platform::Video {
     column_ = column;
   }
   platform::CursorInfo ReadCursor() override { return {row_, column_, shape_}; }
+  // As the video BIOS scrolls a window: by `lines` rows, all of them when
+  // 0 or more than the window holds, the rows let in blank in `attribute`.
   void ScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom,
                 uint8_t right) override {
-    if (lines != 0) {
-      ScrollWholeScreen();
-      return;
-    }
-    for (int r = top; r <= bottom && r < kRows; ++r) {
-      for (int c = left; c <= right && c < kColumns; ++c)
-        cells_[r * kColumns + c] = {' ', attribute};
-    }
+    ScrollWindow(true, lines, attribute, top, left, bottom, right);
   }
-  void ScrollDown(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) override {}
+  void ScrollDown(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom,
+                  uint8_t right) override {
+    ScrollWindow(false, lines, attribute, top, left, bottom, right);
+  }
   uint16_t ReadCharAttr() override {
     if (!OnScreen()) return 0;
     auto [ch, attr] = cells_[row_ * kColumns + column_];
@@ -71,10 +72,15 @@ class FakeVideo : public platform::Video {
   }
   void Teletype(uint8_t character) override {
     ++teletype_count_;
+    if (character == 0x07) {
+      ++bells_;
+      return;
+    }
+    // Output at a hidden cursor starts from the nearest cell on the screen,
+    // as the video BIOS does.
+    row_ = std::min<uint8_t>(row_, kRows - 1);
+    column_ = std::min<uint8_t>(column_, kColumns - 1);
     switch (character) {
-      case 0x07:
-        ++bells_;
-        return;
       case 0x08:
         if (column_ > 0) --column_;
         return;
@@ -85,7 +91,7 @@ class FakeVideo : public platform::Video {
         NextRow();
         return;
       default:
-        if (OnScreen()) cells_[row_ * kColumns + column_].first = character;
+        cells_[row_ * kColumns + column_].first = character;
         if (++column_ >= kColumns) {
           column_ = 0;
           NextRow();
@@ -122,14 +128,34 @@ class FakeVideo : public platform::Video {
   void NextRow() {
     if (row_ + 1 < kRows) {
       ++row_;
-    } else {
-      ScrollWholeScreen();
+      return;
     }
-  }
-  void ScrollWholeScreen() {
+    // The new bottom row takes the attribute of the cell the cursor is on,
+    // so a coloured line goes on in its colour.
     ++scrolls_;
-    for (int k = 0; k < (kRows - 1) * kColumns; ++k) cells_[k] = cells_[k + kColumns];
-    for (int c = 0; c < kColumns; ++c) cells_[(kRows - 1) * kColumns + c] = {' ', 0x07};
+    ScrollWindow(true, 1, cells_[row_ * kColumns + column_].second, 0, 0, kRows - 1,
+                 kColumns - 1);
+  }
+  void ScrollWindow(bool up, int lines, uint8_t attribute, int top, int left, int bottom,
+                    int right) {
+    bottom = std::min(bottom, kRows - 1);
+    right = std::min(right, kColumns - 1);
+    if (top > bottom || left > right) return;
+    const int height = bottom - top + 1;
+    if (lines == 0 || lines > height) lines = height;
+    auto copy_row = [&](int to, int from) {
+      for (int c = left; c <= right; ++c) cells_[to * kColumns + c] = cells_[from * kColumns + c];
+    };
+    auto blank_row = [&](int row) {
+      for (int c = left; c <= right; ++c) cells_[row * kColumns + c] = {' ', attribute};
+    };
+    if (up) {
+      for (int row = top; row + lines <= bottom; ++row) copy_row(row, row + lines);
+      for (int row = bottom - lines + 1; row <= bottom; ++row) blank_row(row);
+    } else {
+      for (int row = bottom; row - lines >= top; --row) copy_row(row, row - lines);
+      for (int row = top; row < top + lines; ++row) blank_row(row);
+    }
   }
   std::array<std::pair<uint8_t, uint8_t>, kRows * kColumns> cells_;
 };
@@ -301,6 +327,21 @@ class FakePc : public platform::Platform {
   platform::Io& io() override { return io_; }
   platform::Memory& memory() override { return memory_; }
   platform::Cpu& cpu() override { return cpu_; }
+
+  // Everything as new, for tests that loop over a table of cases.
+  void Reset() {
+    video_ = FakeVideo{};
+    keyboard_ = FakeKeyboard{};
+    bios_ = FakeBios{};
+    io_ = FakeIo{};
+    cpu_ = FakeCpu{};
+    dos_.bells_ = 0;
+    dos_.allocation_fails_ = false;
+    dos_.allocated_ = 0;
+    dos_.resized_to_ = 0;
+    dos_.last_flush_function_ = 0;
+    memory_ = FakeMemory{};
+  }
 
   void PushKey(uint8_t scan, uint8_t character = 0) {
     keyboard_.keys_.push_back({scan, character});

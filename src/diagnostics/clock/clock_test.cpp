@@ -1,15 +1,16 @@
-#include "tests/clock/clock_test.h"
+#include "diagnostics/clock/clock_test.h"
 
 #include <array>
 #include <string>
 
+#include "console/cmos.h"
 #include "console/console_state.h"
 #include "console/devices.h"
 #include "console/keys.h"
 #include "console/pc.h"
 #include "console/print.h"
+#include "console/program_run.h"
 #include "console/text.h"
-#include "setup/cmos.h"
 #include "systest/error_display.h"
 #include "systest/test_contract.h"
 
@@ -207,10 +208,7 @@ void ShowResult(const ClockTestState& s) {
 
 }  // namespace
 
-ClockTestState& ClockTestData() {
-  static ClockTestState state;
-  return state;
-}
+ClockTestState& ClockTestData() { return CurrentRun().Part<ClockTestState>(); }
 
 bool ClockAgreesWithDos(const ClockReading& rtc, const DosReading& dos) {
   const int second_difference = int{dos.seconds} - int{rtc.seconds};

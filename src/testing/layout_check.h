@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/console_state.h"
-#include "frontend/headless/test_fixture.h"
+#include "testing/machine_fixture.h"
 
 namespace fdu::testing {
 
@@ -21,7 +21,7 @@ struct ExpectedText {
   uint8_t palette_index;
 };
 
-inline void ExpectTexts(const frontend::Snapshot& snap, const std::vector<ExpectedText>& texts,
+inline void ExpectTexts(const Snapshot& snap, const std::vector<ExpectedText>& texts,
                         const Palette& palette) {
   for (const ExpectedText& e : texts) {
     SCOPED_TRACE(::testing::Message()

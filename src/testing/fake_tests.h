@@ -3,17 +3,19 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "console/pc.h"
 #include "console/print.h"
+#include "console/program_run.h"
 #include "console/startup.h"
 #include "console/startup_facts.h"
 #include "platform/platform.h"
+#include "program/program.h"
 #include "systest/error_display.h"
-#include "systest/register_system_test.h"
 #include "systest/test_contract.h"
 
 namespace fdu::testing {
@@ -36,10 +38,14 @@ struct FakeState {
   bool continuous = false;  // the run starts in continuous mode
 };
 
-inline FakeState& Fakes() {
-  static FakeState state;
-  return state;
-}
+// The fakes of the run in progress: the test owns them, the run points at
+// them.
+struct FakeLink {
+  FakeState* state = nullptr;
+  void (*mark_test_entries)(bool, bool, bool) = nullptr;  // the system test's own hook
+};
+
+inline FakeState& Fakes() { return *CurrentRun().Part<FakeLink>().state; }
 
 template <int N>
 void FakeReset() {
@@ -81,26 +87,24 @@ void RegisterFakes(std::integer_sequence<int, N...>) {
   (RegisterFake<N>(), ...);
 }
 
-inline void (*&StartHookOfSystemTest())(bool, bool, bool) {
-  static void (*hook)(bool, bool, bool) = nullptr;
-  return hook;
-}
-
 inline void StartContinuous(bool lcd, bool row15, bool row12) {
-  StartHookOfSystemTest()(lcd, row15, row12);
+  CurrentRun().Part<FakeLink>().mark_test_entries(lcd, row15, row12);
   TestMode() = kContinuousTest;
 }
 
-// The program with the fakes in the table over whatever is built.
-inline void FakeTestProgram(platform::Platform& pc) {
-  ComponentTests() = {};
-  RegisterSystemTest();
-  RegisterFakes(std::make_integer_sequence<int, kTestCount>{});
-  if (Fakes().continuous) {
-    StartHookOfSystemTest() = RegisteredStartupHooks().mark_test_entries;
-    RegisteredStartupHooks().mark_test_entries = StartContinuous;
-  }
-  Startup(pc);
+// The program with `fakes` in the table over whatever is built.
+inline std::function<void()> FakeTestProgram(FakeState& fakes) {
+  return [&fakes] {
+    FakeLink& link = CurrentRun().Part<FakeLink>();
+    link.state = &fakes;
+    ComposeProgram();
+    RegisterFakes(std::make_integer_sequence<int, kTestCount>{});
+    if (fakes.continuous) {
+      link.mark_test_entries = RegisteredStartupHooks().mark_test_entries;
+      RegisteredStartupHooks().mark_test_entries = StartContinuous;
+    }
+    Startup();
+  };
 }
 
 }  // namespace fdu::testing

@@ -1,18 +1,15 @@
-#include "tests/clock/clock_test.h"
+#include "diagnostics/clock/clock_test.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "machine/machine.h"
-#include "systest/testing/fake_tests.h"
-#include "systest/testing/systest_run.h"
+#include "testing/fake_tests.h"
+#include "testing/systest_run.h"
 
 namespace fdu {
 namespace {
 
-using testing::Fakes;
-using testing::ProfileFrom;
 using testing::RunOnProfile;
 using testing::SnapSeconds;
 
@@ -125,13 +122,14 @@ struct MachineAfter {
   uint8_t slave_mask = 0;
 };
 
-std::function<void(machine::Machine&)> Capture(MachineAfter& out) {
-  return [&out](machine::Machine& m) {
-    out.time = m.bios().ReadRtcTime();
-    out.date = m.bios().ReadRtcDate();
-    out.vector_4a = m.Vector(0x4A);
-    out.master_mask = m.io().In(0x21);
-    out.slave_mask = m.io().In(0xA1);
+std::function<void(platform::Platform&)> Capture(MachineAfter& out) {
+  return [&out](platform::Platform& pc) {
+    out.time = pc.bios().ReadRtcTime();
+    out.date = pc.bios().ReadRtcDate();
+    out.vector_4a = {pc.memory().ReadWord({0x0000, 0x4A * 4 + 2}),
+                     pc.memory().ReadWord({0x0000, 0x4A * 4})};
+    out.master_mask = pc.io().In(0x21);
+    out.slave_mask = pc.io().In(0xA1);
   };
 }
 
@@ -147,13 +145,13 @@ TEST(ClockTestRun, GoodClockPassesInAboutThirtySecondsAtAnySpeed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MachineAfter after;
-    const frontend::RunResult run =
-        RunOnProfile(ProfileFrom(c.profile),
+    const testing::RunResult run =
+        RunOnProfile(c.profile,
                      std::string(kRunClockTest) +
                          "snap result\nkey Space\nkey Shift+Y\nkey Enter\n"
                          "snap menu\n",
                      testing::SystemTestProgram, true, Capture(after));
-    const frontend::Snapshot& result = run.Snap("result");
+    const testing::Snapshot& result = run.Snap("result");
     const double seconds = SnapSeconds(result) - SnapSeconds(run.Snap("before"));
     // The alarm comes 30 clock seconds after 23:59:55; where in its second
     // the clock was when the test set it moves that by up to a second.
@@ -172,9 +170,10 @@ TEST(ClockTestRun, GoodClockPassesInAboutThirtySecondsAtAnySpeed) {
     EXPECT_EQ(result.Text(24, 1, 1), "╚");
     EXPECT_EQ(result.Text(9, 5, 19), "                   ");
     // Enter, after keys that do nothing here: no errors, so no result dialog.
-    const frontend::Snapshot& menu = run.Snap("menu");
+    const testing::Snapshot& menu = run.Snap("menu");
     EXPECT_EQ(menu.Text(1, 32, 18), " System Test Menu ");
     EXPECT_EQ(menu.Text(3, 27, 8), " On     ");
+    const testing::LookAt look(run);  // the run's records as it left them
     EXPECT_EQ(ClockTestData().AccuracyErrors, 0);
     EXPECT_EQ(ClockTestData().InterruptErrors, 0);
     // The clock was put back to the start time plus about the test's length
@@ -197,24 +196,22 @@ TEST(ClockTestRun, GoodClockPassesInAboutThirtySecondsAtAnySpeed) {
 TEST(ClockTestRun, EachFaultFailsItsCheck) {
   struct Case {
     const char* what;
-    machine::RtcFaultsProfile faults;
+    std::string faults;  // [faults.rtc]
     bool accuracy_fails, interrupt_fails;
   };
   const Case cases[] = {
-      {"stopped", {true, false, false}, true, true},
-      {"fast", {false, true, false}, true, false},
-      {"alarm not wired", {false, false, true}, false, true},
+      {"stopped", "stopped = true\n", true, true},
+      {"fast", "fast = true\n", true, false},
+      {"alarm not wired", "alarm_not_wired = true\n", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    machine::Profile profile = ProfileFrom("");
-    profile.rtc_faults = c.faults;
-    const frontend::RunResult run = RunOnProfile(profile,
+    const testing::RunResult run = RunOnProfile("[faults.rtc]\n" + c.faults,
                                                  std::string(kRunClockTest) +
                                                      "snap result\nkey Enter\nsnap dialog\nkey Y\n"
                                                      "snap errors\nkey Esc\nsnap menu\n",
                                                  testing::SystemTestProgram, true);
-    const frontend::Snapshot& result = run.Snap("result");
+    const testing::Snapshot& result = run.Snap("result");
     EXPECT_EQ(result.Text(4, 5, 45), c.accuracy_fails
                                          ? "ERROR - Failed Real Time Clock Accuracy Test "
                                          : "PASSED - Real Time Clock Accuracy Test       ");
@@ -228,12 +225,13 @@ TEST(ClockTestRun, EachFaultFailsItsCheck) {
       EXPECT_GT(seconds, 44.0);
       EXPECT_LT(seconds, 47.0);
     }
+    const testing::LookAt look(run);  // the run's records as it left them
     EXPECT_EQ(ErrorCounters().ClockTestErrors, 1);
 
-    const frontend::Snapshot& dialog = run.Snap("dialog");
+    const testing::Snapshot& dialog = run.Snap("dialog");
     EXPECT_EQ(dialog.Text(4, 5, 34), "Test complete - errors were found.");
 
-    const frontend::Snapshot& errors = run.Snap("errors");
+    const testing::Snapshot& errors = run.Snap("errors");
     EXPECT_EQ(errors.Text(1, 31, 20), " Error History File ");
     EXPECT_EQ(errors.Text(4, 5, 29), "ERROR COUNT       TEST MODULE");
     // Count at column 5, the name at column 23; accuracy first.
@@ -263,27 +261,25 @@ TEST(ClockTestRun, ResultScreenWaitsForEnterOrEscOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const frontend::RunResult run =
-        RunOnProfile(ProfileFrom(""), std::string(kRunClockTest) + "wait 5s\nnow key Esc\n" +
+    const testing::RunResult run =
+        RunOnProfile("", std::string(kRunClockTest) + "wait 5s\nnow key Esc\n" +
                                           c.keys + "snap after\n");
     EXPECT_TRUE(run.Snap("after").Contains(c.title));
   }
 }
 
 TEST(ClockTestRun, ContinuousModeRepeatsTheTestUntilEscAndAddsUpTheCounts) {
-  Fakes() = {};
-  Fakes().continuous = true;
-  Fakes().behaviour[1].present = true;
-  Fakes().behaviour[1].idle_once = true;  // lets the script look at the clock test's screen
-  machine::Profile profile = ProfileFrom("");
-  profile.rtc_faults.fast = true;
-  const frontend::RunResult run =
-      RunOnProfile(profile,
+  testing::FakeState fakes;
+  fakes.continuous = true;
+  fakes.behaviour[1].present = true;
+  fakes.behaviour[1].idle_once = true;  // lets the script look at the clock test's screen
+  const testing::RunResult run =
+      RunOnProfile("[faults.rtc]\nfast = true\n",
                    "key F2\nkey Y\nkey Space\nkey Down\nkey Space\nkey F5\nsnap pass1\nwait 40s\n"
                    "now key Esc\nsnap dialog\nkey Y\nsnap errors\n",
-                   testing::FakeTestProgram, true);
+                   testing::FakeTestProgram(fakes), true);
   // Between two passes: the clock test's screen, with no wait for Enter.
-  const frontend::Snapshot& pass1 = run.Snap("pass1");
+  const testing::Snapshot& pass1 = run.Snap("pass1");
   EXPECT_EQ(pass1.Text(1, 30, 22), " Real Time Clock Test ");
   EXPECT_EQ(pass1.Text(4, 5, 68),
             "Warning:  The battery powered real time clock and the DOS clock will");
@@ -298,12 +294,13 @@ TEST(ClockTestRun, ContinuousModeRepeatsTheTestUntilEscAndAddsUpTheCounts) {
   EXPECT_EQ(pass1.Attribute(22, 11), 0x0F);
   EXPECT_EQ(pass1.Attribute(22, 15), 0x07);
 
+  const testing::LookAt look(run);  // the run's records as it left them
   const uint16_t passes = ClockTestData().AccuracyErrors;
   EXPECT_GE(passes, 2);
   EXPECT_EQ(ClockTestData().InterruptErrors, 0);
   EXPECT_EQ(ErrorCounters().ClockTestErrors, passes);
   size_t runs = 0;
-  for (size_t at = 0; (at = Fakes().log.find("run1", at)) != std::string::npos; ++at) ++runs;
+  for (size_t at = 0; (at = fakes.log.find("run1", at)) != std::string::npos; ++at) ++runs;
   // The Esc came during the last clock test pass and ended the run at the
   // poll after it, before entry 1 ran again.
   EXPECT_EQ(runs + 1, passes);
