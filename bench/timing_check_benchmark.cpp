@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "console/pc.h"
+#include "console/program_run.h"
 #include "diagnostics/frontpanel/speed_switch_test.h"
 #include "frontend/headless/headless_host.h"
 #include "machine/machine.h"
@@ -26,7 +26,10 @@ void BM_TimingCheckAtStandardSpeed(benchmark::State& state) {
   options.max_virtual = machine::kNever / 2;
   machine::Machine m(profile, options, &host);
   m.PowerOn();
-  fdu::BindPc(m);
+  // The check runs as the utility's code does: in a run of the program on
+  // the machine.
+  fdu::ProgramRun run(m);
+  fdu::RunScope scope(run);
   bool passed = true;
   double virtual_seconds = 0;
   for (auto _ : state) {

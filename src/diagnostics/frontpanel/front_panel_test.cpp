@@ -7,6 +7,7 @@
 #include "console/keys.h"
 #include "console/pc.h"
 #include "console/print.h"
+#include "console/program_run.h"
 #include "console/text.h"
 #include "console/vendor_bios.h"
 #include "systest/error_display.h"
@@ -221,10 +222,7 @@ void ShowSummary() {
 
 }  // namespace
 
-FrontPanelTestState& FrontPanelTestData() {
-  static FrontPanelTestState state;
-  return state;
-}
+FrontPanelTestState& FrontPanelTestData() { return CurrentRun().Part<FrontPanelTestState>(); }
 
 uint8_t NextLcdCharacter(uint8_t last) {
   uint8_t next = static_cast<uint8_t>(last + 1);
@@ -282,8 +280,6 @@ void ListFrontPanelErrors() {
 }
 
 void RegisterFrontPanelTest() {
-  // A new start of the program begins the LCD sequence afresh.
-  FrontPanelTestData() = FrontPanelTestState{};
   RegisterComponentTest(kLcdPanelTestEntry,
                         {ResetFrontPanelTest, FrontPanelTest, ListFrontPanelErrors, true});
 }

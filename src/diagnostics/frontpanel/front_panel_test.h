@@ -20,6 +20,8 @@ struct FrontPanelTestState {
   bool LcdAnswerSkipped = false;
 };
 
+// The test's record in the current run: a new start of the program begins
+// the LCD sequence afresh.
 FrontPanelTestState& FrontPanelTestData();
 
 // The character after `last` in the LCD sequence: 21h to 7Dh without 5Ch,
@@ -34,7 +36,7 @@ void ResetFrontPanelTest();
 void FrontPanelTest();
 void ListFrontPanelErrors();
 
-// Places the test in the system test's table, its state as at program start.
+// Places the test in the system test's table.
 void RegisterFrontPanelTest();
 
 }  // namespace fdu

@@ -7,6 +7,7 @@
 #include "console/keys.h"
 #include "console/pc.h"
 #include "console/print.h"
+#include "console/program_run.h"
 #include "console/text.h"
 #include "console/vendor_bios.h"
 #include "systest/error_display.h"
@@ -142,10 +143,7 @@ void Finish(bool failed) {
 
 }  // namespace
 
-SpeedSwitchTestState& SpeedSwitchTestData() {
-  static SpeedSwitchTestState state;
-  return state;
-}
+SpeedSwitchTestState& SpeedSwitchTestData() { return CurrentRun().Part<SpeedSwitchTestState>(); }
 
 bool HighCodeAboveStandard(uint8_t speed_codes) {
   return (speed_codes & 0x0F) < (speed_codes >> 4);

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "console/program_run.h"
+
 namespace fdu {
 
-ParallelTestState& ParallelTestData() {
-  static ParallelTestState state;
-  return state;
-}
+ParallelTestState& ParallelTestData() { return CurrentRun().Part<ParallelTestState>(); }
 
 bool ParallelPortSelected(const ParallelTestState& s) {
   return std::find(s.PortFlags.begin(), s.PortFlags.end(), true) != s.PortFlags.end();
@@ -18,7 +17,5 @@ bool ParallelTestSelected(const ParallelTestState& s) {
 }
 
 int SelectedLpt(const ParallelTestState& s) { return s.PortSelection == '2' ? 1 : 0; }
-
-void ResetParallelTestState() { ParallelTestData() = ParallelTestState{}; }
 
 }  // namespace fdu

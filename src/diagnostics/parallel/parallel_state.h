@@ -52,14 +52,14 @@ struct ParallelTestState {
   bool InterruptNotReceived = false;
 };
 
+// The test's record in the current run: each start of the program is a
+// fresh load of it, so the selections and counts of a run before a restart
+// are gone.
 ParallelTestState& ParallelTestData();
 
 bool ParallelPortSelected(const ParallelTestState& s);
 bool ParallelTestSelected(const ParallelTestState& s);
 // 0 for LPT1, 1 for LPT2; only meaningful while a port is selected.
 int SelectedLpt(const ParallelTestState& s);
-
-// Everything as at program start (for a fresh run of the program).
-void ResetParallelTestState();
 
 }  // namespace fdu

@@ -329,9 +329,6 @@ void ListParallelErrors() {
 }
 
 void RegisterParallelTest() {
-  // Each start of the program is a fresh load of it: the selections and
-  // counts of a run before a restart are gone.
-  ResetParallelTestState();
   // The sequencer's preparation call has nothing to do for this test: a run
   // of a port zeroes that port's counts itself.
   RegisterComponentTest(kParallelTestEntry, {nullptr, ParallelPortTest, ListParallelErrors, false});

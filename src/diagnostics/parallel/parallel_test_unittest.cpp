@@ -2,17 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "diagnostics/parallel/parallel_state.h"
-#include "machine/machine.h"
 #include "systest/test_contract.h"
-#include "systest/testing/systest_run.h"
+#include "testing/systest_run.h"
 
 namespace fdu {
 namespace {
 
-using testing::ProfileFrom;
 using testing::RunOnProfile;
 
 // The parallel port test on, F5: its menu.
@@ -29,12 +28,16 @@ struct MachineAfter {
   uint8_t master_mask = 0;
 };
 
-std::function<void(machine::Machine&)> Capture(MachineAfter& out) {
-  return [&out](machine::Machine& m) {
-    out.vector_0d = m.Vector(0x0D);
-    out.vector_0e = m.Vector(0x0E);
-    out.vector_0f = m.Vector(0x0F);
-    out.master_mask = m.io().In(0x21);
+std::function<void(platform::Platform&)> Capture(MachineAfter& out) {
+  return [&out](platform::Platform& pc) {
+    auto vector = [&pc](uint8_t n) {
+      return platform::FarPtr{pc.memory().ReadWord({0x0000, static_cast<uint16_t>(n * 4 + 2)}),
+                              pc.memory().ReadWord({0x0000, static_cast<uint16_t>(n * 4)})};
+    };
+    out.vector_0d = vector(0x0D);
+    out.vector_0e = vector(0x0E);
+    out.vector_0f = vector(0x0F);
+    out.master_mask = pc.io().In(0x21);
   };
 }
 
@@ -112,12 +115,13 @@ TEST(ParallelTestRun, EachFaultFailsItsTestAndCountsOneErrorPerPass) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MachineAfter after;
-    const frontend::RunResult run =
-        RunOnProfile(ProfileFrom(c.profile), OnePass('1', "snap menu\nkey Enter\n"),
+    const testing::RunResult run =
+        RunOnProfile(c.profile, OnePass('1', "snap menu\nkey Enter\n"),
                      testing::SystemTestProgram, false, Capture(after));
-    const frontend::Snapshot& log = run.Snap("run");
+    const testing::Snapshot& log = run.Snap("run");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(log.Text(7 + i, 5, 36), c.lines[i]) << i;
     EXPECT_EQ(log.Text(10, 1, 80), std::string(80, ' '));
+    const testing::LookAt look(run);  // the run's records as it left them
     EXPECT_EQ(ParallelTestData().Counts[0], c.counts);
     EXPECT_EQ(ParallelTestData().Counts[1], ParallelPortCounts{});
     EXPECT_EQ(ErrorCounters().Lpt1Errors, c.errors);
@@ -148,7 +152,8 @@ TEST(ParallelTestRun, ContinuousPassesAreEachCounted) {
                                "text \"2\"\nkey Enter\ntext \"T 1,2,3\"\nkey Enter\n"
                                "text \"P 1\"\nkey Enter\ntext \"4\"\nkey Enter\n"
                                "wait 1s\nnow key Esc\nsnap menu\nkey Enter\n";
-    RunOnProfile(ProfileFrom(c.profile), script);
+    const testing::RunResult run = RunOnProfile(c.profile, script);
+    const testing::LookAt look(run);  // the run's records as it left them
     const ParallelPortCounts& n = ParallelTestData().Counts[0];
     const uint16_t passes = n.DataPass;
     EXPECT_GT(passes, 10);
@@ -168,19 +173,20 @@ TEST(ParallelTestRun, EachPortKeepsItsCountsAndItsErrorDisplayLine) {
                                      "text \"p 1\"\nkey Enter\ntext \"4\"\nkey Enter\n"
                                      "key Esc\ntext \"3\"\nkey Enter\nsnap history\n"
                                      "key Esc\nkey Enter\nkey Y\nsnap errors\nkey Esc\n");
-  const frontend::RunResult run = RunOnProfile(ProfileFrom(profile), script);
+  const testing::RunResult run = RunOnProfile(profile, script);
   EXPECT_EQ(run.Snap("run").Text(9, 5, 36), "Interrupt Test             ---> FAIL");
+  const testing::LookAt look(run);  // the run's records as it left them
   // A run of LPT1 left LPT2's counts as they were.
   EXPECT_EQ(ParallelTestData().Counts[1].InterruptFail, 1);
   EXPECT_EQ(ParallelTestData().Counts[0].InterruptPass, 1);
-  const frontend::Snapshot& history = run.Snap("history");
+  const testing::Snapshot& history = run.Snap("history");
   EXPECT_EQ(history.Text(9, 5, 62),
             "LPT1 Data Line Test:                 1                   0    ");
   EXPECT_EQ(history.Text(13, 5, 62),
             "LPT2 Data Line Test:                 1                   0    ");
   EXPECT_EQ(history.Text(15, 5, 38), "LPT2 Interrupt Test:                 0");
   EXPECT_EQ(history.Text(15, 58, 5), "    1");
-  const frontend::Snapshot& errors = run.Snap("errors");
+  const testing::Snapshot& errors = run.Snap("errors");
   EXPECT_EQ(errors.Text(6, 5, 43), "    1             Parallel Port (LPT2) Test");
   EXPECT_FALSE(errors.Contains("(LPT1)"));
 }
@@ -192,14 +198,35 @@ TEST(ParallelTestRun, SelectionsStayBetweenEntriesAndLongLinesAreRefused) {
                              "text \"2\"\nkey Enter\nsnap first\nkey Enter\n"
                              "key F5\nsnap second\ntext \"4\"\nkey Enter\nwait 1s\nnow key Esc\n"
                              "snap menu\nkey Enter\n";
-  const frontend::RunResult run = RunOnProfile(ProfileFrom(""), script);
+  const testing::RunResult run = RunOnProfile("", script);
   EXPECT_EQ(run.Snap("first").Field("bell"), "2");
-  const frontend::Snapshot& second = run.Snap("second");
+  const testing::Snapshot& second = run.Snap("second");
   EXPECT_EQ(second.Text(14, 5, 28), "Parallel port LPT1 selected.");
   EXPECT_EQ(second.Text(15, 5, 35), "Selected to run tests continuously.");
+  const testing::LookAt look(run);  // the run's records as it left them
   EXPECT_TRUE(ParallelTestData().TestSelected[0] && ParallelTestData().TestSelected[1] &&
               ParallelTestData().TestSelected[2]);
   EXPECT_GT(ParallelTestData().Counts[0].InterruptPass, 10);
+}
+
+TEST(ParallelTestRun, ARestartStartsWithNothingSelected) {
+  // LPT1 chosen to run continuously, then the machine restarted: the program
+  // is loaded anew and the test's menu shows the selections of a first entry.
+  const std::string script = std::string(kEnterTest) +
+                             "text \"P 1\"\nkey Enter\ntext \"2\"\nkey Enter\nsnap chosen\n"
+                             "key Ctrl+Alt+Del\nsnap restarted\n" + std::string(kEnterTest) +
+                             "snap fresh\n";
+  const testing::RunResult run = RunOnProfile("", script);
+  ASSERT_EQ(run.starts.size(), 2u);
+  const testing::Snapshot& chosen = run.Snap("chosen");
+  EXPECT_EQ(chosen.Text(14, 5, 28), "Parallel port LPT1 selected.");
+  EXPECT_EQ(chosen.Text(15, 5, 35), "Selected to run tests continuously.");
+  const testing::Snapshot& fresh = run.Snap("fresh");
+  EXPECT_EQ(fresh.Text(14, 5, 28), "No port has been selected.  ");
+  EXPECT_EQ(fresh.Text(15, 5, 35), "Selected to run tests only once.   ");
+  const testing::LookAt look(run);  // the second start's records
+  EXPECT_EQ(ParallelTestData().PortSelection, kNoPortSelected);
+  EXPECT_FALSE(ParallelTestData().Continuous);
 }
 
 }  // namespace
