@@ -207,5 +207,18 @@ PANE=small wait_for_text "Main Menu" 5000 >/dev/null || fail "60x20 made larger:
 tm capture-pane -p -t small | grep -qF "Standard memory" && fail "60x20: F1 reached the machine"
 leave small
 
+export PANE=warn
+# A bad cmos.bin is said before the machine starts, and a key starts it.
+mkdir -p "$work/state-warn"
+printf 'abc' > "$work/state-warn/cmos.bin"
+start_sized warn 80 26
+PANE=warn wait_for_text "Press a key to start the machine." 30000 >/dev/null ||
+  fail "bad cmos.bin: no message before the start"
+tm capture-pane -p -t warn | grep -qF "cmos.bin is 3 bytes long" || fail "bad cmos.bin: not named"
+tm capture-pane -p -t warn | grep -qF "Main Menu" && fail "bad cmos.bin: started without a key"
+tm send-keys -t warn Enter
+PANE=warn wait_for_text "Main Menu" 30000 >/dev/null || fail "bad cmos.bin: no main menu after a key"
+leave warn
+
 echo "1 passed, 0 failed"
 exit 0
