@@ -68,6 +68,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   } catch (const CLI::CallForHelp&) {
     ParsedCommandLine parsed;
     parsed.output = cli.help();
+    // The footer comes last and without a line end of its own.
+    if (!parsed.output.ends_with('\n')) parsed.output += '\n';
     return parsed;
   } catch (const CLI::CallForVersion& e) {
     ParsedCommandLine parsed;

@@ -78,6 +78,7 @@ TEST(CommandLineTest, HelpIsNotAnError) {
   EXPECT_NE(p.output.find("Ctrl-] opens the host menu: power off"), std::string::npos) << p.output;
   EXPECT_NE(p.output.find("F8"), std::string::npos);
   EXPECT_NE(p.output.find("--version"), std::string::npos);
+  EXPECT_TRUE(p.output.ends_with("written.\n")) << p.output;
   EXPECT_TRUE(p.error.empty());
 }
 
