@@ -273,10 +273,14 @@ void Machine::LoadCmos() {
 void Machine::SaveCmos() {
   std::optional<int64_t> host_seconds;
   if (options_.pacing != Pacing::kVirtual) host_seconds = HostLocalClock().seconds;
-  if (!cmos_store_->SaveIfDirty(*rtc_, host_seconds) && !cmos_store_->error().empty()) {
-    messages_.push_back(cmos_store_->error());
+  if (!cmos_store_->SaveIfDirty(*rtc_, host_seconds)) {
+    if (std::string report = cmos_store_->TakeFailureReport(); !report.empty()) {
+      messages_.push_back(std::move(report));
+    }
   }
 }
+
+bool Machine::state_lost() const { return cmos_store_->failing(); }
 
 void Machine::InstallFirmware() {
   // Every vector first points at a routine that does nothing, as an AT

@@ -116,7 +116,10 @@ class Machine : public platform::Platform, public HostContext {
 
   // What went wrong with the kept state (a bad cmos.bin, say), one line each,
   // for the frontend to show; taken once.
-  std::vector<std::string> TakeMessages() { return std::exchange(messages_, {}); }
+  std::vector<std::string> TakeMessages() override { return std::exchange(messages_, {}); }
+  // The last write of what the machine keeps failed: the state directory
+  // does not hold what the machine had.
+  bool state_lost() const;
 
   // Real-mode memory helpers for firmware code.
   uint8_t Peek8(uint16_t seg, uint16_t off) const;
