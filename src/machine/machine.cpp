@@ -3,6 +3,7 @@
 #include "machine/machine.h"
 
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 #include "machine/calls/calls.h"
@@ -23,6 +24,7 @@
 #include "machine/devices/keyboard.h"
 #include "machine/devices/mc146818.h"
 #include "machine/devices/multiport_window.h"
+#include "machine/devices/nmi_mask.h"
 #include "machine/state/cmos_store.h"
 #include "machine/devices/system_control.h"
 #include "machine/devices/text_video.h"
@@ -49,7 +51,14 @@ Machine::Machine(const Profile& profile, MachineOptions options, Host* host)
     : profile_(profile),
       options_(std::move(options)),
       host_(host),
+      cpu_(scheduler_, mem_,
+           {[this] { return pic_ && pic_->HasRequest(); }, [this] { return pic_->Acknowledge(); }},
+           {[this] { AfterTimeStep(); },
+            [this](Nanos now, Nanos deadline) { return WaitInput(now, deadline); },
+            [this] { ResetEntry(); },
+            [](const std::string& message) { std::cerr << "fdu: " << message << "\n"; }}),
       turbo_(options_.pacing == Pacing::kTurbo) {
+  cpu_.set_time_limit(options_.max_virtual);
   calls_ = std::make_unique<Calls>(*this);
   WireDevices();
 }
@@ -60,12 +69,8 @@ void Machine::PowerOn() {
   bool cold = !powered_;
   if (powered_) SaveCmos();
   powered_ = true;
-  if_ = false;
   reset_requested_ = false;
-  resume_at_.reset();
-  if (!cold && ResumeWithoutPost()) return;
-  natives_.clear();
-  next_native_offset_.clear();
+  cpu_.PowerOn();
   mem_.SetA20(false);
   MapMemory(*this);
   if (video_adapter_->memory_size() > 0) {
@@ -107,40 +112,37 @@ void Machine::PowerOn() {
   PostCmosResult post = PostCmos(*rtc_, mem_,
                                  {cold, profile_.base_memory_kb, profile_.extended_memory_kb});
   (void)post;
+  // POST's last write to the index port leaves NMI enabled.
+  cpu_.SetNmiMasked(false);
   video_bios_->Initialise(profile_.display == DisplayAdapter::kMonochrome ? 7 : 3);
   keyboard_bios_->Initialise();
   system_bios_->set_extended_kb(profile_.extended_memory_kb);
   dos_->Initialise();
   // DOS starts the program with interrupts enabled.
-  if_ = true;
+  cpu_.set_interrupts_enabled(true);
   wall_origin_ns_ = WallNanos() - scheduler_.Now();
 }
 
-bool Machine::ResumeWithoutPost() {
-  // A program that reset the processor on purpose (the way back from
+void Machine::ResetEntry() {
+  // The ROM's code at FFFF:0000 when the processor is reset in a running
+  // machine. A program that reset it on purpose (the way back from
   // protected mode) left a shutdown code asking to go on at 0040:0067h:
-  // memory, vectors, the data area and the devices stay as they are.
+  // memory, vectors, the data area and the devices stay as they are, and
+  // the program goes on where it waited for the reset. Anything else is a
+  // restart through POST.
   uint8_t code = rtc_->PeekRegister(kShutdownRegister);
-  if (code != kShutdownJump && code != kShutdownJumpWithEoi) return false;
+  if (code != kShutdownJump && code != kShutdownJumpWithEoi) throw MachineReset{};
   PostCmosResult post = PostCmos(*rtc_, mem_,
                                  {false, profile_.base_memory_kb, profile_.extended_memory_kb});
-  if (post.path == PostCmosResult::Path::kPost) return false;
+  if (post.path == PostCmosResult::Path::kPost) throw MachineReset{};
+  cpu_.SetNmiMasked(false);
   if (post.path == PostCmosResult::Path::kResumeAfterEoi) {
+    // 05h: the keyboard buffer is flushed and both controllers get an EOI.
     Write16(layout::kBdaSegment, bda::kBufferHead, Read16(layout::kBdaSegment, bda::kBufferTail));
     ports_.Out(0xA0, 0x20);
     ports_.Out(0x20, 0x20);
   }
-  resume_at_ = post.resume_at;
-  wall_origin_ns_ = WallNanos() - scheduler_.Now();
-  return true;
-}
-
-void Machine::Resume(platform::FarPtr at) {
-  // Nothing at the resume address: the processor would run off into the
-  // weeds; the machine is reset properly instead (the code is cleared now).
-  if (natives_.find(at.Linear()) == natives_.end()) throw MachineReset{};
-  Regs r;
-  CallRoutine(at, r);
+  cpu_.ResumeAt(post.resume_at);
 }
 
 void Machine::PowerDown() {
@@ -159,11 +161,11 @@ void Machine::WireDevices() {
 
   keyboard_device_ = std::make_unique<KeyboardDevice>(scheduler_, profile_.keyboard);
   kbc_ = std::make_unique<I8042>(
-      scheduler_, *keyboard_device_, irq(1), [this] { Reset(); },
+      scheduler_, *keyboard_device_, irq(1), cpu_.ResetLine(),
       [this](bool on) { mem_.SetA20(on); });
   ports_.Map(0x60, 5, kbc_.get());
   port61_ = std::make_unique<SystemControlPort>(scheduler_, *pit_);
-  ports_.Map(0x61, 1, port61_.get());
+  ports_.Map(0x61, 1, port61_.get(), PortBus::Sharing::kInsideRange);
 
   video_adapter_ = std::make_unique<TextVideoAdapter>(scheduler_, mem_, profile_.display,
                                                       profile_.refresh_hz,
@@ -180,6 +182,8 @@ void Machine::WireDevices() {
       Mc146818Faults{profile_.rtc_faults.stopped, profile_.rtc_faults.fast,
                      profile_.rtc_faults.alarm_not_wired});
   ports_.Map(0x70, 2, rtc_.get());
+  nmi_mask_ = std::make_unique<NmiMaskLatch>([this](bool masked) { cpu_.SetNmiMasked(masked); });
+  ports_.Map(0x70, 1, nmi_mask_.get(), PortBus::Sharing::kWritesAlso);
   cmos_store_ = std::make_unique<CmosStore>(options_.state_dir);
   LoadCmos();
 
@@ -367,83 +371,17 @@ void Machine::Write16(uint16_t seg, uint16_t off, uint16_t v) {
   Write8(seg, static_cast<uint16_t>(off + 1), static_cast<uint8_t>(v >> 8));
 }
 
-// ---- interrupts ----
-
-void Machine::RegisterNative(platform::FarPtr at, Native routine) {
-  natives_[at.Linear()] = std::move(routine);
-}
+// ---- processor ----
 
 platform::FarPtr Machine::AllocateNative(Native routine, uint16_t segment) {
-  uint16_t& next = next_native_offset_[segment];
-  if (next == 0) next = segment == layout::kBiosSegment ? layout::kBiosNativeBase : 0x0010;
-  platform::FarPtr at{segment, next};
-  next = static_cast<uint16_t>(next + 4);
-  RegisterNative(at, std::move(routine));
-  return at;
+  return cpu_.AllocateNative(std::move(routine), segment,
+                             segment == layout::kBiosSegment ? layout::kBiosNativeBase : 0x0010);
 }
 
-platform::FarPtr Machine::Vector(uint8_t n) {
-  uint16_t off = Read16(0, static_cast<uint16_t>(n * 4));
-  uint16_t seg = Read16(0, static_cast<uint16_t>(n * 4 + 2));
-  return {seg, off};
-}
-
-void Machine::SetVector(uint8_t n, platform::FarPtr p) {
-  Write16(0, static_cast<uint16_t>(n * 4), p.offset);
-  Write16(0, static_cast<uint16_t>(n * 4 + 2), p.segment);
-}
-
-void Machine::CallRoutine(platform::FarPtr routine, Regs& r, bool hardware) {
-  auto it = natives_.find(routine.Linear());
-  if (it == natives_.end()) return;  // no code there: as good as an IRET
-  bool saved_if = if_;
-  if (hardware) if_ = false;
-  // Copy: the routine may replace itself in the table while it runs.
-  Native fn = it->second;
-  fn(r);
-  if_ = saved_if;
-}
-
-void Machine::Interrupt(uint8_t n, Regs& r, bool hardware) {
-  CallRoutine(Vector(n), r, hardware);
-}
-
-bool Machine::DeliverInterrupts() {
-  if (!pic_ || in_interrupt_delivery_) return false;
-  bool delivered = false;
-  // A handler that enables interrupts can take another one: nested delivery
-  // goes through the same loop, guarded against recursion through Consume.
-  while (if_ && pic_->HasRequest()) {
-    uint8_t vector = pic_->Acknowledge();
-    Regs r;
-    in_interrupt_delivery_ = true;
-    try {
-      Interrupt(vector, r, /*hardware=*/true);
-    } catch (...) {
-      in_interrupt_delivery_ = false;
-      throw;
-    }
-    in_interrupt_delivery_ = false;
-    delivered = true;
-  }
-  return delivered;
-}
-
-// ---- time ----
-
-void Machine::Consume(Nanos cost) {
-  Nanos target = scheduler_.Now() + cost;
-  while (scheduler_.RunNextUntil(target)) DeliverInterrupts();
-  scheduler_.SetNow(target);
-  DeliverInterrupts();
-  if (host_) {
-    host_->Poll(*this, scheduler_.Now());
-    CheckHostRequests();
-  }
+void Machine::AfterTimeStep() {
+  if (host_) host_->Poll(*this, scheduler_.Now());
+  CheckHostRequests();
   if (options_.pacing != Pacing::kVirtual && !turbo_) PaceBusyWork();
-  if (scheduler_.Now() > options_.max_virtual) {
-    throw HostError("the run passed its virtual time limit");
-  }
 }
 
 void Machine::PaceBusyWork() {
@@ -455,27 +393,15 @@ void Machine::PaceBusyWork() {
   if (ahead > 2 * kMilli) std::this_thread::sleep_for(std::chrono::nanoseconds(ahead));
 }
 
-void Machine::WaitForInput() {
+Nanos Machine::WaitInput(Nanos now, Nanos deadline) {
   // The CMOS is written at the next idle after a change.
   if (rtc_->dirty()) SaveCmos();
-  bool saved_if = if_;
-  if_ = true;
-  if (!DeliverInterrupts()) {
-    Nanos now = scheduler_.Now();
-    Nanos deadline = scheduler_.NextEventTime();
-    Nanos resume = host_ ? host_->WaitInput(*this, now, deadline) : deadline;
-    CheckHostRequests();
-    if (resume == kNever) throw HostError("nothing left to wait for");
-    if (resume < now) resume = now;
-    if (options_.pacing != Pacing::kVirtual) wall_origin_ns_ = WallNanos() - resume;
-    while (scheduler_.RunNextUntil(resume)) DeliverInterrupts();
-    scheduler_.SetNow(resume);
-    DeliverInterrupts();
-    if (scheduler_.Now() > options_.max_virtual) {
-      throw HostError("the run passed its virtual time limit");
-    }
+  Nanos resume = host_ ? host_->WaitInput(*this, now, deadline) : deadline;
+  CheckHostRequests();
+  if (options_.pacing != Pacing::kVirtual && resume != kNever) {
+    wall_origin_ns_ = WallNanos() - std::max(resume, now);
   }
-  if_ = saved_if;
+  return resume;
 }
 
 void Machine::CheckHostRequests() {
@@ -499,7 +425,7 @@ void Machine::set_high_speed(bool high) {
   high_speed_ = high;
   uint8_t code = high ? (profile_.speed_codes >> 4) : (profile_.speed_codes & 0x0F);
   if (code > 4) code = 0;
-  cpu_hz_ = kMHz[code] * 1'000'000.0;
+  cpu_.set_clock_hz(kMHz[code] * 1'000'000.0);
 }
 
 }  // namespace machine

@@ -142,8 +142,16 @@ class Cpu {
   virtual void Spin(uint32_t iterations, uint32_t cycles_per_iteration = 15) = 0;
   // The program is waiting for something from outside and has nothing else to do.
   virtual void Idle() = 0;
-  // Far jump to the processor reset entry FFFF:0000.
-  [[noreturn]] virtual void ResetProcessor() = 0;
+  // HLT: the processor stops until it takes an interrupt (with interrupts
+  // enabled), an NMI or a reset. With interrupts disabled and no reset on
+  // its way the machine hangs (and is switched off).
+  virtual void Halt() = 0;
+  // Far jump to the processor reset entry FFFF:0000. Returns only when the
+  // program had asked to go on through the pointer at 0040:0067h (CMOS
+  // shutdown code 05h or 0Ah): the routine there has run by then, and the
+  // program goes on after this call. Any other shutdown code restarts the
+  // machine through POST and does not return.
+  virtual void ResetProcessor() = 0;
 };
 
 // Everything together: what the utility is given at start.

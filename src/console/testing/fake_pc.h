@@ -253,6 +253,8 @@ class FakeCpu : public platform::Cpu {
   void CallInterruptRoutine(platform::FarPtr) override {}
   void Spin(uint32_t iterations, uint32_t) override { spun_ += iterations; }
   void Idle() override {}
+  // No reset comes to a fake: a HLT would never end.
+  void Halt() override { throw ExitCalled{-1}; }
   [[noreturn]] void ResetProcessor() override { throw ExitCalled{-1}; }
   bool interrupts_ = true;
   uint64_t spun_ = 0;

@@ -138,7 +138,8 @@ class CpuCalls : public platform::Cpu {
   void CallInterruptRoutine(platform::FarPtr routine) override;
   void Spin(uint32_t iterations, uint32_t cycles_per_iteration) override;
   void Idle() override;
-  [[noreturn]] void ResetProcessor() override;
+  void Halt() override;
+  void ResetProcessor() override;
 
  private:
   Machine& m_;

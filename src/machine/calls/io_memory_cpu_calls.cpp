@@ -81,7 +81,7 @@ void CpuCalls::CallInterruptRoutine(platform::FarPtr routine) {
 }
 
 void CpuCalls::Spin(uint32_t iterations, uint32_t cycles_per_iteration) {
-  double seconds = static_cast<double>(iterations) * cycles_per_iteration / m_.cpu_hz();
+  double seconds = static_cast<double>(iterations) * cycles_per_iteration / m_.processor().clock_hz();
   // Run in slices so interrupts and the host's poll come in as they would.
   Nanos total = static_cast<Nanos>(seconds * 1e9);
   constexpr Nanos kSlice = 100 * kMicro;
@@ -97,6 +97,14 @@ void CpuCalls::Idle() {
   m_.WaitForInput();
 }
 
-void CpuCalls::ResetProcessor() { m_.Reset(); }
+void CpuCalls::Halt() {
+  m_.Consume(kCpuInstructionCost);
+  m_.processor().Halt();
+}
+
+void CpuCalls::ResetProcessor() {
+  m_.Consume(kCpuInstructionCost);
+  m_.processor().Reset();
+}
 
 }  // namespace machine
