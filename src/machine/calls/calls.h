@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 
+#include "machine/core/processor.h"
 #include "machine/core/regs.h"
 #include "platform/platform.h"
 
@@ -140,8 +141,18 @@ class CpuCalls : public platform::Cpu {
   void Idle() override;
   void Halt() override;
   void ResetProcessor() override;
+  void LoadGdt(platform::FarPtr operand) override;
+  void LoadIdt(platform::FarPtr operand) override;
+  void LoadMsw(uint16_t msw) override;
+  uint16_t StoreMsw() override;
+  bool JumpFar(uint16_t selector) override;
+  bool RepMovsb(platform::FarPtr source, platform::FarPtr target, uint16_t count) override;
+  bool RepMovsw(platform::FarPtr source, platform::FarPtr target, uint16_t count) override;
+  bool RepMovsd(platform::FarPtr source, platform::FarPtr target, uint16_t count) override;
 
  private:
+  // The six bytes of an LGDT/LIDT operand.
+  Processor::TableRegister ReadTableOperand(platform::FarPtr operand);
   Machine& m_;
 };
 

@@ -107,4 +107,52 @@ void CpuCalls::ResetProcessor() {
   m_.processor().Reset();
 }
 
+// ---- protected mode ----
+
+Processor::TableRegister CpuCalls::ReadTableOperand(platform::FarPtr operand) {
+  auto byte = [&](uint16_t i) {
+    return m_.mem().Read(platform::FarPtr{operand.segment,
+                                          static_cast<uint16_t>(operand.offset + i)}.Linear());
+  };
+  Processor::TableRegister t;
+  t.limit = static_cast<uint16_t>(byte(0) | (byte(1) << 8));
+  t.base = static_cast<uint32_t>(byte(2)) | (static_cast<uint32_t>(byte(3)) << 8) |
+           (static_cast<uint32_t>(byte(4)) << 16);
+  return t;
+}
+
+void CpuCalls::LoadGdt(platform::FarPtr operand) {
+  m_.Consume(kCpuInstructionCost);
+  m_.processor().LoadGdtr(ReadTableOperand(operand));
+}
+
+void CpuCalls::LoadIdt(platform::FarPtr operand) {
+  m_.Consume(kCpuInstructionCost);
+  m_.processor().LoadIdtr(ReadTableOperand(operand));
+}
+
+void CpuCalls::LoadMsw(uint16_t msw) {
+  m_.Consume(kCpuInstructionCost);
+  m_.processor().LoadMsw(msw);
+}
+
+uint16_t CpuCalls::StoreMsw() {
+  m_.Consume(kCpuInstructionCost);
+  return m_.processor().msw();
+}
+
+bool CpuCalls::JumpFar(uint16_t selector) { return m_.processor().JumpFar(selector); }
+
+bool CpuCalls::RepMovsb(platform::FarPtr source, platform::FarPtr target, uint16_t count) {
+  return m_.processor().RepMovs(Processor::Width::kByte, source, target, count);
+}
+
+bool CpuCalls::RepMovsw(platform::FarPtr source, platform::FarPtr target, uint16_t count) {
+  return m_.processor().RepMovs(Processor::Width::kWord, source, target, count);
+}
+
+bool CpuCalls::RepMovsd(platform::FarPtr source, platform::FarPtr target, uint16_t count) {
+  return m_.processor().RepMovs(Processor::Width::kDoubleword, source, target, count);
+}
+
 }  // namespace machine
