@@ -29,6 +29,7 @@
 #include "machine/devices/system_control.h"
 #include "machine/devices/text_video.h"
 #include "machine/dos/dos.h"
+#include "machine/core/real_mode_memory.h"
 #include "machine/layout.h"
 
 namespace machine {
@@ -59,7 +60,7 @@ Machine::Machine(const Profile& profile, MachineOptions options, Host* host)
             [](const std::string& message) { std::cerr << "fdu: " << message << "\n"; }}),
       turbo_(options_.pacing == Pacing::kTurbo) {
   cpu_.set_time_limit(options_.max_virtual);
-  calls_ = std::make_unique<Calls>(*this);
+  calls_ = std::make_unique<Calls>(cpu_, mem_, ports_);
   WireDevices();
 }
 
@@ -72,7 +73,7 @@ void Machine::PowerOn() {
   reset_requested_ = false;
   cpu_.PowerOn();
   mem_.SetA20(false);
-  MapMemory(*this);
+  MapMemory(mem_, profile_);
   if (video_adapter_->memory_size() > 0) {
     mem_.MapRam(video_adapter_->memory_base(), video_adapter_->memory_size());
   }
@@ -100,15 +101,11 @@ void Machine::PowerOn() {
     }
   }
   // ---- end multiport board windows ----
-  pic_->Reset();
-  pit_->Reset();
-  keyboard_device_->Reset();
-  kbc_->Reset();
-  if (front_panel_) front_panel_->Reset();
+  for (const auto& reset : reset_pass_) reset();
   set_high_speed(profile_.speed_selectable && profile_.start_high_speed);
   InstallFirmware();
   InitialisePics();
-  SetupBiosDataArea(*this);
+  SetupBiosDataArea(mem_, profile_);
   PostCmosResult post = PostCmos(*rtc_, mem_,
                                  {cold, profile_.base_memory_kb, profile_.extended_memory_kb});
   (void)post;
@@ -138,7 +135,9 @@ void Machine::ResetEntry() {
   cpu_.SetNmiMasked(false);
   if (post.path == PostCmosResult::Path::kResumeAfterEoi) {
     // 05h: the keyboard buffer is flushed and both controllers get an EOI.
-    Write16(layout::kBdaSegment, bda::kBufferHead, Read16(layout::kBdaSegment, bda::kBufferTail));
+    RealModeMemory bda(mem_);
+    bda.Write16(layout::kBdaSegment, bda::kBufferHead,
+                bda.Read16(layout::kBdaSegment, bda::kBufferTail));
     ports_.Out(0xA0, 0x20);
     ports_.Out(0x20, 0x20);
   }
@@ -151,21 +150,31 @@ void Machine::PowerDown() {
 }
 
 void Machine::WireDevices() {
+  // Every chip the board's reset line reaches is reset at power-on and on
+  // every restart, in the order wired. The clock chip is not: it keeps its
+  // own time on the battery, and the AT ties its reset input inactive.
+  auto on_reset = [this](auto* device) { reset_pass_.push_back([device] { device->Reset(); }); };
+
   pic_ = std::make_unique<PicPair>();
+  on_reset(pic_.get());
   ports_.Map(0x20, 2, &pic_->master());
   ports_.Map(0xA0, 2, &pic_->slave());
   auto irq = [this](int n) { return IrqLine([this, n](bool level) { pic_->SetIrq(n, level); }); };
 
   pit_ = std::make_unique<I8254>(scheduler_, irq(0));
+  on_reset(pit_.get());
   ports_.Map(0x40, 4, pit_.get());
 
   keyboard_device_ = std::make_unique<KeyboardDevice>(scheduler_, profile_.keyboard);
+  on_reset(keyboard_device_.get());
   kbc_ = std::make_unique<I8042>(
       scheduler_, *keyboard_device_, irq(1), cpu_.ResetLine(),
       [this](bool on) { mem_.SetA20(on); });
   ports_.Map(0x60, 5, kbc_.get());
+  on_reset(kbc_.get());
   port61_ = std::make_unique<SystemControlPort>(scheduler_, *pit_);
   ports_.Map(0x61, 1, port61_.get(), PortBus::Sharing::kInsideRange);
+  on_reset(port61_.get());
 
   video_adapter_ = std::make_unique<TextVideoAdapter>(scheduler_, mem_, profile_.display,
                                                       profile_.refresh_hz,
@@ -177,10 +186,7 @@ void Machine::WireDevices() {
     ports_.Map(video_adapter_->port_base(), 12, video_adapter_.get());
   }
 
-  rtc_ = std::make_unique<Mc146818>(
-      scheduler_, irq(8),
-      Mc146818Faults{profile_.rtc_faults.stopped, profile_.rtc_faults.fast,
-                     profile_.rtc_faults.alarm_not_wired});
+  rtc_ = std::make_unique<Mc146818>(scheduler_, irq(8), profile_.rtc_faults);
   ports_.Map(0x70, 2, rtc_.get());
   nmi_mask_ = std::make_unique<NmiMaskLatch>([this](bool masked) { cpu_.SetNmiMasked(masked); });
   ports_.Map(0x70, 1, nmi_mask_.get(), PortBus::Sharing::kWritesAlso);
@@ -190,25 +196,27 @@ void Machine::WireDevices() {
   if (profile_.vendor_extensions && profile_.front_panel) {
     front_panel_ = std::make_unique<FrontPanel>([this] { SpeedSwitch(); });
     ports_.Map(0x28D, 2, front_panel_.get());
+    on_reset(front_panel_.get());
   }
 
-  timer_bios_ = std::make_unique<TimerBios>(*this);
-  keyboard_bios_ = std::make_unique<KeyboardBios>(mem_, ports_, [this] { Reset(); },
-                                                  [this] { WaitForInput(); },
+  timer_bios_ = std::make_unique<TimerBios>(cpu_, mem_, ports_);
+  keyboard_bios_ = std::make_unique<KeyboardBios>(mem_, ports_, [] { RestartMachine(); },
+                                                  [this] { cpu_.WaitForInput(); },
                                                   profile_.keyboard, [this] {
                                                     Regs r;
-                                                    Interrupt(0x1B, r);
+                                                    cpu_.Interrupt(0x1B, r);
                                                   });
   keyboard_bios_->set_bell([this] { Bell(); });
   video_bios_ = std::make_unique<VideoBios>(mem_, ports_, [this] { Bell(); });
-  vendor_bios_ = std::make_unique<VendorBios>(*this, front_panel_.get());
-  system_bios_ = std::make_unique<SystemBios>(*this, *vendor_bios_);
-  rtc_bios_ = std::make_unique<RtcBios>(mem_, ports_, [this](Nanos d) { Consume(d); },
+  vendor_bios_ = std::make_unique<VendorBios>(profile_, mem_, front_panel_.get(),
+                                              [this] { return high_speed_; });
+  system_bios_ = std::make_unique<SystemBios>(cpu_, mem_, *vendor_bios_);
+  rtc_bios_ = std::make_unique<RtcBios>(mem_, ports_, [this](Nanos d) { cpu_.Consume(d); },
                                         [this] {
                                           Regs r;
-                                          Interrupt(0x4A, r);
+                                          cpu_.Interrupt(0x4A, r);
                                         });
-  dos_ = std::make_unique<DosServices>(*this);
+  dos_ = std::make_unique<DosServices>(cpu_, mem_);
 }
 
 void Machine::LoadCmos() {
@@ -250,18 +258,21 @@ void Machine::InstallFirmware() {
   // Every vector first points at a routine that does nothing, as an AT
   // BIOS's dummy handler; the hardware interrupt vectors at one that ends
   // the interrupt so a stray request cannot block the controllers.
-  platform::FarPtr dummy = AllocateNative([](Regs&) {});
-  platform::FarPtr master_eoi = AllocateNative([this](Regs&) { ports_.Out(0x20, 0x20); });
-  platform::FarPtr slave_eoi = AllocateNative([this](Regs&) {
+  auto FirmwareRoutine = [this](Processor::Native routine) {
+    return cpu_.AllocateNative(std::move(routine), layout::kBiosSegment, layout::kBiosNativeBase);
+  };
+  platform::FarPtr dummy = FirmwareRoutine([](Regs&) {});
+  platform::FarPtr master_eoi = FirmwareRoutine([this](Regs&) { ports_.Out(0x20, 0x20); });
+  platform::FarPtr slave_eoi = FirmwareRoutine([this](Regs&) {
     ports_.Out(0xA0, 0x20);
     ports_.Out(0x20, 0x20);
   });
-  for (int n = 0; n < 256; ++n) SetVector(static_cast<uint8_t>(n), dummy);
-  for (int n = 0x08; n < 0x10; ++n) SetVector(static_cast<uint8_t>(n), master_eoi);
-  for (int n = 0x70; n < 0x78; ++n) SetVector(static_cast<uint8_t>(n), slave_eoi);
+  for (int n = 0; n < 256; ++n) cpu_.SetVector(static_cast<uint8_t>(n), dummy);
+  for (int n = 0x08; n < 0x10; ++n) cpu_.SetVector(static_cast<uint8_t>(n), master_eoi);
+  for (int n = 0x70; n < 0x78; ++n) cpu_.SetVector(static_cast<uint8_t>(n), slave_eoi);
 
-  auto install = [this](uint8_t vector, auto member_fn, auto* object) {
-    SetVector(vector, AllocateNative([object, member_fn](Regs& r) { (object->*member_fn)(r); }));
+  auto install = [this, &FirmwareRoutine](uint8_t vector, auto member_fn, auto* object) {
+    cpu_.SetVector(vector, FirmwareRoutine([object, member_fn](Regs& r) { (object->*member_fn)(r); }));
   };
   install(0x08, &TimerBios::Int08, timer_bios_.get());
   install(0x09, &KeyboardBios::Int09, keyboard_bios_.get());
@@ -273,7 +284,7 @@ void Machine::InstallFirmware() {
   install(0x19, &SystemBios::Int19, system_bios_.get());
   install(0x1A, &RtcBios::Int1A, rtc_bios_.get());
   install(0x70, &RtcBios::Int70, rtc_bios_.get());
-  SetVector(0x4A, AllocateNative(&RtcBios::Int4A));
+  cpu_.SetVector(0x4A, FirmwareRoutine(&RtcBios::Int4A));
   install(0x21, &DosServices::Int21, dos_.get());
   install(0x23, &DosServices::Int23, dos_.get());
 }
@@ -319,7 +330,7 @@ void Machine::Bell() {
 }
 
 bool Machine::keyclick_on() const {
-  return (Peek8(layout::kBdaSegment, bda::kKeyclickFlags) & 0x80) != 0;
+  return (*mem_.Raw(bda::kBase + bda::kKeyclickFlags) & 0x80) != 0;
 }
 
 ScreenView Machine::Screen() const {
@@ -352,31 +363,7 @@ platform::Io& Machine::io() { return calls_->io; }
 platform::Memory& Machine::memory() { return calls_->memory; }
 platform::Cpu& Machine::cpu() { return calls_->cpu; }
 
-// ---- real-mode memory ----
-
-uint8_t Machine::Peek8(uint16_t seg, uint16_t off) const {
-  return *mem_.Raw(platform::FarPtr{seg, off}.Linear());
-}
-uint8_t Machine::Read8(uint16_t seg, uint16_t off) {
-  return mem_.Read(platform::FarPtr{seg, off}.Linear());
-}
-uint16_t Machine::Read16(uint16_t seg, uint16_t off) {
-  return static_cast<uint16_t>(Read8(seg, off) | (Read8(seg, static_cast<uint16_t>(off + 1)) << 8));
-}
-void Machine::Write8(uint16_t seg, uint16_t off, uint8_t v) {
-  mem_.Write(platform::FarPtr{seg, off}.Linear(), v);
-}
-void Machine::Write16(uint16_t seg, uint16_t off, uint16_t v) {
-  Write8(seg, off, static_cast<uint8_t>(v & 0xFF));
-  Write8(seg, static_cast<uint16_t>(off + 1), static_cast<uint8_t>(v >> 8));
-}
-
 // ---- processor ----
-
-platform::FarPtr Machine::AllocateNative(Native routine, uint16_t segment) {
-  return cpu_.AllocateNative(std::move(routine), segment,
-                             segment == layout::kBiosSegment ? layout::kBiosNativeBase : 0x0010);
-}
 
 void Machine::AfterTimeStep() {
   if (host_) host_->Poll(*this, scheduler_.Now());

@@ -15,7 +15,6 @@
 #include "machine/core/port_bus.h"
 #include "machine/core/processor.h"
 #include "machine/core/power.h"
-#include "machine/core/regs.h"
 #include "machine/core/scheduler.h"
 #include "machine/host.h"
 #include "machine/profile.h"
@@ -59,8 +58,6 @@ struct MachineOptions {
 
 class Machine : public platform::Platform, public HostContext {
  public:
-  using Native = std::function<void(Regs&)>;
-
   Machine(const Profile& profile, MachineOptions options, Host* host);
   ~Machine() override;
   Machine(const Machine&) = delete;
@@ -94,64 +91,19 @@ class Machine : public platform::Platform, public HostContext {
   ScreenView Screen() const override;
   Nanos Now() const override { return scheduler_.Now(); }
 
-  // ---- What the firmware and the devices use ----
-  const Profile& profile() const { return profile_; }
-  const MachineOptions& options() const { return options_; }
-  Scheduler& scheduler() { return scheduler_; }
-  MemoryBus& mem() { return mem_; }
-  PortBus& ports() { return ports_; }
-  PicPair& pic() { return *pic_; }
-  KeyboardDevice& keyboard_device() { return *keyboard_device_; }
-  I8042& kbc() { return *kbc_; }
-  TextVideoAdapter& video_adapter() { return *video_adapter_; }
-  VideoBios& video_bios() { return *video_bios_; }
-  Host* host() { return host_; }
-
   // What went wrong with the kept state (a bad cmos.bin, say), one line each,
   // for the frontend to show; taken once.
   std::vector<std::string> TakeMessages() { return std::exchange(messages_, {}); }
 
-  // Real-mode memory helpers for firmware code.
-  uint8_t Peek8(uint16_t seg, uint16_t off) const;
-  uint8_t Read8(uint16_t seg, uint16_t off);
-  uint16_t Read16(uint16_t seg, uint16_t off);
-  void Write8(uint16_t seg, uint16_t off, uint8_t v);
-  void Write16(uint16_t seg, uint16_t off, uint16_t v);
-
-  // The processor: interrupts, native code, time, reset, protected mode.
+  // The parts, for tests that look inside the board.
   Processor& processor() { return cpu_; }
-  void RegisterNative(platform::FarPtr at, Native routine) { cpu_.RegisterNative(at, std::move(routine)); }
-  // Places a routine at a fresh address in the firmware's handler area.
-  platform::FarPtr AllocateNative(Native routine, uint16_t segment = 0xF000);
-  platform::FarPtr Vector(uint8_t n) { return cpu_.Vector(n); }
-  void SetVector(uint8_t n, platform::FarPtr p) { cpu_.SetVector(n, p); }
-  void Interrupt(uint8_t n, Regs& r, bool hardware = false) { cpu_.Interrupt(n, r, hardware); }
-  void CallRoutine(platform::FarPtr routine, Regs& r, bool hardware = false) {
-    cpu_.CallRoutine(routine, r, hardware);
-  }
-  bool interrupts_enabled() const { return cpu_.interrupts_enabled(); }
-  void set_interrupts_enabled(bool on) { cpu_.set_interrupts_enabled(on); }
-  void Consume(Nanos cost) { cpu_.Consume(cost); }
-  void WaitForInput() { cpu_.WaitForInput(); }
-
-  // Processor speed in Hz, which prices busy loops.
-  double cpu_hz() const { return cpu_.clock_hz(); }
-  void set_high_speed(bool high);
-  bool high_speed() const { return high_speed_; }
-
-  // Ends the run of the program in the ways a real machine has.
-  [[noreturn]] void Exit(uint8_t code) { throw ProgramExit{code}; }
-  // A reset that starts the machine afresh (INT 19h, Ctrl-Alt-Del).
-  [[noreturn]] void Reset() { throw MachineReset{}; }
-
-  // The bell (teletype 07h): the host hears it.
-  void Bell();
-
-  // Keyclick state, as the vendor BIOS keeps it.
-  bool keyclick_on() const;
+  MemoryBus& mem() { return mem_; }
 
  private:
   void CheckHostRequests();
+  void set_high_speed(bool high);
+  bool keyclick_on() const;
+  void Bell();
   KeyId KeyOnThisKeyboard(KeyId key) const;
   void WireDevices();
   void InstallFirmware();
@@ -179,6 +131,7 @@ class Machine : public platform::Platform, public HostContext {
   int64_t wall_origin_ns_ = 0;   // real-time pacing: wall clock at virtual time 0
   int64_t last_pace_check_ = 0;
 
+  std::vector<std::function<void()>> reset_pass_;
   std::unique_ptr<PicPair> pic_;
   std::unique_ptr<I8254> pit_;
   std::unique_ptr<KeyboardDevice> keyboard_device_;

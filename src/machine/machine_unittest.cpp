@@ -247,6 +247,26 @@ TEST(ProcessorReset, HostResetAndBootstrapStartAfreshWhateverTheShutdownCode) {
   EXPECT_THROW(pc.cpu().Spin(10, 15), MachineReset);
 }
 
+TEST(BoardReset, ARestartResetsEveryChipOnTheResetLine) {
+  Machine m(DefaultProfile(), {}, nullptr);
+  int starts = 0;
+  uint8_t port61_after = 0xFF;
+  Program program = [&](platform::Platform& pc) {
+    if (++starts == 1) {
+      pc.io().Out(0x61, 0x0F);  // speaker on, both checks disabled
+      pc.io().Out(0x21, 0xFF);  // every line of the master masked
+      pc.cpu().ResetProcessor();
+    }
+    port61_after = pc.io().In(0x61) & 0x0F;
+    // POST programmed the controller afresh: the timer and keyboard are open.
+    EXPECT_EQ(pc.io().In(0x21), 0xB8);
+    pc.dos().Exit(0);
+  };
+  RunProgram(m, program);
+  EXPECT_EQ(starts, 2);
+  EXPECT_EQ(port61_after, 0x00);
+}
+
 TEST(NmiMask, FollowsBitSevenOfTheRtcIndexPort) {
   Machine m(DefaultProfile(), {}, nullptr);
   m.PowerOn();

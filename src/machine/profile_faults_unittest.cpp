@@ -8,12 +8,12 @@
 namespace machine {
 namespace {
 
-RtcFaultsProfile Parse(std::string_view text) { return ParseProfile(text, "f.toml").rtc_faults; }
+Mc146818::Faults Parse(std::string_view text) { return ParseProfile(text, "f.toml").rtc_faults; }
 
 TEST(ParseFaultsTest, ReadsEachRtcFault) {
   struct Case {
     std::string_view text;
-    RtcFaultsProfile expected;
+    Mc146818::Faults expected;
   };
   const Case cases[] = {
       {"", {}},
@@ -61,7 +61,7 @@ TEST(ParseFaultsTest, BadEntriesNameTheFileTheKeyAndTheProblem) {
 TEST(ParseFaultsTest, ShippedFaultProfilesEachCarryTheirFault) {
   struct Case {
     const char* file;
-    RtcFaultsProfile expected;
+    Mc146818::Faults expected;
   };
   const Case cases[] = {
       {"faulty-rtc-stopped.toml", {true, false, false}},

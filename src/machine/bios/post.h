@@ -6,17 +6,17 @@
 
 namespace machine {
 
-class Machine;
+class MemoryBus;
 struct Profile;
 
 // RAM, display memory, option ROM and the BIOS ROM with its model byte.
-void MapMemory(Machine& m);
+void MapMemory(MemoryBus& mem, const Profile& p);
 
 // The equipment word as INT 11h reports it.
 uint16_t EquipmentWord(const Profile& p);
 
 // Equipment word, memory size, serial and parallel port tables, the number
 // of hard disks.
-void SetupBiosDataArea(Machine& m);
+void SetupBiosDataArea(MemoryBus& mem, const Profile& p);
 
 }  // namespace machine

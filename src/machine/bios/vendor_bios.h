@@ -3,17 +3,23 @@
 // without the extensions leaves AX as it was, as a plain AT BIOS does.
 #pragma once
 
+#include <functional>
+
+#include "machine/core/real_mode_memory.h"
 #include "machine/core/regs.h"
+#include "machine/profile.h"
 
 namespace machine {
 
-class Machine;
 class FrontPanel;
 
 class VendorBios {
  public:
-  // `panel` is null on a machine without the front panel.
-  VendorBios(Machine& m, FrontPanel* panel) : m_(m), panel_(panel) {}
+  // `panel` is null on a machine without the front panel; `high_speed`
+  // tells which of the two clocks the board runs on.
+  VendorBios(const Profile& profile, MemoryBus& mem, FrontPanel* panel,
+             std::function<bool()> high_speed)
+      : profile_(profile), mem_(mem), panel_(panel), high_speed_(std::move(high_speed)) {}
   void Call(Regs& r);
 
  private:
@@ -22,8 +28,10 @@ class VendorBios {
   void Panel(Regs& r);
   void SetKeyclick(bool on);
   void DiskTypes(Regs& r);  // 0407h: ES:BX = the ROM's hard disk type directory
-  Machine& m_;
+  const Profile& profile_;
+  RealModeMemory mem_;
   FrontPanel* panel_;
+  std::function<bool()> high_speed_;
 };
 
 }  // namespace machine

@@ -2,6 +2,7 @@
 // leaves AX alone.
 #include <gtest/gtest.h>
 
+#include "machine/core/real_mode_memory.h"
 #include "machine/machine.h"
 
 namespace machine {
@@ -57,9 +58,9 @@ TEST(VendorBiosKeyclick, FollowsTheDataBitOnlyWhenTheBiosDoes) {
               {}, nullptr);
     m.PowerOn();
     m.bios().Vendor(0x0409, 0, {});
-    EXPECT_EQ(m.keyclick_on(), follows);
+    EXPECT_EQ(m.Screen().keyclick, follows);
     m.bios().Vendor(0x040A, 0, {});
-    EXPECT_FALSE(m.keyclick_on());
+    EXPECT_FALSE(m.Screen().keyclick);
   }
 }
 
@@ -67,11 +68,11 @@ TEST(VendorBiosLcd, LineAndCharacterFunctions) {
   Machine m(DefaultProfile(), {}, nullptr);
   m.PowerOn();
   const char* line = "Corvex 286 ready";
-  for (int i = 0; i < 17; ++i) m.Write8(0x0080, static_cast<uint16_t>(i), static_cast<uint8_t>(line[i]));
+  for (int i = 0; i < 17; ++i) RealModeMemory(m.mem()).Write8(0x0080, static_cast<uint16_t>(i), static_cast<uint8_t>(line[i]));
   m.bios().Vendor(0x0601, 0, {0x0080, 0});
   EXPECT_EQ(m.Screen().lcd, "Corvex 286 ready");
-  m.Write8(0x0080, 0, '!');
-  m.Write8(0x0080, 1, 0);
+  RealModeMemory(m.mem()).Write8(0x0080, 0, '!');
+  RealModeMemory(m.mem()).Write8(0x0080, 1, 0);
   m.bios().Vendor(0x0600, 0, {0x0080, 0});
   EXPECT_EQ(m.Screen().lcd, "orvex 286 ready!");
 }
@@ -81,10 +82,10 @@ TEST(VendorBiosSpeed, SwitchTogglesTheReportedSpeed) {
   Machine m(DefaultProfile(), {}, nullptr);
   m.PowerOn();
   EXPECT_EQ(m.bios().Vendor(0x0402, 0, {}).al() & 0x0F, 6);
-  EXPECT_DOUBLE_EQ(m.cpu_hz(), 8'000'000.0);
+  EXPECT_DOUBLE_EQ(m.processor().clock_hz(), 8'000'000.0);
   m.SpeedSwitch();
   EXPECT_EQ(m.bios().Vendor(0x0402, 0, {}).al() & 0x0F, 8);
-  EXPECT_DOUBLE_EQ(m.cpu_hz(), 12'500'000.0);
+  EXPECT_DOUBLE_EQ(m.processor().clock_hz(), 12'500'000.0);
 }
 
 }  // namespace
