@@ -54,7 +54,7 @@ Machine::Machine(const Profile& profile, MachineOptions options, Host* host)
       host_(host),
       cpu_(scheduler_, mem_,
            {[this] { return pic_ && pic_->HasRequest(); }, [this] { return pic_->Acknowledge(); }},
-           {[this] { AfterTimeStep(); },
+           {[this](bool running) { AfterTimeStep(running); },
             [this](Nanos now, Nanos deadline) { return WaitInput(now, deadline); },
             [this] { ResetEntry(); },
             [](const std::string& message) { std::cerr << "fdu: " << message << "\n"; }}),
@@ -365,8 +365,10 @@ platform::Cpu& Machine::cpu() { return calls_->cpu; }
 
 // ---- processor ----
 
-void Machine::AfterTimeStep() {
-  if (host_) host_->Poll(*this, scheduler_.Now());
+void Machine::AfterTimeStep(bool running) {
+  // A key script gives its timed input only while the program runs, never
+  // into a HLT: what a run does stays the same however it waits.
+  if (host_ && running) host_->Poll(*this, scheduler_.Now());
   CheckHostRequests();
   if (options_.pacing != Pacing::kVirtual && !turbo_) PaceBusyWork();
 }

@@ -110,7 +110,7 @@ class Machine : public platform::Platform, public HostContext {
   void InitialisePics();
   void LoadCmos();
   void ResetEntry();
-  void AfterTimeStep();
+  void AfterTimeStep(bool running);
   Nanos WaitInput(Nanos now, Nanos deadline);
   void SaveCmos();
   void PaceBusyWork();

@@ -189,12 +189,14 @@ void Processor::CheckTimeLimit() const {
   if (scheduler_.Now() > time_limit_) throw HostError("the run passed its virtual time limit");
 }
 
-void Processor::Consume(Nanos cost) {
+void Processor::Consume(Nanos cost) { Advance(cost, /*running=*/true); }
+
+void Processor::Advance(Nanos cost, bool running) {
   Nanos target = scheduler_.Now() + cost;
   while (scheduler_.RunNextUntil(target)) AtInstructionBoundary();
   scheduler_.SetNow(target);
   AtInstructionBoundary();
-  if (board_.after_time_step) board_.after_time_step();
+  if (board_.after_time_step) board_.after_time_step(running);
   CheckTimeLimit();
 }
 
@@ -233,7 +235,7 @@ void Processor::Halt() {
     } else if (until == kNever) {
       Hung("HLT with nothing left that could interrupt it");
     }
-    Consume(std::max<Nanos>(until - now, 0));
+    Advance(std::max<Nanos>(until - now, 0), /*running=*/false);
   }
 }
 

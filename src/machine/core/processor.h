@@ -64,9 +64,10 @@ class Processor {
 
   // What the board around the processor does for it.
   struct Board {
-    // After every stretch of time the processor consumed: the host's poll,
-    // pacing against the wall clock.
-    std::function<void()> after_time_step;
+    // After every stretch of time the processor consumed: pacing against
+    // the wall clock, and the host's poll where the program runs (`running`;
+    // false while it stands in a HLT, where no input may be given).
+    std::function<void(bool running)> after_time_step;
     // An input point with nothing due before `deadline`: returns the
     // virtual time to go on at (kNever: nothing will ever come).
     std::function<Nanos(Nanos now, Nanos deadline)> wait_input;
@@ -202,6 +203,7 @@ class Processor {
   };
 
   void AtInstructionBoundary();
+  void Advance(Nanos cost, bool running);
   bool DeliverNmi();
   void RunNative(uint32_t linear, Regs& r, bool clear_if);
   void CheckTimeLimit() const;

@@ -22,7 +22,9 @@ class ProcessorTest : public ::testing::Test {
                 request_.reset();
                 return v;
               }},
-             {nullptr,
+             {[this](bool running) {
+                if (running) ++polls_;
+              },
               [this](Nanos, Nanos deadline) {
                 ++input_points_;
                 return deadline;
@@ -46,6 +48,7 @@ class ProcessorTest : public ::testing::Test {
   MemoryBus mem_;
   std::optional<uint8_t> request_;
   int input_points_ = 0;
+  int polls_ = 0;
   int resets_ = 0;
   std::optional<platform::FarPtr> resume_;
   std::vector<std::string> reports_;
@@ -61,8 +64,10 @@ TEST_F(ProcessorTest, HaltEndsAtTheInterruptThatWakesIt) {
   cpu_.Halt();
   EXPECT_EQ(taken, std::vector<Nanos>{3 * kMilli});
   EXPECT_EQ(scheduler_.Now(), 3 * kMilli);
-  // A HLT is no input point: the host was never asked for input.
+  // A HLT is no input point: the host was never asked for input, nor
+  // polled for what it might give while the program runs.
   EXPECT_EQ(input_points_, 0);
+  EXPECT_EQ(polls_, 0);
   cpu_.Halt();
   EXPECT_EQ(taken.size(), 2u);
 }
