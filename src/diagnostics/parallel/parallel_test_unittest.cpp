@@ -31,9 +31,9 @@ struct MachineAfter {
 
 std::function<void(machine::Machine&)> Capture(MachineAfter& out) {
   return [&out](machine::Machine& m) {
-    out.vector_0d = m.Vector(0x0D);
-    out.vector_0e = m.Vector(0x0E);
-    out.vector_0f = m.Vector(0x0F);
+    out.vector_0d = m.processor().Vector(0x0D);
+    out.vector_0e = m.processor().Vector(0x0E);
+    out.vector_0f = m.processor().Vector(0x0F);
     out.master_mask = m.io().In(0x21);
   };
 }

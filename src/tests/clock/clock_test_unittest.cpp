@@ -129,7 +129,7 @@ std::function<void(machine::Machine&)> Capture(MachineAfter& out) {
   return [&out](machine::Machine& m) {
     out.time = m.bios().ReadRtcTime();
     out.date = m.bios().ReadRtcDate();
-    out.vector_4a = m.Vector(0x4A);
+    out.vector_4a = m.processor().Vector(0x4A);
     out.master_mask = m.io().In(0x21);
     out.slave_mask = m.io().In(0xA1);
   };
@@ -197,7 +197,7 @@ TEST(ClockTestRun, GoodClockPassesInAboutThirtySecondsAtAnySpeed) {
 TEST(ClockTestRun, EachFaultFailsItsCheck) {
   struct Case {
     const char* what;
-    machine::RtcFaultsProfile faults;
+    machine::Mc146818::Faults faults;
     bool accuracy_fails, interrupt_fails;
   };
   const Case cases[] = {
