@@ -558,14 +558,17 @@ void ReadKbcFaults(Section& s, I8042Faults& faults) {
 
 // ---- end memory and keyboard controller faults ----
 
-// Faults put into the hardware, one table per device.
+// [faults.rtc]: the clock chip's own fault type.
+void ReadRtcFaults(Section& rtc, Mc146818::Faults& f) {
+  rtc.Flag("stopped", f.stopped).Flag("fast", f.fast).Flag("alarm_not_wired", f.alarm_not_wired);
+  // A dead oscillator cannot also run fast; saying both is a mistake in the file.
+  if (f.stopped && f.fast) rtc.Fail("fast", "cannot be true together with faults.rtc.stopped");
+}
+
+// Faults put into the hardware, one table per device, each read into the
+// device's own Faults type.
 void ReadFaults(Section& s, Profile& p) {
-  s.Table("rtc", [&](Section& rtc) {
-    RtcFaultsProfile& f = p.rtc_faults;
-    rtc.Flag("stopped", f.stopped).Flag("fast", f.fast).Flag("alarm_not_wired", f.alarm_not_wired);
-    // A dead oscillator cannot also run fast; saying both is a mistake in the file.
-    if (f.stopped && f.fast) rtc.Fail("fast", "cannot be true together with faults.rtc.stopped");
-  });
+  s.Table("rtc", [&](Section& rtc) { ReadRtcFaults(rtc, p.rtc_faults); });
   ReadMemoryFaults(s, p.memory_faults);
   ReadKbcFaults(s, p.kbc_faults);
   s.Table("front_panel", [&](Section& panel) {

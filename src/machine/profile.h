@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "machine/core/memory_bus.h"
-#include "machine/devices/i8042_faults.h"
 #include "machine/devices/clock_select.h"
 #include "machine/devices/front_panel.h"
+#include "machine/devices/i8042_faults.h"
+#include "machine/devices/mc146818.h"
 #include "machine/devices/parallel_port.h"
 
 namespace machine {
@@ -53,14 +54,6 @@ struct DiskTypeProfile {
 struct MultiportBoardProfile {
   uint8_t bank = 0;  // window at bank × 10000h
   friend bool operator==(const MultiportBoardProfile&, const MultiportBoardProfile&) = default;
-};
-
-// Faults of the real time clock for the diagnostics to find.
-struct RtcFaultsProfile {
-  bool stopped = false;          // the oscillator is dead: the time never moves
-  bool fast = false;             // the time base runs a quarter fast
-  bool alarm_not_wired = false;  // the alarm is flagged but never reaches IRQ 8
-  friend bool operator==(const RtcFaultsProfile&, const RtcFaultsProfile&) = default;
 };
 
 struct Profile {
@@ -109,7 +102,7 @@ struct Profile {
   std::string rtc_start = "1987-10-06 09:00:00";
 
   // [faults.rtc]
-  RtcFaultsProfile rtc_faults;
+  Mc146818::Faults rtc_faults;
   // [[faults.memory]]
   MemoryFaults memory_faults;
   // [faults.kbc]

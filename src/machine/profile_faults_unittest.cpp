@@ -9,12 +9,12 @@
 namespace machine {
 namespace {
 
-RtcFaultsProfile Parse(std::string_view text) { return ParseProfile(text, "f.toml").rtc_faults; }
+Mc146818::Faults Parse(std::string_view text) { return ParseProfile(text, "f.toml").rtc_faults; }
 
 TEST(ParseFaultsTest, ReadsEachRtcFault) {
   struct Case {
     std::string_view text;
-    RtcFaultsProfile expected;
+    Mc146818::Faults expected;
   };
   const Case cases[] = {
       {"", {}},
@@ -119,7 +119,7 @@ TEST(ParseFaultsTest, ShippedSpeedAndPanelProfilesAreTheMachinesTheirNamesSay) {
 TEST(ParseFaultsTest, ShippedFaultProfilesEachCarryTheirFault) {
   struct Case {
     const char* file;
-    RtcFaultsProfile expected;
+    Mc146818::Faults expected;
   };
   const Case cases[] = {
       {"faulty-rtc-stopped.toml", {true, false, false}},
@@ -266,7 +266,7 @@ TEST(ParseFaultsTest, ShippedMemoryAndControllerFaultProfiles) {
     const Profile p = LoadProfileFile(std::string(FDU_SOURCE_DIR) + "/profiles/" + c.file);
     EXPECT_EQ(p.memory_faults.entries, c.memory);
     EXPECT_EQ(p.kbc_faults.a20_stuck, c.a20_stuck);
-    EXPECT_EQ(p.rtc_faults, RtcFaultsProfile{});
+    EXPECT_EQ(p.rtc_faults, Mc146818::Faults{});
   }
 }
 

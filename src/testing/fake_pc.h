@@ -279,7 +279,18 @@ class FakeCpu : public platform::Cpu {
   void CallInterruptRoutine(platform::FarPtr) override {}
   void Spin(uint32_t iterations, uint32_t) override { spun_ += iterations; }
   void Idle() override {}
+  // No reset comes to a fake: a HLT would never end.
+  void Halt() override { throw ExitCalled{-1}; }
   [[noreturn]] void ResetProcessor() override { throw ExitCalled{-1}; }
+  // The fake has no protected mode: nothing a test of a screen needs.
+  void LoadGdt(platform::FarPtr) override {}
+  void LoadIdt(platform::FarPtr) override {}
+  void LoadMsw(uint16_t) override {}
+  uint16_t StoreMsw() override { return 0xFFF0; }
+  bool JumpFar(uint16_t) override { return false; }
+  bool RepMovsb(platform::FarPtr, platform::FarPtr, uint16_t) override { return false; }
+  bool RepMovsw(platform::FarPtr, platform::FarPtr, uint16_t) override { return false; }
+  bool RepMovsd(platform::FarPtr, platform::FarPtr, uint16_t) override { return false; }
   bool interrupts_ = true;
   uint64_t spun_ = 0;
   std::vector<std::function<void()>> handlers_;

@@ -7,7 +7,9 @@
 #include "machine/bios/bda.h"
 #include "machine/bios/post_printers.h"
 #include "machine/layout.h"
-#include "machine/machine.h"
+#include "machine/core/memory_bus.h"
+#include "machine/core/real_mode_memory.h"
+#include "machine/profile.h"
 
 namespace machine {
 
@@ -21,9 +23,7 @@ uint32_t PageRound(uint32_t size) {
 }
 }  // namespace
 
-void MapMemory(Machine& m) {
-  const Profile& p = m.profile();
-  MemoryBus& mem = m.mem();
+void MapMemory(MemoryBus& mem, const Profile& p) {
   mem.Unmap(0, MemoryBus::kSize);
   mem.MapRam(0, PageRound(p.base_memory_kb * kKb));
   if (p.extended_memory_kb > 0) {
@@ -73,15 +73,15 @@ uint16_t EquipmentWord(const Profile& p) {
   return w;
 }
 
-void SetupBiosDataArea(Machine& m) {
-  const Profile& p = m.profile();
+void SetupBiosDataArea(MemoryBus& bus, PortBus& ports, const Profile& p) {
+  RealModeMemory m(bus);
   for (size_t i = 0; i < 4; ++i) {
     m.Write16(kBda, static_cast<uint16_t>(bda::kSerialBase + 2 * i),
               i < p.serial.size() ? p.serial[i].base : 0);
   }
   // The printer ports are the ones the probe finds, not the ones fitted: a
   // port whose latch does not read back is not there for the BIOS.
-  const std::vector<uint16_t> printers = FindPrinterPorts(m.ports());
+  const std::vector<uint16_t> printers = FindPrinterPorts(ports);
   for (size_t i = 0; i < 3; ++i) {
     m.Write16(kBda, static_cast<uint16_t>(bda::kParallelBase + 2 * i),
               i < printers.size() ? printers[i] : 0);

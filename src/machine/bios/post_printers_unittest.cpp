@@ -8,6 +8,7 @@
 #include <string>
 
 #include "machine/bios/post.h"
+#include "machine/core/real_mode_memory.h"
 #include "machine/machine.h"
 
 namespace machine {
@@ -49,7 +50,7 @@ TEST(PostPrintersTest, TheBasesThatReadBackBecomeLpt1To3InProbeOrder) {
     m.PowerOn();
     int count = 0;
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(m.Read16(0x40, static_cast<uint16_t>(0x08 + 2 * i)), c.bases[i]) << "LPT" << i + 1;
+      EXPECT_EQ(RealModeMemory(m.mem()).Read16(0x40, static_cast<uint16_t>(0x08 + 2 * i)), c.bases[i]) << "LPT" << i + 1;
       count += c.bases[i] != 0;
     }
     const uint16_t equipment = m.bios().EquipmentWord();
