@@ -9,6 +9,7 @@
 #include "console/keys.h"
 #include "console/pc.h"
 #include "console/print.h"
+#include "console/program_run.h"
 #include "console/text.h"
 #include "diagnostics/serial/uart_tests.h"
 #include "systest/error_display.h"
@@ -187,7 +188,7 @@ void DrawRunScreen() {
 
 void RunPasses(SerialTestState& s, const SerialPortContext& port, uint16_t& errors) {
   for (;;) {
-    port.State->FailedThisPass = false;
+    PortState(port).FailedThisPass = false;
     s.KeyPressed = false;
     WriteDos("\r\n");
     for (int number = 1; number <= kSerialTestCount; ++number) {
@@ -197,7 +198,7 @@ void RunPasses(SerialTestState& s, const SerialPortContext& port, uint16_t& erro
       WriteDos("\r\n");
       ReportSerialResult(port, number, flags);
     }
-    if (port.State->FailedThisPass) ++errors;
+    if (PortState(port).FailedThisPass) ++errors;
     if (s.Settings.Continuous && !s.KeyPressed) continue;
     while (!s.KeyPressed) {
       PollKeyboard(s);
@@ -209,9 +210,9 @@ void RunPasses(SerialTestState& s, const SerialPortContext& port, uint16_t& erro
 
 void StartRun(const SerialPortContext& port) {
   InitUart(port);
-  port.State->PassCount.fill(0);
-  port.State->FailCount.fill(0);
-  port.State->SavedMask = Pc().io().In(kPicMask);
+  PortState(port).PassCount.fill(0);
+  PortState(port).FailCount.fill(0);
+  PortState(port).SavedMask = Pc().io().In(kPicMask);
 }
 
 void TestCom1(SerialTestState& s) {
@@ -271,11 +272,11 @@ void PrintHistoryRows(const SerialPortContext& port) {
     std::string row(port.Labels[i]);
     std::array<uint8_t, 5> field;
     field.fill(' ');
-    FormatDecimalField(port.State->PassCount[i], field, 4);
+    FormatDecimalField(PortState(port).PassCount[i], field, 4);
     row.append(field.begin(), field.end());
     row += std::string(12, ' ');
     field.fill(' ');
-    FormatDecimalField(port.State->FailCount[i], field, 4);
+    FormatDecimalField(PortState(port).FailCount[i], field, 4);
     row.append(field.begin(), field.end());
     row += "\r\n";
     IndentLine();
@@ -305,10 +306,7 @@ void ShowHistory(const SerialTestState& s) {
 
 }  // namespace
 
-SerialTestState& SerialTestData() {
-  static SerialTestState state;
-  return state;
-}
+SerialTestState& SerialTestData() { return CurrentRun().Part<SerialTestState>(); }
 
 void ResetSerialErrorCounts() {
   TestErrorCounters& c = ErrorCounters();
@@ -317,8 +315,8 @@ void ResetSerialErrorCounts() {
   c.SerialCardErrors = 0;
   // A new run of the tests places the interrupt handlers afresh: a restart
   // of the machine has taken the old code addresses away.
-  Com1Context().State->Handler.reset();
-  Com2Context().State->Handler.reset();
+  PortState(Com1Context()).Handler.reset();
+  PortState(Com2Context()).Handler.reset();
 }
 
 void SerialPortTest() {

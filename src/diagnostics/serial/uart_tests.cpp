@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/pc.h"
+#include "console/program_run.h"
 #include "console/print.h"
 
 namespace fdu {
@@ -68,7 +69,14 @@ constexpr std::string_view kCom2Labels[] = {
     "COM2 Force Error Conditions Test    :    ", "COM2 Interrupt Test                 :    "};
 
 // The interrupt test's flags, shared with its handler.
-volatile uint8_t g_interrupt_flags = 0;
+struct UartTestRecord {
+  uint8_t InterruptFlags = 0;
+  SerialPortState Com1;
+  SerialPortState Com2;
+};
+
+UartTestRecord& Record() { return CurrentRun().Part<UartTestRecord>(); }
+uint8_t& InterruptFlags() { return Record().InterruptFlags; }
 
 uint8_t In(const SerialPortContext& port, uint16_t reg) {
   return Pc().io().In(static_cast<uint16_t>(port.IoBase + reg));
@@ -132,66 +140,66 @@ uint8_t RunLineCheck(const SerialPortContext& port, int check) {
 
 void UartInterruptHandler(const SerialPortContext& port) {
   Pc().io().Out(kPicCommand, port.EoiCommand);
-  g_interrupt_flags = static_cast<uint8_t>(g_interrupt_flags & ~kWaitingFlag);
+  InterruptFlags() = static_cast<uint8_t>(InterruptFlags() & ~kWaitingFlag);
 }
 
 // Flags of the interrupt test after the IIR has been read: bit 0 of IIR
 // into 80h when still pending, its bits 1..7 into flags bits 0..6.
 void MergeIir(uint8_t iir) {
-  uint8_t flags = g_interrupt_flags;
+  uint8_t flags = InterruptFlags();
   if (!(iir & kIirNotPending)) flags |= 0x80;
   flags |= static_cast<uint8_t>(iir >> 1);
-  g_interrupt_flags = flags;
+  InterruptFlags() = flags;
 }
 
-bool Failed() { return (g_interrupt_flags & 0xF0) != 0; }
+bool Failed() { return (InterruptFlags() & 0xF0) != 0; }
 
 void Provoke(const SerialPortContext& port, uint16_t status_register, uint8_t value,
              uint8_t enable) {
   platform::Cpu& cpu = Pc().cpu();
-  g_interrupt_flags = static_cast<uint8_t>(g_interrupt_flags | kWaitingFlag);
+  InterruptFlags() = static_cast<uint8_t>(InterruptFlags() | kWaitingFlag);
   Out(port, status_register, value);
   Out(port, kIer, enable);
   cpu.EnableInterrupts();
-  for (uint32_t i = 0; i < kInterruptPolls && (g_interrupt_flags & kWaitingFlag); ++i) {
+  for (uint32_t i = 0; i < kInterruptPolls && (InterruptFlags() & kWaitingFlag); ++i) {
     cpu.Spin(1, kPollCycles);
   }
   cpu.DisableInterrupts();
   const uint8_t iir = In(port, kIir);
-  uint8_t flags = g_interrupt_flags;
+  uint8_t flags = InterruptFlags();
   if (iir & kIirNotPending) flags |= 0x20;
   if (((iir >> 1) & 0x03) != (flags & 0x03)) flags |= 0x40;
-  g_interrupt_flags = flags;
+  InterruptFlags() = flags;
   In(port, status_register);
   MergeIir(In(port, kIir));
 }
 
 void RunProvocations(const SerialPortContext& port) {
   for (uint8_t x : {0x02, 0x04, 0x08, 0x10}) {
-    g_interrupt_flags = 0x03;
+    InterruptFlags() = 0x03;
     Provoke(port, kLsr, x, 0x04);
     if (Failed()) return;
   }
-  g_interrupt_flags = 0x02;
+  InterruptFlags() = 0x02;
   Provoke(port, kLsr, 0x01, 0x01);
   // Reading the line status leaves the data ready: the receiver buffer is
   // read before the interrupt is checked again.
-  g_interrupt_flags = static_cast<uint8_t>(g_interrupt_flags & ~0x80);
+  InterruptFlags() = static_cast<uint8_t>(InterruptFlags() & ~0x80);
   In(port, kRbr);
   MergeIir(In(port, kIir));
   if (Failed()) return;
-  g_interrupt_flags = 0x01;
+  InterruptFlags() = 0x01;
   Provoke(port, kLsr, 0x20, 0x02);
-  g_interrupt_flags = static_cast<uint8_t>(g_interrupt_flags & ~0x80);
+  InterruptFlags() = static_cast<uint8_t>(InterruptFlags() & ~0x80);
   Out(port, kIer, 0);
   MergeIir(In(port, kIir));
   if (Failed()) return;
   for (uint8_t x : {0x01, 0x02, 0x04, 0x08}) {
-    g_interrupt_flags = static_cast<uint8_t>(g_interrupt_flags & ~0x03);
+    InterruptFlags() = static_cast<uint8_t>(InterruptFlags() & ~0x03);
     Provoke(port, kMsr, x, 0x08);
     if (Failed()) return;
   }
-  g_interrupt_flags = 0;
+  InterruptFlags() = 0;
 }
 
 // ---- the log line ----
@@ -260,20 +268,17 @@ void WriteDos(std::string_view text) {
 
 }  // namespace
 
-const SerialPortContext& Com1Context() {
-  static SerialPortState state;
-  static const SerialPortContext context{
-      0x3F8, 4, 0x0C, 0xEF, 0x64, {kCom1Labels[0], kCom1Labels[1], kCom1Labels[2], kCom1Labels[3]},
-      &state};
-  return context;
-}
+// The two ports' constants; what changes during a run is in their records.
+constexpr SerialPortContext kCom1{
+    0x3F8, 4, 0x0C, 0xEF, 0x64, {kCom1Labels[0], kCom1Labels[1], kCom1Labels[2], kCom1Labels[3]}};
+constexpr SerialPortContext kCom2{
+    0x2F8, 3, 0x0B, 0xF7, 0x63, {kCom2Labels[0], kCom2Labels[1], kCom2Labels[2], kCom2Labels[3]}};
 
-const SerialPortContext& Com2Context() {
-  static SerialPortState state;
-  static const SerialPortContext context{
-      0x2F8, 3, 0x0B, 0xF7, 0x63, {kCom2Labels[0], kCom2Labels[1], kCom2Labels[2], kCom2Labels[3]},
-      &state};
-  return context;
+const SerialPortContext& Com1Context() { return kCom1; }
+const SerialPortContext& Com2Context() { return kCom2; }
+
+SerialPortState& PortState(const SerialPortContext& port) {
+  return port.IoBase == kCom1.IoBase ? Record().Com1 : Record().Com2;
 }
 
 void InitUart(const SerialPortContext& port) {
@@ -333,7 +338,7 @@ SerialResultFlags ForceErrorConditionsTest(const SerialPortContext& port) {
 SerialResultFlags SerialInterruptTest(const SerialPortContext& port) {
   platform::Cpu& cpu = Pc().cpu();
   platform::Dos& dos = Pc().dos();
-  SerialPortState& state = *port.State;
+  SerialPortState& state = PortState(port);
   if (!state.Handler) {
     const SerialPortContext* p = &port;
     state.Handler = cpu.InstallHandler([p] { UartInterruptHandler(*p); });
@@ -344,9 +349,9 @@ SerialResultFlags SerialInterruptTest(const SerialPortContext& port) {
   Out(port, kMcr, static_cast<uint8_t>(In(port, kMcr) | kMcrOut2));
   Pc().io().Out(kPicMask, port.TestMask);
 
-  g_interrupt_flags = 0;
+  InterruptFlags() = 0;
   RunProvocations(port);
-  const uint8_t flags = g_interrupt_flags;
+  const uint8_t flags = InterruptFlags();
 
   Out(port, kIer, 0);
   Out(port, kMcr, static_cast<uint8_t>(In(port, kMcr) & ~kMcrOut2));
@@ -371,7 +376,7 @@ SerialResultFlags RunUartTest(const SerialPortContext& port, int number) {
 }
 
 void ReportSerialResult(const SerialPortContext& port, int number, SerialResultFlags flags) {
-  SerialPortState& state = *port.State;
+  SerialPortState& state = PortState(port);
   const size_t index = static_cast<size_t>(number - 1);
   PrintText(port.Labels[index]);
   if (flags == 0) {

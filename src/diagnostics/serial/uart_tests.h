@@ -14,7 +14,8 @@ namespace fdu {
 
 inline constexpr int kSerialTestCount = 4;
 
-// One port's counts and run state, kept by the serial port test.
+// One port's counts and run state, kept by the serial port test for the
+// whole program run.
 struct SerialPortState {
   std::array<uint16_t, kSerialTestCount> PassCount{};
   std::array<uint16_t, kSerialTestCount> FailCount{};
@@ -31,11 +32,13 @@ struct SerialPortContext {
   uint8_t TestMask;    // written to port 21h during the interrupt test
   uint8_t EoiCommand;  // specific end of interrupt for the port's IRQ
   std::array<std::string_view, kSerialTestCount> Labels;  // 41 characters each
-  SerialPortState* State;
 };
 
 const SerialPortContext& Com1Context();
 const SerialPortContext& Com2Context();
+// The port's record in the current run: each start of the program begins
+// with zero counts and no handler placed.
+SerialPortState& PortState(const SerialPortContext& port);
 
 // 8-bit fault flags of one test run; 0 = pass.
 using SerialResultFlags = uint8_t;

@@ -4,31 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "console/console_state.h"
 #include "console/pc.h"
-#include "frontend/headless/run_headless.h"
-#include "machine/machine.h"
-#include "machine/profile.h"
+#include "testing/systest_run.h"
 
 namespace fdu {
 namespace {
 
 // Runs `body` as the program on a machine of the default profile with
 // `toml` over it; `after` sees the machine when it is done.
-void OnMachine(std::string_view toml, const std::function<void()>& body,
-               const std::function<void(machine::Machine&)>& after = {}) {
-  machine::MachineOptions options;
-  options.pacing = machine::Pacing::kVirtual;
-  std::ostringstream out;
-  frontend::RunHeadless(machine::ParseProfile(toml, "test profile"), options, {},
-                        [&](platform::Platform& pc) {
-                          BindPc(pc);
-                          body();
-                        },
-                        out, false, after);
+testing::RunResult OnMachine(std::string_view toml, const std::function<void()>& body,
+                             const std::function<void(platform::Platform&)>& after = {}) {
+  return testing::RunOnProfile(toml, "", body, false, after);
 }
 
 struct Flags {
@@ -42,10 +33,8 @@ std::ostream& operator<<(std::ostream& os, const Flags& f) {
 }
 
 Flags RunAll(const SerialPortContext& port) {
-  // Each machine is a new run: its handler is placed afresh.
-  *port.State = {};
   InitUart(port);
-  port.State->SavedMask = Pc().io().In(0x21);
+  PortState(port).SavedMask = Pc().io().In(0x21);
   Flags f{};
   f.data = TransmitReceiveDataTest(port);
   f.control = ControlLinesTest(port);
@@ -107,42 +96,51 @@ TEST(UartTestsTest, EachFaultFailsTheTestsThatLookAtIt) {
 }
 
 TEST(UartTestsTest, TheSetUpLeavesNineThousandSixHundredBitsPerSecond) {
-  machine::Nanos character = 0;
+  struct Seen {
+    uint8_t lcr = 0, ier = 0xFF, mcr = 0xFF, divisor_low = 0, divisor_high = 0xFF;
+  } seen;
   OnMachine("", [] { InitUart(Com2Context()); },
-            [&](machine::Machine& m) {
-              EXPECT_EQ(m.ports().Peek(0x2FB), 0x07);
-              EXPECT_EQ(m.ports().Peek(0x2F9), 0x00);
-              EXPECT_EQ(m.ports().Peek(0x2FC), 0x00);
-              m.ports().Out(0x2FB, 0x87);
-              EXPECT_EQ(m.ports().Peek(0x2F8), 0x0C);
-              m.ports().Out(0x2FB, 0x07);
-              character = 1;
+            [&](platform::Platform& pc) {
+              platform::Io& io = pc.io();
+              seen.lcr = io.In(0x2FB);
+              seen.ier = io.In(0x2F9);
+              seen.mcr = io.In(0x2FC);
+              io.Out(0x2FB, 0x87);
+              seen.divisor_low = io.In(0x2F8);
+              seen.divisor_high = io.In(0x2F9);
+              io.Out(0x2FB, 0x07);
             });
-  EXPECT_EQ(character, 1);
+  EXPECT_EQ(seen.lcr, 0x07);  // 8 data bits, 2 stop bits, no parity, DLAB off
+  EXPECT_EQ(seen.ier, 0x00);
+  EXPECT_EQ(seen.mcr, 0x00);
+  EXPECT_EQ(seen.divisor_low, 0x0C);
+  EXPECT_EQ(seen.divisor_high, 0x00);
 }
 
-// The screen text of row `row` (1-based), trailing blanks cut.
-std::string Row(machine::Machine& m, int row) {
-  const machine::ScreenView v = m.Screen();
+// The screen text of row `row` (1-based) of the colour text page, trailing
+// blanks cut.
+std::string Row(platform::Platform& pc, int row) {
+  constexpr int kColumns = 80;
   std::string s;
-  for (int c = 0; c < v.columns; ++c) s += static_cast<char>(v.cells[((row - 1) * v.columns + c) * 2]);
+  for (int c = 0; c < kColumns; ++c) {
+    s += static_cast<char>(
+        pc.memory().ReadByte({0xB800, static_cast<uint16_t>(((row - 1) * kColumns + c) * 2)}));
+  }
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
 }
 
 TEST(UartTestsTest, AFailureLineHasTheFlagDigitsAndTheMessagesInBitOrder) {
-  SerialPortState& state = *Com1Context().State;
-  state = {};
   std::vector<std::string> rows;
-  OnMachine("", [] {
+  const testing::RunResult run = OnMachine("", [] {
     Console().PaletteIndex = 5;
     Pc().video().SetCursorPosition(0, 0);
     ReportSerialResult(Com1Context(), 2, 0x12);
     ReportSerialResult(Com1Context(), 3, 0x24);
     ReportSerialResult(Com1Context(), 1, 0x00);
   },
-            [&](machine::Machine& m) {
-              for (int r = 1; r <= 10; ++r) rows.push_back(Row(m, r));
+            [&](platform::Platform& pc) {
+              for (int r = 1; r <= 10; ++r) rows.push_back(Row(pc, r));
             });
   const std::vector<std::string> expected = {
       "COM1 Control Lines Test             :                 ****  FAIL  ****",
@@ -157,6 +155,8 @@ TEST(UartTestsTest, AFailureLineHasTheFlagDigitsAndTheMessagesInBitOrder) {
       "",
   };
   EXPECT_EQ(rows, expected);
+  const testing::LookAt look(run);
+  const SerialPortState& state = PortState(Com1Context());
   EXPECT_EQ(state.FailCount[1], 1);
   EXPECT_EQ(state.FailCount[2], 1);
   EXPECT_EQ(state.PassCount[0], 1);

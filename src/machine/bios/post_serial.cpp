@@ -14,8 +14,6 @@ constexpr uint16_t kIir = 2;
 constexpr uint8_t kIirFixedZero = 0xF8;  // IIR bits a UART always reads as 0
 constexpr uint8_t kIerProbe = 0x0F;      // the four enables, which read back
 constexpr uint8_t kIerUnused = 0xF0;     // IER bits a UART always reads as 0
-constexpr uint16_t kEquipmentSerialMask = 0x0E00;
-constexpr int kEquipmentSerialShift = 9;
 constexpr size_t kComTableWords = 4;
 constexpr uint8_t kSerialTimeout = 1;  // the AT BIOS's time-out count
 }  // namespace

@@ -22,4 +22,8 @@ std::vector<uint16_t> ProbeSerialPorts(PortBus& ports);
 // time-out bytes and the serial count (equipment word bits 11..9).
 void RecordSerialPorts(MemoryBus& mem, std::span<const uint16_t> bases);
 
+// Equipment word bits 11-9: the number of serial ports.
+inline constexpr uint16_t kEquipmentSerialShift = 9;
+inline constexpr uint16_t kEquipmentSerialMask = 0x0E00;
+
 }  // namespace machine
