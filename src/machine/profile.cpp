@@ -441,6 +441,9 @@ constexpr size_t kMaxMultiportBoards = 12;
 constexpr size_t kMaxDiskTypes = 255;
 constexpr uint16_t kSerialPortCount = 8;    // ports a UART decodes
 constexpr uint16_t kParallelPortCount = 3;  // data, status, control
+constexpr uint16_t kDisplayPortCount = 12;  // 3x0h-3xBh
+constexpr uint16_t kFrontPanelPorts = 0x28D;
+constexpr uint16_t kFrontPanelPortCount = 2;
 
 // One entry of the BIOS's own hard disk type list ([[vendor.disk_type]]).
 // Type, cylinders and heads must be given; the rest have the usual values.
@@ -737,13 +740,26 @@ void CheckPortsApart(std::string_view source, const Profile& p) {
   for (size_t i = 0; i < p.parallel.size(); ++i) {
     ranges.push_back({fmt::format("parallel[{}].base", i), p.parallel[i].base, kParallelPortCount});
   }
+  // The board's own ports where a serial port's base may fall (0x100 and
+  // up): a card there would answer together with them.
+  const size_t cards = ranges.size();
+  if (p.display != DisplayAdapter::kNone) {
+    const uint16_t video = p.display == DisplayAdapter::kMonochrome ? 0x3B0 : 0x3D0;
+    ranges.push_back({"the display adapter's ports", video, kDisplayPortCount});
+  }
+  if (p.vendor_extensions && p.front_panel) {
+    ranges.push_back({"the front panel's ports", kFrontPanelPorts, kFrontPanelPortCount});
+  }
   for (size_t i = 0; i < ranges.size(); ++i) {
-    for (size_t j = 0; j < i; ++j) {
+    for (size_t j = 0; j < std::min(i, cards); ++j) {
       const PortRange& a = ranges[i];
       const PortRange& b = ranges[j];
       if (a.base < b.base + b.count && b.base < a.base + a.count) {
+        // Name the card's key first: that is what the file can change.
+        const PortRange& card = i < cards ? a : b;
+        const PortRange& other = i < cards ? b : a;
         throw ProfileError(fmt::format("{}: {}: 0x{:X} overlaps {} (0x{:X})", OneLine(source),
-                                       a.key, a.base, b.key, b.base));
+                                       card.key, card.base, other.key, other.base));
       }
     }
   }

@@ -97,11 +97,23 @@ TEST(ProfileSerialTest, BadSerialValuesNameTheKeyAndTheProblem) {
        "s.toml: serial[0].faults.stuck_at: needs received_bit_stuck"},
       {"[[serial]]\n[serial.faults]\nbroken = true\n",
        "s.toml: serial[0].faults.broken: unknown key"},
+      // Where a card's ports would fall on the board's own.
+      {"[[serial]]\nbase = 0x3D8\nirq = 5\n",
+       "s.toml: serial[0].base: 0x3D8 overlaps the display adapter's ports (0x3D0)"},
+      {"[display]\nadapter = \"monochrome\"\n[[serial]]\nbase = 0x3B0\nirq = 5\n",
+       "s.toml: serial[0].base: 0x3B0 overlaps the display adapter's ports (0x3B0)"},
+      {"[[serial]]\nbase = 0x288\nirq = 5\n",
+       "s.toml: serial[0].base: 0x288 overlaps the front panel's ports (0x28D)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text));
     EXPECT_EQ(ErrorOf(c.text), c.message);
   }
+  // Without the adapter and the panel those ports are free.
+  EXPECT_NO_THROW(ParseProfile("[display]\nadapter = \"none\"\n[vendor]\nfront_panel = false\n"
+                               "[[serial]]\nbase = 0x3D8\nirq = 5\n[[serial]]\nbase = 0x288\n"
+                               "irq = 10\n",
+                               "s.toml"));
 }
 
 TEST(ProfileSerialTest, ShippedSerialProfilesDescribeTheirMachines) {
