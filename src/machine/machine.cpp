@@ -8,6 +8,7 @@
 #include "machine/calls/calls.h"
 #include "machine/calls/costs.h"
 #include "machine/bios/bda.h"
+#include "machine/bios/coprocessor_bios.h"
 #include "machine/bios/keyboard_bios.h"
 #include "machine/bios/post.h"
 #include "machine/bios/post_cmos.h"
@@ -17,6 +18,7 @@
 #include "machine/bios/vendor_bios.h"
 #include "machine/bios/video_bios.h"
 #include "machine/devices/front_panel.h"
+#include "machine/devices/i80287.h"
 #include "machine/devices/i8042.h"
 #include "machine/devices/i8254.h"
 #include "machine/devices/i8259.h"
@@ -100,10 +102,14 @@ void Machine::PowerOn() {
   keyboard_device_->Reset();
   kbc_->Reset();
   if (front_panel_) front_panel_->Reset();
+  if (coprocessor_) coprocessor_->Reset();
   set_high_speed(profile_.speed_selectable && profile_.start_high_speed);
   InstallFirmware();
   InitialisePics();
   SetupBiosDataArea(*this);
+  // ---- coprocessor ----
+  PostCoprocessor(mem_, coprocessor_.get());
+  // ---- end coprocessor ----
   PostCmosResult post = PostCmos(*rtc_, mem_,
                                  {cold, profile_.base_memory_kb, profile_.extended_memory_kb});
   (void)post;
@@ -205,6 +211,20 @@ void Machine::WireDevices() {
                                           Interrupt(0x4A, r);
                                         });
   dos_ = std::make_unique<DosServices>(*this);
+
+  // ---- coprocessor ----
+  // The 80287 runs at two thirds of the processor clock, as on the AT; its
+  // error latch sits at F0h and drives IRQ 13.
+  if (profile_.coprocessor) {
+    coprocessor_ = std::make_unique<I80287>(
+        scheduler_, irq(13), [this] { return cpu_hz_ * 2.0 / 3.0; }, profile_.coprocessor_faults);
+    ports_.Map(0xF0, 2, coprocessor_.get());
+  }
+  coprocessor_bios_ = std::make_unique<CoprocessorBios>(ports_, [this] {
+    Regs r;
+    Interrupt(0x02, r);
+  });
+  // ---- end coprocessor ----
 }
 
 void Machine::LoadCmos() {
@@ -269,6 +289,7 @@ void Machine::InstallFirmware() {
   install(0x19, &SystemBios::Int19, system_bios_.get());
   install(0x1A, &RtcBios::Int1A, rtc_bios_.get());
   install(0x70, &RtcBios::Int70, rtc_bios_.get());
+  install(0x75, &CoprocessorBios::Int75, coprocessor_bios_.get());
   SetVector(0x4A, AllocateNative(&RtcBios::Int4A));
   install(0x21, &DosServices::Int21, dos_.get());
   install(0x23, &DosServices::Int23, dos_.get());
@@ -347,6 +368,7 @@ platform::Bios& Machine::bios() { return calls_->bios; }
 platform::Io& Machine::io() { return calls_->io; }
 platform::Memory& Machine::memory() { return calls_->memory; }
 platform::Cpu& Machine::cpu() { return calls_->cpu; }
+platform::Coprocessor& Machine::coprocessor() { return calls_->coprocessor; }
 
 // ---- real-mode memory ----
 

@@ -40,6 +40,8 @@ class RtcBios;
 class CmosStore;
 class DosServices;
 class Calls;
+class I80287;
+class CoprocessorBios;
 
 // How virtual time relates to the wall clock.
 enum class Pacing {
@@ -86,6 +88,7 @@ class Machine : public platform::Platform, public HostContext {
   platform::Io& io() override;
   platform::Memory& memory() override;
   platform::Cpu& cpu() override;
+  platform::Coprocessor& coprocessor() override;
 
   // HostContext
   void KeyDown(KeyId key) override;
@@ -109,6 +112,8 @@ class Machine : public platform::Platform, public HostContext {
   I8042& kbc() { return *kbc_; }
   TextVideoAdapter& video_adapter() { return *video_adapter_; }
   VideoBios& video_bios() { return *video_bios_; }
+  // The 80287, null when none is fitted.
+  I80287* coprocessor_chip() { return coprocessor_.get(); }
   Host* host() { return host_; }
 
   // What went wrong with the kept state (a bad cmos.bin, say), one line each,
@@ -217,6 +222,8 @@ class Machine : public platform::Platform, public HostContext {
   std::unique_ptr<SystemBios> system_bios_;
   std::unique_ptr<RtcBios> rtc_bios_;
   std::unique_ptr<DosServices> dos_;
+  std::unique_ptr<I80287> coprocessor_;
+  std::unique_ptr<CoprocessorBios> coprocessor_bios_;
   std::unique_ptr<Calls> calls_;
 };
 

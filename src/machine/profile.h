@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/devices/i80287.h"
+
 namespace machine {
 
 enum class ConsoleType { kKeyboard, kTerminal };
@@ -98,6 +100,8 @@ struct Profile {
 
   // [faults.rtc]
   RtcFaultsProfile rtc_faults;
+  // [faults.coprocessor]
+  I80287Faults coprocessor_faults;
 
   friend bool operator==(const Profile&, const Profile&) = default;
 };

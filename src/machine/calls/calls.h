@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 
+#include "machine/calls/coprocessor_calls.h"
 #include "machine/core/regs.h"
 #include "platform/platform.h"
 
@@ -147,7 +148,7 @@ class CpuCalls : public platform::Cpu {
 // All groups together, as the machine hands them out.
 struct Calls {
   explicit Calls(Machine& m)
-      : video(m), keyboard(m), dos(m), bios(m), io(m), memory(m), cpu(m) {}
+      : video(m), keyboard(m), dos(m), bios(m), io(m), memory(m), cpu(m), coprocessor(m) {}
   VideoCalls video;
   KeyboardCalls keyboard;
   DosCalls dos;
@@ -155,6 +156,7 @@ struct Calls {
   IoCalls io;
   MemoryCalls memory;
   CpuCalls cpu;
+  CoprocessorCalls coprocessor;
 };
 
 }  // namespace machine
