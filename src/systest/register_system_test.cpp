@@ -7,6 +7,7 @@
 #include "systest/multiport_scan.h"
 #include "systest/test_contract.h"
 #include "systest/test_menu.h"
+#include "diagnostics/coprocessor/coprocessor_test.h"
 #include "tests/clock/clock_test.h"
 
 namespace fdu {
@@ -14,7 +15,10 @@ namespace fdu {
 namespace {
 
 // The component tests that exist; each later test adds its line here.
-void RegisterComponentTests() { RegisterClockTest(); }
+void RegisterComponentTests() {
+  RegisterClockTest();
+  RegisterCoprocessorTest();
+}
 
 // Start-up tells the menu once per run which entries the machine has; a run
 // (also one after a restart in the same process) starts with every test off.
