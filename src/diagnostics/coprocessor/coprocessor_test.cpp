@@ -5,6 +5,7 @@
 #include "console/keys.h"
 #include "console/pc.h"
 #include "console/print.h"
+#include "console/program_run.h"
 #include "systest/error_display.h"
 #include "systest/test_contract.h"
 
@@ -193,10 +194,7 @@ void ListCount(uint16_t count, std::string_view name) {
 
 }  // namespace
 
-CoprocessorTestState& CoprocessorTestData() {
-  static CoprocessorTestState state;
-  return state;
-}
+CoprocessorTestState& CoprocessorTestData() { return CurrentRun().Part<CoprocessorTestState>(); }
 
 void ResetCoprocessorTest() {
   ErrorCounters().CoprocessorErrors = 0;

@@ -25,6 +25,9 @@ struct CoprocessorTestState {
   std::optional<platform::FarPtr> error_handler;
 };
 
+// The test's record in the current run: each start of the program is a
+// fresh load of it, so counts and the placed handler of a run before a
+// restart are gone.
 CoprocessorTestState& CoprocessorTestData();
 
 // The register test's values, loaded in this order.

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "machine/bios/keyboard_bios.h"
-#include "machine/core/scheduler.h"
 #include "machine/devices/i8042.h"
 #include "machine/devices/keyboard.h"
+#include "machine/testing/device_bench.h"
 
 namespace machine {
 namespace {
@@ -22,29 +22,27 @@ class EoiCounter : public PortDevice {
 class KeyboardBiosWithControllerTest : public ::testing::Test {
  protected:
   KeyboardBiosWithControllerTest()
-      : keyboard_(scheduler_, KeyboardType::kMf101),
+      : keyboard_(bench_.scheduler(), KeyboardType::kMf101),
         kbc_(
-            scheduler_, keyboard_, IrqLine([this](bool level) { irq1_ = level; }), [] {},
-            [](bool) {}),
-        bios_(mem_, ports_, {}, {}, KeyboardType::kMf101) {
+            bench_.scheduler(), keyboard_, irq1_.Line(), [] {}, [](bool) {}),
+        bios_(mem_, bench_.ports(), {}, {}, KeyboardType::kMf101) {
     mem_.MapRam(0, 0x10000);
-    ports_.Map(0x20, 2, &pic_);
-    ports_.Map(0x60, 5, &kbc_);
+    bench_.Map(0x20, 2, pic_);
+    bench_.Map(0x60, 5, kbc_);
     bios_.Initialise();
   }
 
   // Lets `span` of virtual time pass, taking IRQ 1 whenever it is raised.
   void Run(Nanos span) {
-    Nanos end = scheduler_.Now() + span;
-    for (;;) {
-      while (irq1_) {
+    const Nanos end = bench_.Now() + span;
+    do {
+      while (irq1_.high()) {
         Regs r;
         ++interrupts_;
         bios_.Int09(r);
       }
-      if (!scheduler_.RunNextUntil(end)) break;
-    }
-    scheduler_.SetNow(end);
+    } while (bench_.RunNextEvent(end));
+    bench_.RunTo(end);
   }
   void Press(KeyId key) {
     keyboard_.KeyDown(key);
@@ -66,14 +64,13 @@ class KeyboardBiosWithControllerTest : public ::testing::Test {
   }
   uint8_t B(uint16_t off) { return mem_.Read(0x400 + off); }
 
-  Scheduler scheduler_;
+  DeviceBench bench_;
+  IrqProbe& irq1_ = bench_.Irq(1);
   MemoryBus mem_;
-  PortBus ports_;
   EoiCounter pic_;
   KeyboardDevice keyboard_;
   I8042 kbc_;
   KeyboardBios bios_;
-  bool irq1_ = false;
   int interrupts_ = 0;
 };
 

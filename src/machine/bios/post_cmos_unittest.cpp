@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "machine/testing/device_bench.h"
+
 namespace machine {
 namespace {
 
@@ -40,7 +42,7 @@ class PostCmosTest : public ::testing::Test {
  protected:
   void SetUp() override { mem_.MapRam(0, 0x10000); }
   void Load(const std::array<uint8_t, 64>& image, bool battery) {
-    rtc_ = std::make_unique<Mc146818>(sched_, IrqLine([this](bool l) { line_ = l; }));
+    rtc_ = std::make_unique<Mc146818>(bench_.scheduler(), irq8_.Line());
     rtc_->LoadImage(image, battery);
   }
   uint32_t Ticks() {
@@ -48,9 +50,9 @@ class PostCmosTest : public ::testing::Test {
            static_cast<uint32_t>(mem_.Read(0x46F)) << 24;
   }
 
-  Scheduler sched_;
+  DeviceBench bench_;
+  IrqProbe& irq8_ = bench_.Irq(8);
   MemoryBus mem_;
-  bool line_ = false;
   std::unique_ptr<Mc146818> rtc_;
 };
 
@@ -105,7 +107,7 @@ TEST_F(PostCmosTest, BatteryLossStartsTheClockAsABiosDoes) {
   EXPECT_EQ(rtc_->PeekRegister(C::kRegD), 0x80);
   // The divider now runs: the time moves.
   rtc_->SetDateTime({1987, 10, 6, 9, 0, 0});
-  sched_.SetNow(sched_.Now() + 3 * kSecond);
+  bench_.RunFor(3 * kSecond);
   EXPECT_EQ(rtc_->DateTime()->second, 3);
 }
 
@@ -143,14 +145,14 @@ TEST_F(PostCmosTest, InterruptsFromTheLastRunAreCleared) {
   image[C::kAlarmSeconds] = 0xFF;
   image[C::kRegB] = 0x02 | C::kAie | C::kUie | C::kPie | C::kDm;
   Load(image, true);
-  while (sched_.RunNextUntil(2 * kSecond)) {
+  while (bench_.RunNextEvent(2 * kSecond)) {
   }
   rtc_->PokeRegister(C::kRegB, image[C::kRegB] | C::kSet);  // and the time frozen
-  ASSERT_TRUE(line_);
+  ASSERT_TRUE(irq8_.high());
   PostCmos(*rtc_, mem_, {false, 640, 1024});
   EXPECT_EQ(rtc_->PeekRegister(C::kRegB), 0x02 | C::kDm);
   EXPECT_EQ(rtc_->PeekRegister(C::kRegC), 0x00);
-  EXPECT_FALSE(line_);
+  EXPECT_FALSE(irq8_.high());
 }
 
 TEST_F(PostCmosTest, ShutdownByte) {

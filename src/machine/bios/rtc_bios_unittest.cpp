@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine/devices/mc146818.h"
+#include "machine/testing/device_bench.h"
 
 namespace machine {
 namespace {
@@ -31,24 +32,18 @@ class RtcBiosTest : public ::testing::Test {
  protected:
   void SetUp() override {
     mem_.MapRam(0, 0x10000);
-    rtc_ = std::make_unique<Mc146818>(sched_, IrqLine([this](bool l) { line_ = l; }));
+    rtc_ = std::make_unique<Mc146818>(bench_.scheduler(), irq8_.Line());
     std::array<uint8_t, 64> image{};
     image[C::kRegA] = 0x26;
     image[C::kRegB] = 0x02;
     rtc_->LoadImage(image, true);
     rtc_->SetDateTime({1987, 10, 6, 9, 0, 0}, 500 * kMilli);
     rtc_->PokeRegister(0x32, 0x19);
-    ports_.Map(0x70, 2, rtc_.get());
-    ports_.Map(0x20, 2, &master_);
-    ports_.Map(0xA0, 2, &slave_);
+    bench_.Map(0x70, 2, *rtc_);
+    bench_.Map(0x20, 2, master_);
+    bench_.Map(0xA0, 2, slave_);
     bios_ = std::make_unique<RtcBios>(
-        mem_, ports_, [this](Nanos d) { RunFor(d); }, [this] { ++int4a_calls_; });
-  }
-  void RunFor(Nanos d) {
-    const Nanos t = sched_.Now() + d;
-    while (sched_.RunNextUntil(t)) {
-    }
-    sched_.SetNow(t);
+        mem_, bench_.ports(), [this](Nanos d) { bench_.RunFor(d); }, [this] { ++int4a_calls_; });
   }
   Regs Call(uint8_t ah, uint16_t cx = 0, uint16_t dx = 0) {
     Regs r;
@@ -59,11 +54,10 @@ class RtcBiosTest : public ::testing::Test {
     return r;
   }
 
-  Scheduler sched_;
+  DeviceBench bench_;
+  IrqProbe& irq8_ = bench_.Irq(8);
   MemoryBus mem_;
-  PortBus ports_;
   PicProbe master_, slave_;
-  bool line_ = false;
   int int4a_calls_ = 0;
   std::unique_ptr<Mc146818> rtc_;
   std::unique_ptr<RtcBios> bios_;
@@ -115,7 +109,7 @@ TEST_F(RtcBiosTest, ReadAndSetTimeAndDate) {
   EXPECT_EQ(t.dh(), 0x55);
   EXPECT_EQ(t.dl(), 0x01);
   // The clock runs on across midnight and the year end.
-  RunFor(6 * kSecond);
+  bench_.RunFor(6 * kSecond);
   t = Call(0x02);
   d = Call(0x04);
   EXPECT_EQ(t.ch(), 0x00);
@@ -127,13 +121,13 @@ TEST_F(RtcBiosTest, ReadAndSetTimeAndDate) {
 
 TEST_F(RtcBiosTest, ReadsWaitForTheUpdateToEnd) {
   // Into the update window: the ROM polls until UIP falls, then reads the new second.
-  RunFor(500 * kMilli - C::kUipLead + 10 * kMicro);
-  const Nanos before = sched_.Now();
+  bench_.RunFor(500 * kMilli - C::kUipLead + 10 * kMicro);
+  const Nanos before = bench_.Now();
   Regs t = Call(0x02);
   EXPECT_FALSE(t.cf);
   EXPECT_EQ(t.dh(), 0x01);
-  EXPECT_GE(sched_.Now() - before, C::kUipLead - 10 * kMicro);
-  EXPECT_LT(sched_.Now() - before, C::kUipLead);
+  EXPECT_GE(bench_.Now() - before, C::kUipLead - 10 * kMicro);
+  EXPECT_LT(bench_.Now() - before, C::kUipLead);
 }
 
 TEST_F(RtcBiosTest, StoppedDividerGivesCarry) {
@@ -154,14 +148,14 @@ TEST_F(RtcBiosTest, AlarmThroughInt70ToInt4A) {
   EXPECT_EQ(rtc_->PeekRegister(C::kAlarmSeconds), 0x03);
 
   // The IRQ comes with the update that reaches 09:00:03.
-  RunFor(2500 * kMilli - 1);
-  EXPECT_FALSE(line_);
-  RunFor(1);
-  ASSERT_TRUE(line_);
+  bench_.RunFor(2500 * kMilli - 1);
+  EXPECT_FALSE(irq8_.high());
+  bench_.RunFor(1);
+  ASSERT_TRUE(irq8_.high());
   Regs none;
   bios_->Int70(none);
   EXPECT_EQ(int4a_calls_, 1);
-  EXPECT_FALSE(line_);  // register C was read
+  EXPECT_FALSE(irq8_.high());  // register C was read
   EXPECT_EQ(slave_.commands, std::vector<uint8_t>{0x20});
   EXPECT_EQ(master_.commands, std::vector<uint8_t>{0x20});
   EXPECT_EQ(rtc_->index(), C::kRegD);
@@ -174,18 +168,18 @@ TEST_F(RtcBiosTest, AlarmThroughInt70ToInt4A) {
 
 TEST_F(RtcBiosTest, StrayPeriodicInterruptIsSwitchedOff) {
   rtc_->PokeRegister(C::kRegB, 0x02 | C::kPie);
-  RunFor(kMilli);
-  ASSERT_TRUE(line_);
+  bench_.RunFor(kMilli);
+  ASSERT_TRUE(irq8_.high());
   Regs none;
   bios_->Int70(none);
   EXPECT_EQ(int4a_calls_, 0);
   EXPECT_EQ(rtc_->PeekRegister(C::kRegB) & C::kPie, 0);
-  RunFor(10 * kMilli);
-  EXPECT_FALSE(line_);
+  bench_.RunFor(10 * kMilli);
+  EXPECT_FALSE(irq8_.high());
   // With an event wait running the periodic interrupt stays on.
   mem_.Write(0x4A0, 1);
   rtc_->PokeRegister(C::kRegB, 0x02 | C::kPie);
-  RunFor(kMilli);
+  bench_.RunFor(kMilli);
   bios_->Int70(none);
   EXPECT_EQ(rtc_->PeekRegister(C::kRegB) & C::kPie, C::kPie);
 }

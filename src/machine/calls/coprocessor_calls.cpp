@@ -2,7 +2,7 @@
 
 #include "machine/calls/costs.h"
 #include "machine/devices/i80287.h"
-#include "machine/machine.h"
+#include "machine/core/processor.h"
 
 namespace machine {
 
@@ -13,15 +13,15 @@ constexpr Nanos kBusyPoll = 10 * kMicro;
 }  // namespace
 
 I80287* CoprocessorCalls::Begin(bool waits, bool memory_operand) {
-  m_.Consume(kCpuInstructionCost + (memory_operand ? kMemoryAccessCost : 0));
-  I80287* chip = m_.coprocessor_chip();
+  cpu_.Consume(kCpuInstructionCost + (memory_operand ? kMemoryAccessCost : 0));
+  I80287* chip = chip_;
   if (chip == nullptr || !waits) return chip;
   // The 80286 waits on BUSY# with interrupts open. While the board's latch
   // holds it after an error, only a handler writing port F0h lets it go on:
   // with IRQ 13 masked the machine hangs here as an AT does.
   while (chip->BusyToProcessor()) {
-    const Nanos left = chip->busy_until() - m_.Now();
-    m_.Consume(left > 0 ? left : kBusyPoll);
+    const Nanos left = chip->busy_left();
+    cpu_.Consume(left > 0 ? left : kBusyPoll);
   }
   return chip;
 }

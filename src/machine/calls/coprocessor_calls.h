@@ -8,12 +8,13 @@
 
 namespace machine {
 
-class Machine;
+class Processor;
 class I80287;
 
 class CoprocessorCalls : public platform::Coprocessor {
  public:
-  explicit CoprocessorCalls(Machine& m) : m_(m) {}
+  // `chip`: the 80287, null when none is fitted.
+  CoprocessorCalls(Processor& cpu, I80287* chip) : cpu_(cpu), chip_(chip) {}
   void Fninit() override;
   void Fnstcw(uint16_t* word) override;
   void Fldcw(uint16_t word) override;
@@ -30,7 +31,8 @@ class CoprocessorCalls : public platform::Coprocessor {
   // The processor's part of one instruction: its time, then, for a waiting
   // one, BUSY#. Gives the chip, or null where none is fitted.
   I80287* Begin(bool waits, bool memory_operand);
-  Machine& m_;
+  Processor& cpu_;
+  I80287* chip_;
 };
 
 }  // namespace machine

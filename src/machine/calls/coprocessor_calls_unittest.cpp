@@ -6,8 +6,6 @@
 
 #include <string>
 
-#include "machine/devices/i80287.h"
-#include "machine/devices/i8259.h"
 #include "machine/machine.h"
 
 namespace machine {
@@ -24,6 +22,31 @@ struct Board {
   void OpenIrq13() {
     m.io().Out(0xA1, static_cast<uint8_t>(m.io().In(0xA1) & ~0x20));
     m.io().Out(0x21, static_cast<uint8_t>(m.io().In(0x21) & ~0x04));
+  }
+  // The in-service register of the 8259 at `command` (20h or A0h), read as a
+  // program does with OCW3.
+  uint8_t InService(uint16_t command) {
+    m.io().Out(command, 0x0B);
+    const uint8_t isr = m.io().In(command);
+    m.io().Out(command, 0x0A);
+    return isr;
+  }
+  // How long a WAIT takes; the timer's next tick writes F0h, so a WAIT held
+  // by the error latch ends there instead of hanging the processor. (Inside
+  // an interrupt handler no tick comes: a held WAIT there hangs the run.)
+  Nanos WaitTime() {
+    const platform::FarPtr timer = m.dos().GetVector(0x08);
+    const platform::FarPtr release = m.cpu().InstallHandler([this, timer] {
+      m.io().Out(0xF0, 0x00);
+      m.cpu().CallInterruptRoutine(timer);
+    });
+    m.dos().SetVector(0x08, release);
+    m.cpu().EnableInterrupts();
+    const Nanos start = m.Now();
+    fpu().Fwait();
+    const Nanos took = m.Now() - start;
+    m.dos().SetVector(0x08, timer);
+    return took;
   }
   // 3 / 0 with the zero divide unmasked.
   void DivideByZero() {
@@ -99,11 +122,9 @@ TEST(CoprocessorCallsTest, WaitingInstructionsWaitForTheChip) {
 TEST(CoprocessorCallsTest, ZeroDivideInterruptReachesVector75hThroughTheSlave8259) {
   Board b;
   int seen = 0;
-  bool latch_held_in_handler = false;
   const platform::FarPtr old = b.m.dos().GetVector(0x75);
   b.m.dos().SetVector(0x75, b.m.cpu().InstallHandler([&] {
     ++seen;
-    latch_held_in_handler = b.m.coprocessor_chip()->latched();
     b.m.io().Out(0xF0, 0x00);
     b.m.io().Out(0xA0, 0x20);
     b.m.io().Out(0x20, 0x20);
@@ -113,8 +134,7 @@ TEST(CoprocessorCallsTest, ZeroDivideInterruptReachesVector75hThroughTheSlave825
   EXPECT_EQ(seen, 0);  // the divisor is seen a few microseconds later
   b.m.cpu().Spin(15);
   EXPECT_EQ(seen, 1);
-  EXPECT_TRUE(latch_held_in_handler);
-  EXPECT_EQ(b.m.pic().slave().isr(), 0);
+  EXPECT_EQ(b.InService(0xA0), 0);
   uint16_t status = 0;
   b.fpu().Fnstsw(&status);
   EXPECT_EQ(status & 0x80FF, 0x8084);  // B, ES, ZE
@@ -128,21 +148,38 @@ TEST(CoprocessorCallsTest, ZeroDivideInterruptReachesVector75hThroughTheSlave825
   b.m.dos().SetVector(0x75, old);
 }
 
+TEST(CoprocessorCallsTest, TheLatchOutlastsAHandlerThatDoesNotWriteF0h) {
+  Board b;
+  int seen = 0;
+  b.m.dos().SetVector(0x75, b.m.cpu().InstallHandler([&] {
+    ++seen;
+    b.m.io().Out(0xA0, 0x20);
+    b.m.io().Out(0x20, 0x20);
+  }));
+  b.OpenIrq13();
+  b.DivideByZero();
+  b.m.cpu().Spin(15);
+  EXPECT_EQ(seen, 1);
+  // Held until the timer's tick writes F0h.
+  EXPECT_GT(b.WaitTime(), 10 * kMicro);
+  EXPECT_LT(b.WaitTime(), 10 * kMicro);
+}
+
 TEST(CoprocessorCallsTest, TheBiosInt75hClearsTheLatchEndsTheInterruptAndIssuesInt02h) {
   Board b;
   int nmi = 0;
   bool latch_clear_at_int02 = false;
   b.m.dos().SetVector(0x02, b.m.cpu().InstallHandler([&] {
     ++nmi;
-    latch_clear_at_int02 = !b.m.coprocessor_chip()->latched();
+    latch_clear_at_int02 = b.WaitTime() < 10 * kMicro;
   }));
   b.OpenIrq13();
   b.DivideByZero();
   b.m.cpu().Spin(15);
   EXPECT_EQ(nmi, 1);
   EXPECT_TRUE(latch_clear_at_int02);
-  EXPECT_EQ(b.m.pic().slave().isr(), 0);
-  EXPECT_EQ(b.m.pic().master().isr(), 0);
+  EXPECT_EQ(b.InService(0xA0), 0);
+  EXPECT_EQ(b.InService(0x20), 0);
 }
 
 TEST(CoprocessorCallsTest, WhileTheLatchHoldsBusyTheProcessorWaitsAndTakesInterrupts) {
@@ -160,7 +197,10 @@ TEST(CoprocessorCallsTest, WhileTheLatchHoldsBusyTheProcessorWaitsAndTakesInterr
   b.fpu().Fwait();
   EXPECT_EQ(ticks, 3);
   EXPECT_GT(b.m.Now() - start, 100 * kMilli);  // two whole tick periods at least
-  EXPECT_FALSE(b.m.coprocessor_chip()->latched());
+  // Released: the next WAIT goes on at once.
+  const Nanos before = b.m.Now();
+  b.fpu().Fwait();
+  EXPECT_LT(b.m.Now() - before, 10 * kMicro);
 }
 
 TEST(CoprocessorCallsTest, AnErrorOutputNotWiredNeverInterrupts) {
@@ -200,7 +240,6 @@ TEST(CoprocessorCallsTest, PostSetsTheEquipmentBitFromWhatItFinds) {
 TEST(CoprocessorCallsTest, WithoutTheChipNothingAnswersAndNothingWaits) {
   Board b("[coprocessor]\npresent = false\n");
   platform::Coprocessor& fpu = b.fpu();
-  EXPECT_EQ(b.m.coprocessor_chip(), nullptr);
   fpu.Fninit();
   uint16_t status = 0x5A5A, control = 0x5A5A;
   fpu.Fnstsw(&status);

@@ -139,6 +139,8 @@ class I80287 : public PortDevice {
   bool BusyToProcessor();
   // When the instruction under way ends (in the past when the chip is idle).
   Nanos busy_until() const { return busy_until_; }
+  // How long until then, from now (zero or less when idle).
+  Nanos busy_left() const { return busy_until_ - scheduler_.Now(); }
 
   // ---- For tests and screens: no side effects. ----
   uint16_t control_word() const { return control_; }

@@ -5,45 +5,40 @@
 #include <stdexcept>
 #include <vector>
 
+#include "machine/testing/device_bench.h"
+
 namespace machine {
 namespace {
 
-void Advance(Scheduler& s, Nanos by) {
-  Nanos target = s.Now() + by;
-  while (s.RunNextUntil(target)) {
-  }
-  s.SetNow(target);
-}
+constexpr uint16_t kDataPort = 0x60;
+constexpr uint16_t kStatusPort = 0x64;  // status when read, command when written
 
 class KbcTest : public ::testing::Test {
  protected:
   KbcTest()
       : kbc_(
-            scheduler_, kbd_, IrqLine([this](bool level) {
-              if (level && !irq_high_) ++irq_rises_;
-              irq_high_ = level;
-            }),
-            [this] { ++resets_; }, [this](bool on) { a20_.push_back(on); }) {
+            bench_.scheduler(), kbd_, irq1_.Line(), [this] { ++resets_; },
+            [this](bool on) { a20_.push_back(on); }) {
+    bench_.Map(kDataPort, 5, kbc_);
     a20_.clear();
   }
 
   // Writes a command (or data) and lets the controller take it.
   void Command(uint8_t command) {
-    kbc_.Write(4, command);
-    Advance(scheduler_, I8042::kAcceptTime);
+    bench_.Out(kStatusPort, command);
+    bench_.RunFor(I8042::kAcceptTime);
   }
   void Data(uint8_t value) {
-    kbc_.Write(0, value);
-    Advance(scheduler_, I8042::kAcceptTime);
+    bench_.Out(kDataPort, value);
+    bench_.RunFor(I8042::kAcceptTime);
   }
   // Waits for the output buffer as a BIOS would and reads it; -1 if nothing came.
   int ReadOutput(Nanos within = 5 * kMilli) {
-    Nanos end = scheduler_.Now() + within;
-    while (!(kbc_.Read(4) & I8042::kStatusOutputFull)) {
-      if (scheduler_.Now() >= end) return -1;
-      Advance(scheduler_, kMicro);
+    if (!bench_.WaitFor([this] { return (bench_.In(kStatusPort) & I8042::kStatusOutputFull) != 0; },
+                        within)) {
+      return -1;
     }
-    return kbc_.Read(0);
+    return bench_.In(kDataPort);
   }
   std::vector<int> ReadAll() {
     std::vector<int> bytes;
@@ -51,30 +46,29 @@ class KbcTest : public ::testing::Test {
     return bytes;
   }
 
-  Scheduler scheduler_;
-  KeyboardDevice kbd_{scheduler_, KeyboardType::kMf101};
-  bool irq_high_ = false;
-  int irq_rises_ = 0;
+  DeviceBench bench_;
+  KeyboardDevice kbd_{bench_.scheduler(), KeyboardType::kMf101};
+  IrqProbe& irq1_ = bench_.Irq(1);
   int resets_ = 0;
   std::vector<bool> a20_;
   I8042 kbc_;
 };
 
 TEST_F(KbcTest, IdleStatusAndInputBufferTiming) {
-  EXPECT_EQ(kbc_.Read(4), 0x14);
-  EXPECT_EQ(kbc_.Read(1), 0xFF);
-  kbc_.Write(4, 0xAB);
-  EXPECT_EQ(kbc_.Read(4), 0x14 | I8042::kStatusInputFull | I8042::kStatusCommand);
-  Advance(scheduler_, I8042::kAcceptTime - 1);
-  EXPECT_TRUE(kbc_.Read(4) & I8042::kStatusInputFull);
-  Advance(scheduler_, 1);
-  EXPECT_EQ(kbc_.Read(4), 0x14 | I8042::kStatusCommand | I8042::kStatusOutputFull);
-  EXPECT_EQ(kbc_.Peek(0), 0x00);
-  EXPECT_TRUE(kbc_.Peek(4) & I8042::kStatusOutputFull);  // looking does not empty it
-  EXPECT_EQ(kbc_.Read(0), 0x00);
-  EXPECT_EQ(kbc_.Read(4), 0x14 | I8042::kStatusCommand);
-  kbc_.Write(0, 0xEE);
-  EXPECT_EQ(kbc_.Read(4), 0x14 | I8042::kStatusInputFull);  // data: A2 clear
+  EXPECT_EQ(bench_.In(kStatusPort), 0x14);
+  EXPECT_EQ(bench_.In(0x61), 0xFF);  // inside its range, but the board puts port B there
+  bench_.Out(kStatusPort, 0xAB);
+  EXPECT_EQ(bench_.In(kStatusPort), 0x14 | I8042::kStatusInputFull | I8042::kStatusCommand);
+  bench_.RunFor(I8042::kAcceptTime - 1);
+  EXPECT_TRUE(bench_.In(kStatusPort) & I8042::kStatusInputFull);
+  bench_.RunFor(1);
+  EXPECT_EQ(bench_.In(kStatusPort), 0x14 | I8042::kStatusCommand | I8042::kStatusOutputFull);
+  EXPECT_EQ(bench_.Peek(kDataPort), 0x00);
+  EXPECT_TRUE(bench_.Peek(kStatusPort) & I8042::kStatusOutputFull);  // looking does not empty it
+  EXPECT_EQ(bench_.In(kDataPort), 0x00);
+  EXPECT_EQ(bench_.In(kStatusPort), 0x14 | I8042::kStatusCommand);
+  bench_.Out(kDataPort, 0xEE);
+  EXPECT_EQ(bench_.In(kStatusPort), 0x14 | I8042::kStatusInputFull);  // data: A2 clear
 }
 
 TEST_F(KbcTest, ControllerCommandAnswers) {
@@ -101,11 +95,11 @@ TEST_F(KbcTest, CommandByteControlsIrqAndKeyboard) {
   Command(0x60);
   Data(0x04);  // no IRQ 1, keyboard enabled
   Command(0x20);
-  EXPECT_EQ(irq_rises_, 0);
+  EXPECT_EQ(irq1_.RiseCount(), 0u);
   EXPECT_EQ(ReadOutput(), 0x04);
   kbd_.KeyDown(0x1E);
   EXPECT_EQ(ReadOutput(), 0x1E);
-  EXPECT_EQ(irq_rises_, 0);
+  EXPECT_EQ(irq1_.RiseCount(), 0u);
 
   Command(0x60);
   Data(0x15);  // IRQ 1, keyboard disabled
@@ -114,37 +108,37 @@ TEST_F(KbcTest, CommandByteControlsIrqAndKeyboard) {
   Command(0x60);
   Data(0x05);
   EXPECT_EQ(ReadOutput(), 0x9E);
-  EXPECT_EQ(irq_rises_, 1);
-  EXPECT_FALSE(irq_high_);  // reading 60h releases the line
+  EXPECT_EQ(irq1_.RiseCount(), 1u);
+  EXPECT_FALSE(irq1_.high());  // reading 60h releases the line
 }
 
 TEST_F(KbcTest, KeyBytesArriveOneAtATimeWithAnIrqEach) {
   kbd_.KeyDown(0xE048);  // grey Up
   kbd_.KeyUp(0xE048);    // released in the same instant
-  EXPECT_FALSE(kbc_.Read(4) & I8042::kStatusOutputFull);
-  Advance(scheduler_, I8042::kTransferTime);
-  EXPECT_TRUE(kbc_.Read(4) & I8042::kStatusOutputFull);
-  EXPECT_TRUE(irq_high_);
+  EXPECT_FALSE(bench_.In(kStatusPort) & I8042::kStatusOutputFull);
+  bench_.RunFor(I8042::kTransferTime);
+  EXPECT_TRUE(bench_.In(kStatusPort) & I8042::kStatusOutputFull);
+  EXPECT_TRUE(irq1_.high());
   // An unread byte holds back the next one.
-  Advance(scheduler_, 10 * kMilli);
-  EXPECT_EQ(irq_rises_, 1);
+  bench_.RunFor(10 * kMilli);
+  EXPECT_EQ(irq1_.RiseCount(), 1u);
   EXPECT_EQ(ReadAll(), (std::vector<int>{0xE0, 0x48, 0xE0, 0xC8}));
-  EXPECT_EQ(irq_rises_, 4);
-  Advance(scheduler_, 2 * kSecond);
+  EXPECT_EQ(irq1_.RiseCount(), 4u);
+  bench_.RunFor(2 * kSecond);
   EXPECT_EQ(ReadOutput(), -1);  // no repeat
 }
 
 TEST_F(KbcTest, DisableCommandHoldsKeyBytesInTheKeyboard) {
   Command(0xAD);
   kbd_.KeyDown(0x1E);
-  Advance(scheduler_, 10 * kMilli);
+  bench_.RunFor(10 * kMilli);
   EXPECT_EQ(ReadOutput(), -1);
   EXPECT_TRUE(kbd_.HasByte());
   Command(0xAE);
   EXPECT_EQ(ReadOutput(), 0x1E);
   // A byte already in the output buffer stays readable after ADh.
   kbd_.KeyUp(0x1E);
-  Advance(scheduler_, I8042::kTransferTime);
+  bench_.RunFor(I8042::kTransferTime);
   Command(0xAD);
   EXPECT_EQ(ReadOutput(), 0x9E);
 }
@@ -193,21 +187,63 @@ TEST_F(KbcTest, OutputPortSwitchesA20AndResets) {
     EXPECT_EQ(a20_, c.a20);
     EXPECT_EQ(resets_, c.resets);
     EXPECT_EQ(kbc_.output_port(), c.output_port);
-    EXPECT_FALSE(kbc_.Read(4) & I8042::kStatusInputFull);
+    EXPECT_FALSE(bench_.In(kStatusPort) & I8042::kStatusInputFull);
+  }
+}
+
+TEST(KbcFaultTest, StuckA20GateIgnoresTheOutputPortWrite) {
+  struct Case {
+    bool a20_stuck;
+    uint8_t written;
+    bool a20;            // the line after the write
+    uint8_t read_back;   // D0h
+    int resets;
+  };
+  const Case cases[] = {
+      {false, 0xDF, true, 0xDF, 0},
+      {true, 0xDF, false, 0xDD, 0},
+      {true, 0xDD, false, 0xDD, 0},
+      {true, 0xDE, false, 0xDD, 1},  // the reset line still works
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stuck " << c.a20_stuck << ", wrote " << int(c.written));
+    DeviceBench bench;
+    KeyboardDevice kbd(bench.scheduler(), KeyboardType::kMf101);
+    bool a20 = false;
+    int resets = 0;
+    I8042 kbc(
+        bench.scheduler(), kbd, IrqLine(), [&] { ++resets; }, [&](bool on) { a20 = on; },
+        I8042Faults{c.a20_stuck});
+    bench.Map(kDataPort, 5, kbc);
+    auto put = [&](uint16_t port, uint8_t value) {
+      bench.Out(port, value);
+      bench.RunFor(I8042::kAcceptTime);
+    };
+    put(kStatusPort, 0xD1);
+    put(kDataPort, c.written);
+    // The controller took the byte as usual: a program cannot tell from the status.
+    EXPECT_FALSE(bench.In(kStatusPort) & I8042::kStatusInputFull);
+    EXPECT_EQ(a20, c.a20);
+    EXPECT_EQ(resets, c.resets);
+    put(kStatusPort, 0xD0);
+    bench.RunFor(kMilli);
+    EXPECT_TRUE(bench.In(kStatusPort) & I8042::kStatusOutputFull);
+    EXPECT_EQ(bench.In(kDataPort), c.read_back);
   }
 }
 
 TEST(KbcResetTest, ThrowingResetLeavesControllerConsistent) {
-  Scheduler scheduler;
-  KeyboardDevice kbd(scheduler, KeyboardType::kAt84);
+  DeviceBench bench;
+  KeyboardDevice kbd(bench.scheduler(), KeyboardType::kAt84);
   I8042 kbc(
-      scheduler, kbd, IrqLine(), [] { throw std::runtime_error("reset"); }, [](bool) {});
-  kbc.Write(4, 0xFE);
-  EXPECT_THROW(Advance(scheduler, kMilli), std::runtime_error);
-  EXPECT_EQ(kbc.Read(4) & I8042::kStatusInputFull, 0);
-  kbc.Write(4, 0xAA);
-  Advance(scheduler, kMilli);
-  EXPECT_EQ(kbc.Read(0), 0x55);
+      bench.scheduler(), kbd, IrqLine(), [] { throw std::runtime_error("reset"); }, [](bool) {});
+  bench.Map(kDataPort, 5, kbc);
+  bench.Out(kStatusPort, 0xFE);
+  EXPECT_THROW(bench.RunFor(kMilli), std::runtime_error);
+  EXPECT_EQ(bench.In(kStatusPort) & I8042::kStatusInputFull, 0);
+  bench.Out(kStatusPort, 0xAA);
+  bench.RunFor(kMilli);
+  EXPECT_EQ(bench.In(kDataPort), 0x55);
 }
 
 }  // namespace

@@ -2,19 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
-#include "machine/core/port_bus.h"
+#include "machine/testing/device_bench.h"
 
 namespace machine {
 namespace {
 
 class PicTest : public ::testing::Test {
  protected:
-  PicTest() : bus_(std::make_unique<PortBus>()) {
-    bus_->Map(0x20, 2, &pic_.master());
-    bus_->Map(0xA0, 2, &pic_.slave());
+  PicTest() {
+    bench_.Map(0x20, 2, pic_.master());
+    bench_.Map(0xA0, 2, pic_.slave());
     pic_.Reset();
     InitAsAtBios();
   }
@@ -28,7 +27,7 @@ class PicTest : public ::testing::Test {
                                                                         {0xA1, 0x70},
                                                                         {0xA1, 0x02},
                                                                         {0xA1, 0x01}}) {
-      bus_->Out(port, value);
+      bench_.Out(port, value);
     }
   }
 
@@ -37,28 +36,28 @@ class PicTest : public ::testing::Test {
     pic_.SetIrq(irq, false);
   }
   uint8_t ReadIsr(uint16_t command_port) {
-    bus_->Out(command_port, 0x0B);
-    return bus_->In(command_port);
+    bench_.Out(command_port, 0x0B);
+    return bench_.In(command_port);
   }
   uint8_t ReadIrr(uint16_t command_port) {
-    bus_->Out(command_port, 0x0A);
-    return bus_->In(command_port);
+    bench_.Out(command_port, 0x0A);
+    return bench_.In(command_port);
   }
   // Acknowledges and ends one interrupt the way a handler would.
   uint8_t Serve() {
     uint8_t vector = pic_.Acknowledge();
-    if (vector >= 0x70) bus_->Out(0xA0, 0x20);
-    bus_->Out(0x20, 0x20);
+    if (vector >= 0x70) bench_.Out(0xA0, 0x20);
+    bench_.Out(0x20, 0x20);
     return vector;
   }
 
+  DeviceBench bench_;
   PicPair pic_;
-  std::unique_ptr<PortBus> bus_;
 };
 
 TEST_F(PicTest, InitialisationLeavesMasksOpenAndVectorsAtBase) {
-  EXPECT_EQ(bus_->In(0x21), 0x00);
-  EXPECT_EQ(bus_->In(0xA1), 0x00);
+  EXPECT_EQ(bench_.In(0x21), 0x00);
+  EXPECT_EQ(bench_.In(0xA1), 0x00);
   EXPECT_FALSE(pic_.HasRequest());
   Pulse(0);
   ASSERT_TRUE(pic_.HasRequest());
@@ -66,7 +65,7 @@ TEST_F(PicTest, InitialisationLeavesMasksOpenAndVectorsAtBase) {
   EXPECT_EQ(pic_.Acknowledge(), 0x08);
   EXPECT_EQ(ReadIsr(0x20), 0x01);
   EXPECT_EQ(ReadIrr(0x20), 0x00);
-  bus_->Out(0x20, 0x20);
+  bench_.Out(0x20, 0x20);
   EXPECT_EQ(ReadIsr(0x20), 0x00);
 }
 
@@ -101,18 +100,18 @@ TEST_F(PicTest, InServiceLevelBlocksEqualAndLowerRequestsOnly) {
 }
 
 TEST_F(PicTest, MaskHoldsRequestUntilOpened) {
-  bus_->Out(0x21, 0x01);
+  bench_.Out(0x21, 0x01);
   Pulse(0);
   EXPECT_FALSE(pic_.HasRequest());
   EXPECT_EQ(ReadIrr(0x20), 0x01);
-  bus_->Out(0x21, 0x00);
+  bench_.Out(0x21, 0x00);
   EXPECT_EQ(pic_.Acknowledge(), 0x08);
   // Masking the cascade line hides every slave request.
-  bus_->Out(0x20, 0x20);
-  bus_->Out(0x21, 0x04);
+  bench_.Out(0x20, 0x20);
+  bench_.Out(0x21, 0x04);
   Pulse(8);
   EXPECT_FALSE(pic_.HasRequest());
-  bus_->Out(0x21, 0x00);
+  bench_.Out(0x21, 0x00);
   EXPECT_EQ(pic_.Acknowledge(), 0x70);
 }
 
@@ -139,15 +138,15 @@ TEST_F(PicTest, EndOfInterruptKindsAndRotation) {
                                          {0x40, 0x2A}}) {  // no operation
     SCOPED_TRACE(testing::Message() << std::hex << int{c.ocw2});
     nest();
-    bus_->Out(0x20, c.ocw2);
+    bench_.Out(0x20, c.ocw2);
     EXPECT_EQ(ReadIsr(0x20), c.isr_after);
   }
 
   // After rotating on IR1's EOI, IR1 is lowest and IR2 highest.
   nest();
-  bus_->Out(0x20, 0xA0);
-  bus_->Out(0x20, 0x20);
-  bus_->Out(0x20, 0x20);
+  bench_.Out(0x20, 0xA0);
+  bench_.Out(0x20, 0x20);
+  bench_.Out(0x20, 0x20);
   ASSERT_EQ(ReadIsr(0x20), 0x00);
   for (int irq : {1, 0, 4}) Pulse(irq);
   std::vector<uint8_t> order;
@@ -156,7 +155,7 @@ TEST_F(PicTest, EndOfInterruptKindsAndRotation) {
 
   // Set priority C3h: IR3 lowest, so IR4 comes first.
   InitAsAtBios();
-  bus_->Out(0x20, 0xC3);
+  bench_.Out(0x20, 0xC3);
   for (int irq : {3, 0, 4}) Pulse(irq);
   order.clear();
   while (pic_.HasRequest()) order.push_back(Serve());
@@ -164,20 +163,20 @@ TEST_F(PicTest, EndOfInterruptKindsAndRotation) {
 }
 
 TEST_F(PicTest, Icw1ClearsMaskServiceRequestsAndPriority) {
-  bus_->Out(0x21, 0xFF);
-  bus_->Out(0x20, 0xC3);
+  bench_.Out(0x21, 0xFF);
+  bench_.Out(0x20, 0xC3);
   Pulse(1);
-  bus_->Out(0x21, 0xFD);
+  bench_.Out(0x21, 0xFD);
   pic_.Acknowledge();
   Pulse(6);
   ASSERT_EQ(ReadIsr(0x20), 0x02);
   ASSERT_EQ(ReadIrr(0x20), 0x40);
-  bus_->Out(0x20, 0x11);
+  bench_.Out(0x20, 0x11);
   EXPECT_FALSE(pic_.HasRequest());  // not ready until the ICWs are in
-  bus_->Out(0x21, 0x08);
-  bus_->Out(0x21, 0x04);
-  bus_->Out(0x21, 0x01);
-  EXPECT_EQ(bus_->In(0x21), 0x00);
+  bench_.Out(0x21, 0x08);
+  bench_.Out(0x21, 0x04);
+  bench_.Out(0x21, 0x01);
+  EXPECT_EQ(bench_.In(0x21), 0x00);
   EXPECT_EQ(ReadIsr(0x20), 0x00);
   EXPECT_EQ(ReadIrr(0x20), 0x00);
   for (int irq : {7, 0}) Pulse(irq);
@@ -193,9 +192,9 @@ TEST_F(PicTest, CascadeThroughIr2NeedsBothEndsOfInterrupt) {
   EXPECT_EQ(ReadIsr(0xA0), 0x04);
   Pulse(13);
   EXPECT_FALSE(pic_.HasRequest());
-  bus_->Out(0xA0, 0x20);
+  bench_.Out(0xA0, 0x20);
   EXPECT_FALSE(pic_.HasRequest());  // the master still has IR2 in service
-  bus_->Out(0x20, 0x20);
+  bench_.Out(0x20, 0x20);
   ASSERT_TRUE(pic_.HasRequest());
   EXPECT_EQ(pic_.Acknowledge(), 0x75);
 }
@@ -206,7 +205,7 @@ TEST_F(PicTest, AcknowledgeWithoutRequestGivesIr7Vector) {
   // A slave request masked between the master's cascade request and the
   // acknowledge: the slave answers with its own IR7.
   Pulse(9);
-  bus_->Out(0xA1, 0x02);
+  bench_.Out(0xA1, 0x02);
   EXPECT_EQ(pic_.master().irr() & 0x04, 0x04);
   EXPECT_EQ(pic_.Acknowledge(), 0x77);
 }
@@ -223,19 +222,19 @@ TEST_F(PicTest, EdgeTriggeredLineHeldHighRequestsOnce) {
 TEST_F(PicTest, PollReadAcknowledgesHighestRequest) {
   Pulse(5);
   Pulse(6);
-  bus_->Out(0x20, 0x0C);
-  EXPECT_EQ(bus_->Peek(0x20), 0x85);  // looking does not acknowledge
-  EXPECT_EQ(bus_->In(0x20), 0x85);
+  bench_.Out(0x20, 0x0C);
+  EXPECT_EQ(bench_.Peek(0x20), 0x85);  // looking does not acknowledge
+  EXPECT_EQ(bench_.In(0x20), 0x85);
   EXPECT_EQ(ReadIsr(0x20), 0x20);
-  bus_->Out(0x20, 0x0C);
-  EXPECT_EQ(bus_->In(0x20), 0x00);  // IR6 is blocked by IR5 in service
+  bench_.Out(0x20, 0x0C);
+  EXPECT_EQ(bench_.In(0x20), 0x00);  // IR6 is blocked by IR5 in service
 }
 
 TEST_F(PicTest, AutoEoiLeavesNothingInService) {
-  bus_->Out(0x20, 0x11);
-  bus_->Out(0x21, 0x08);
-  bus_->Out(0x21, 0x04);
-  bus_->Out(0x21, 0x03);
+  bench_.Out(0x20, 0x11);
+  bench_.Out(0x21, 0x08);
+  bench_.Out(0x21, 0x04);
+  bench_.Out(0x21, 0x03);
   Pulse(3);
   EXPECT_EQ(pic_.Acknowledge(), 0x0B);
   EXPECT_EQ(ReadIsr(0x20), 0x00);
@@ -246,11 +245,11 @@ TEST_F(PicTest, AutoEoiLeavesNothingInService) {
 TEST_F(PicTest, SpecialMaskModeLetsLowerLevelsThrough) {
   Pulse(3);
   pic_.Acknowledge();
-  bus_->Out(0x21, 0x08);  // mask the level in service
-  bus_->Out(0x20, 0x68);  // set special mask
+  bench_.Out(0x21, 0x08);  // mask the level in service
+  bench_.Out(0x20, 0x68);  // set special mask
   Pulse(5);
   EXPECT_EQ(pic_.Acknowledge(), 0x0D);
-  bus_->Out(0x20, 0x48);  // reset special mask
+  bench_.Out(0x20, 0x48);  // reset special mask
   Pulse(6);
   EXPECT_FALSE(pic_.HasRequest());
 }
@@ -266,7 +265,7 @@ TEST_F(PicTest, SpecialFullyNestedModeOpensOnlyTheMastersCascadeInput) {
                                                                       {0xA1, 0x70},
                                                                       {0xA1, 0x02},
                                                                       {0xA1, 0x11}}) {
-    bus_->Out(port, value);
+    bench_.Out(port, value);
   }
   Pulse(9);
   EXPECT_EQ(pic_.Acknowledge(), 0x71);
@@ -279,13 +278,13 @@ TEST_F(PicTest, SpecialFullyNestedModeOpensOnlyTheMastersCascadeInput) {
 TEST_F(PicTest, SpecialMaskModePassesOverALevelInServiceThatRequestsAgain) {
   Pulse(3);
   EXPECT_EQ(pic_.Acknowledge(), 0x0B);
-  bus_->Out(0x20, 0x68);  // special mask, IR3 left unmasked
-  Pulse(3);               // the level in service asks again: held back
-  Pulse(5);               // a lower level: let through all the same
+  bench_.Out(0x20, 0x68);  // special mask, IR3 left unmasked
+  Pulse(3);                // the level in service asks again: held back
+  Pulse(5);                // a lower level: let through all the same
   EXPECT_EQ(pic_.Acknowledge(), 0x0D);
-  bus_->Out(0x20, 0x65);  // specific EOI of IR5
+  bench_.Out(0x20, 0x65);  // specific EOI of IR5
   EXPECT_EQ(ReadIsr(0x20), 0x08);
-  bus_->Out(0x20, 0x63);  // specific EOI of IR3: its new request comes in
+  bench_.Out(0x20, 0x63);  // specific EOI of IR3: its new request comes in
   EXPECT_EQ(pic_.Acknowledge(), 0x0B);
 }
 

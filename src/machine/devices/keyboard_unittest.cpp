@@ -4,15 +4,10 @@
 
 #include <vector>
 
+#include "machine/testing/device_bench.h"
+
 namespace machine {
 namespace {
-
-void Advance(Scheduler& s, Nanos by) {
-  Nanos target = s.Now() + by;
-  while (s.RunNextUntil(target)) {
-  }
-  s.SetNow(target);
-}
 
 std::vector<uint8_t> Drain(KeyboardDevice& kbd) {
   std::vector<uint8_t> bytes;
@@ -145,14 +140,14 @@ TEST(KeyboardTest, AtKeyboardHasNoEnhancedKeys) {
 }
 
 TEST(KeyboardTest, TypematicRepeatsLastKeyAfterDelay) {
-  Scheduler scheduler;
-  KeyboardDevice kbd(scheduler, KeyboardType::kMf101);
+  DeviceBench bench;
+  KeyboardDevice kbd(bench.scheduler(), KeyboardType::kMf101);
   std::vector<Nanos> arrivals;
-  kbd.SetByteReadyCallback([&] { arrivals.push_back(scheduler.Now()); });
+  kbd.SetByteReadyCallback([&] { arrivals.push_back(bench.Now()); });
 
   // Default: 500 ms, then 10.9 per second (91.67 ms apart).
   kbd.KeyDown(kA);
-  Advance(scheduler, kSecond);
+  bench.RunFor(kSecond);
   std::vector<Nanos> expected = {0};
   for (int i = 0; i < 6; ++i) expected.push_back(500 * kMilli + i * (kSecond * 22 / 240));
   EXPECT_EQ(arrivals, expected);
@@ -161,9 +156,9 @@ TEST(KeyboardTest, TypematicRepeatsLastKeyAfterDelay) {
   // Another key takes over; letting it go stops all repeating although A is held.
   arrivals.clear();
   kbd.KeyDown(kB);
-  Advance(scheduler, 600 * kMilli);
+  bench.RunFor(600 * kMilli);
   kbd.KeyUp(kB);
-  Advance(scheduler, 2 * kSecond);
+  bench.RunFor(2 * kSecond);
   EXPECT_EQ(Drain(kbd), (Bytes{0x30, 0x30, 0x30, 0xB0}));
   kbd.KeyUp(kA);
   EXPECT_EQ(Drain(kbd), Bytes{0x9E});
@@ -173,7 +168,7 @@ TEST(KeyboardTest, TypematicRepeatsLastKeyAfterDelay) {
   kbd.Command(0x00);
   EXPECT_EQ(Drain(kbd), (Bytes{0xFA, 0xFA}));
   kbd.KeyDown(kGreyUp);
-  Advance(scheduler, 250 * kMilli + 100 * kMilli);
+  bench.RunFor(250 * kMilli + 100 * kMilli);
   kbd.KeyUp(kGreyUp);
   EXPECT_EQ(Drain(kbd),
             (Bytes{0xE0, 0x48, 0xE0, 0x48, 0xE0, 0x48, 0xE0, 0x48, 0xE0, 0x48, 0xE0, 0xC8}));
@@ -182,10 +177,10 @@ TEST(KeyboardTest, TypematicRepeatsLastKeyAfterDelay) {
   kbd.KeyDown(kKeyPause);
   kbd.KeyDown(kB);
   kbd.KeyUp(kB);
-  Advance(scheduler, 5 * kSecond);
+  bench.RunFor(5 * kSecond);
   kbd.KeyUp(kKeyPause);
   EXPECT_EQ(Drain(kbd), (Bytes{0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5, 0x30, 0xB0}));
-  EXPECT_EQ(scheduler.NextEventTime(), kNever);
+  EXPECT_EQ(bench.scheduler().NextEventTime(), kNever);
 }
 
 TEST(KeyboardTest, RatesAndDelaysOfTheRateByte) {
@@ -251,14 +246,14 @@ TEST(KeyboardTest, AnswersGoBeforeScanCodesAndResendRepeatsLastByte) {
 }
 
 TEST(KeyboardTest, DisabledKeyboardSendsNothingUntilEnabled) {
-  Scheduler scheduler;
-  KeyboardDevice kbd(scheduler, KeyboardType::kMf101);
+  DeviceBench bench;
+  KeyboardDevice kbd(bench.scheduler(), KeyboardType::kMf101);
   kbd.KeyDown(kA);
   kbd.Command(0xF5);  // disable: also empties the buffer
   EXPECT_EQ(Drain(kbd), Bytes{0xFA});
   kbd.KeyDown(kB);
   kbd.KeyUp(kA);
-  Advance(scheduler, 2 * kSecond);
+  bench.RunFor(2 * kSecond);
   EXPECT_EQ(Drain(kbd), Bytes{});
   EXPECT_TRUE(kbd.IsDown(kB));
   kbd.Command(0xF4);

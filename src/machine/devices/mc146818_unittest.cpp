@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
+
+#include "machine/testing/device_bench.h"
 
 namespace machine {
 namespace {
@@ -11,46 +14,43 @@ using C = Mc146818;
 
 class RtcTest : public ::testing::Test {
  protected:
+  static constexpr uint16_t kIndexPort = 0x70;
+  static constexpr uint16_t kDataPort = 0x71;
+  static constexpr int kIrq = 8;
+
+  // A chip with `faults` on a bench of its own: the clock starts again at 0.
   void Make(Mc146818::Faults faults = {}) {
     rtc_.reset();
-    rises_.clear();
-    line_ = false;
-    rtc_ = std::make_unique<Mc146818>(sched_, IrqLine([this](bool level) {
-                                        if (level && !line_) rises_.push_back(sched_.Now());
-                                        line_ = level;
-                                      }),
-                                      faults);
+    bench_ = std::make_unique<DeviceBench>();
+    rtc_ = std::make_unique<Mc146818>(bench_->scheduler(), bench_->Irq(kIrq).Line(), faults);
+    bench_->Map(kIndexPort, 2, *rtc_);
     std::array<uint8_t, 64> image{};
     rtc_->LoadImage(image, true);
   }
   void SetUp() override { Make(); }
 
   void W(uint8_t reg, uint8_t v) {
-    rtc_->Write(0, reg);
-    rtc_->Write(1, v);
+    bench_->Out(kIndexPort, reg);
+    bench_->Out(kDataPort, v);
   }
   uint8_t R(uint8_t reg) {
-    rtc_->Write(0, reg);
-    return rtc_->Read(1);
+    bench_->Out(kIndexPort, reg);
+    return bench_->In(kDataPort);
   }
   uint8_t P(uint8_t reg) {
-    rtc_->Write(0, reg);
-    return rtc_->Peek(1);
+    bench_->Out(kIndexPort, reg);
+    return bench_->Peek(kDataPort);
   }
-  // Runs the clock to `t` (absolute), events at their moments.
-  void RunTo(Nanos t) {
-    while (sched_.RunNextUntil(t)) {
-    }
-    sched_.SetNow(t);
-  }
-  void RunFor(Nanos d) { RunTo(sched_.Now() + d); }
+  // The IRQ 8 line: its level now and the moments it rose.
+  bool LineHigh() { return bench_->Irq(kIrq).high(); }
+  std::vector<Nanos> Rises() { return bench_->Irq(kIrq).Rises(); }
 
   // Starts the divider now (no periodic rate); the first update is half a
   // second later.
   void Start(uint8_t b) {
     W(C::kRegB, b | C::kSet);
     W(C::kRegA, 0x20);
-    start_ = sched_.Now();
+    start_ = bench_->Now();
   }
   void SetTime(uint8_t h, uint8_t m, uint8_t s, uint8_t b) {
     W(C::kRegB, b | C::kSet);
@@ -60,10 +60,8 @@ class RtcTest : public ::testing::Test {
     W(C::kRegB, b);
   }
 
-  Scheduler sched_;
-  bool line_ = false;
-  std::vector<Nanos> rises_;
-  std::unique_ptr<Mc146818> rtc_;
+  std::unique_ptr<DeviceBench> bench_;
+  std::unique_ptr<Mc146818> rtc_;  // after the bench: it goes before its clock does
   Nanos start_ = 0;
 };
 
@@ -133,9 +131,9 @@ TEST_F(RtcTest, UpdateCarriesInEveryFormat) {
     for (int i = 0; i < 7; ++i) W(kRegs[i], c.before[i]);
     Start(c.b);
     W(C::kRegB, c.b);
-    RunTo(start_ + 500 * kMilli - 1);
+    bench_->RunTo(start_ + 500 * kMilli - 1);
     for (int i = 0; i < 7; ++i) EXPECT_EQ(R(kRegs[i]), c.before[i]) << "register " << i;
-    RunTo(start_ + 500 * kMilli);
+    bench_->RunTo(start_ + 500 * kMilli);
     for (int i = 0; i < 7; ++i) EXPECT_EQ(R(kRegs[i]), c.after[i]) << "register " << i;
   }
 }
@@ -158,21 +156,21 @@ TEST_F(RtcTest, UipRisesBeforeEachUpdateAndSetHoldsTime) {
       {update + kSecond, false, 0x02},
   };
   for (const auto& p : probes) {
-    RunTo(p.at);
+    bench_->RunTo(p.at);
     EXPECT_EQ((R(C::kRegA) & C::kUip) != 0, p.uip) << "at " << p.at;
     EXPECT_EQ(R(C::kRegA) & 0x7F, 0x20);
     EXPECT_EQ(R(C::kSeconds), p.seconds) << "at " << p.at;
   }
   // SET freezes the time and keeps UIP low; the updates missed are not made up.
   W(C::kRegB, 0x82);
-  RunTo(update + 5 * kSecond - C::kUipLead);
+  bench_->RunTo(update + 5 * kSecond - C::kUipLead);
   EXPECT_EQ(R(C::kRegA) & C::kUip, 0);
-  RunTo(update + 5 * kSecond);
+  bench_->RunTo(update + 5 * kSecond);
   EXPECT_EQ(R(C::kSeconds), 0x02);
   W(C::kRegB, 0x02);
-  RunTo(update + 6 * kSecond - 1);
+  bench_->RunTo(update + 6 * kSecond - 1);
   EXPECT_EQ(R(C::kSeconds), 0x02);
-  RunTo(update + 6 * kSecond);
+  bench_->RunTo(update + 6 * kSecond);
   EXPECT_EQ(R(C::kSeconds), 0x03);
 }
 
@@ -202,7 +200,7 @@ TEST_F(RtcTest, AlarmMatchesWithDontCareBytes) {
     W(C::kRegB, 0x02 | C::kAie);
     std::vector<int> seen;
     for (int n = 1; n <= 70; ++n) {
-      RunTo(start_ + 500 * kMilli + (n - 1) * kSecond);
+      bench_->RunTo(start_ + 500 * kMilli + (n - 1) * kSecond);
       const uint8_t c_reg = R(C::kRegC);
       if (c_reg & C::kAf) {
         seen.push_back(n);
@@ -217,7 +215,7 @@ TEST_F(RtcTest, AlarmMatchesWithDontCareBytes) {
     } else {
       EXPECT_EQ(seen, c.matches);
     }
-    EXPECT_EQ(rises_.size(), seen.size());
+    EXPECT_EQ(Rises().size(), seen.size());
   }
 }
 
@@ -228,33 +226,33 @@ TEST_F(RtcTest, AlarmFlagWithoutEnableRaisesNothing) {
   W(C::kAlarmSeconds, 0x01);
   Start(0x02);
   W(C::kRegB, 0x02);
-  RunFor(2 * kSecond);
+  bench_->RunFor(2 * kSecond);
   EXPECT_EQ(R(C::kRegC), C::kAf | C::kUf);  // flags set, IRQF not
-  EXPECT_TRUE(rises_.empty());
+  EXPECT_TRUE(Rises().empty());
   // Enabling the alarm with AF still latched asserts the line at once.
-  RunFor(kSecond);  // no new match, only UF
+  bench_->RunFor(kSecond);  // no new match, only UF
   W(C::kAlarmSeconds, 0x03);
-  RunFor(kSecond);  // 10:00:04: no match either
+  bench_->RunFor(kSecond);  // 10:00:04: no match either
   EXPECT_EQ(P(C::kRegC), C::kUf);
   W(C::kAlarmSeconds, 0xFF);
-  RunFor(kSecond);
-  EXPECT_TRUE(rises_.empty());
+  bench_->RunFor(kSecond);
+  EXPECT_TRUE(Rises().empty());
   W(C::kRegB, 0x02 | C::kAie);
-  ASSERT_EQ(rises_.size(), 1u);
-  EXPECT_EQ(rises_[0], sched_.Now());
+  ASSERT_EQ(Rises().size(), 1u);
+  EXPECT_EQ(Rises()[0], bench_->Now());
 }
 
 TEST_F(RtcTest, RegisterCClearedByReadNotByPeek) {
   Start(0x02);
   W(C::kRegB, 0x02 | C::kUie);
-  RunTo(start_ + 500 * kMilli);
-  ASSERT_EQ(rises_.size(), 1u);
-  EXPECT_EQ(rises_[0], start_ + 500 * kMilli);
+  bench_->RunTo(start_ + 500 * kMilli);
+  ASSERT_EQ(Rises().size(), 1u);
+  EXPECT_EQ(Rises()[0], start_ + 500 * kMilli);
   EXPECT_EQ(P(C::kRegC), C::kIrqf | C::kUf);
   EXPECT_EQ(P(C::kRegC), C::kIrqf | C::kUf);
-  EXPECT_TRUE(line_);
+  EXPECT_TRUE(LineHigh());
   EXPECT_EQ(R(C::kRegC), C::kIrqf | C::kUf);
-  EXPECT_FALSE(line_);
+  EXPECT_FALSE(LineHigh());
   EXPECT_EQ(R(C::kRegC), 0);
   // Writes to C and D are ignored.
   W(C::kRegC, 0xF0);
@@ -262,9 +260,9 @@ TEST_F(RtcTest, RegisterCClearedByReadNotByPeek) {
   EXPECT_EQ(R(C::kRegC), 0);
   EXPECT_EQ(R(C::kRegD), C::kVrt);
   // Until C is read the line stays up: a second update gives no second edge.
-  RunFor(2 * kSecond);
-  EXPECT_EQ(rises_.size(), 2u);
-  EXPECT_TRUE(line_);
+  bench_->RunFor(2 * kSecond);
+  EXPECT_EQ(Rises().size(), 2u);
+  EXPECT_TRUE(LineHigh());
   EXPECT_EQ(R(C::kRegC), C::kIrqf | C::kUf);
 }
 
@@ -272,11 +270,11 @@ TEST_F(RtcTest, UpdateEndedInterruptEverySecond) {
   Start(0x02);
   W(C::kRegB, 0x02 | C::kUie);
   for (int n = 0; n < 5; ++n) {
-    RunTo(start_ + 500 * kMilli + n * kSecond);
+    bench_->RunTo(start_ + 500 * kMilli + n * kSecond);
     R(C::kRegC);
   }
-  ASSERT_EQ(rises_.size(), 5u);
-  for (int n = 0; n < 5; ++n) EXPECT_EQ(rises_[n], start_ + 500 * kMilli + n * kSecond);
+  ASSERT_EQ(Rises().size(), 5u);
+  for (int n = 0; n < 5; ++n) EXPECT_EQ(Rises()[n], start_ + 500 * kMilli + n * kSecond);
 }
 
 TEST_F(RtcTest, SetGoingHighClearsTheUpdateInterruptEnable) {
@@ -300,10 +298,10 @@ TEST_F(RtcTest, PeriodicRates) {
     Make();
     W(C::kRegB, 0x02 | C::kPie);
     W(C::kRegA, static_cast<uint8_t>(0x20 | c.rs));
-    const Nanos t0 = sched_.Now();
+    const Nanos t0 = bench_->Now();
     int count = 0;
-    while (sched_.RunNextUntil(t0 + kSecond)) {
-      if (line_) {
+    while (bench_->RunNextEvent(t0 + kSecond)) {
+      if (LineHigh()) {
         ++count;
         EXPECT_EQ(R(C::kRegC) & (C::kIrqf | C::kPf), C::kIrqf | C::kPf);
       }
@@ -315,18 +313,18 @@ TEST_F(RtcTest, PeriodicRates) {
 TEST_F(RtcTest, PeriodicFlagPolledWithInterruptOff) {
   W(C::kRegB, 0x02);
   W(C::kRegA, 0x26);  // 1024 Hz
-  const Nanos t0 = sched_.Now();
+  const Nanos t0 = bench_->Now();
   const Nanos period = kSecond / 1024;  // 976562.5 ns
-  RunTo(t0 + period - 1);
+  bench_->RunTo(t0 + period - 1);
   EXPECT_EQ(R(C::kRegC) & C::kPf, 0);
-  RunTo(t0 + period + 1);
+  bench_->RunTo(t0 + period + 1);
   EXPECT_EQ(R(C::kRegC), C::kPf);  // IRQF stays clear without PIE
   EXPECT_EQ(R(C::kRegC), 0);
-  RunTo(t0 + 10 * period + 1);
+  bench_->RunTo(t0 + 10 * period + 1);
   EXPECT_EQ(R(C::kRegC), C::kPf);
-  EXPECT_TRUE(rises_.empty());
+  EXPECT_TRUE(Rises().empty());
   // No events are kept while nothing is enabled.
-  EXPECT_EQ(sched_.NextEventTime(), kNever);
+  EXPECT_EQ(bench_->scheduler().NextEventTime(), kNever);
 }
 
 TEST_F(RtcTest, DividerResetStopsTheClock) {
@@ -334,28 +332,28 @@ TEST_F(RtcTest, DividerResetStopsTheClock) {
   Start(0x02);
   W(C::kRegB, 0x02);
   W(C::kRegA, 0x66);  // divider held in reset
-  RunFor(5 * kSecond);
+  bench_->RunFor(5 * kSecond);
   EXPECT_EQ(R(C::kSeconds), 0x00);
   EXPECT_EQ(R(C::kRegA), 0x66);
   W(C::kRegA, 0x26);  // released: first update half a second later
-  const Nanos released = sched_.Now();
-  RunTo(released + 500 * kMilli - 1);
+  const Nanos released = bench_->Now();
+  bench_->RunTo(released + 500 * kMilli - 1);
   EXPECT_EQ(R(C::kSeconds), 0x00);
-  RunTo(released + 500 * kMilli);
+  bench_->RunTo(released + 500 * kMilli);
   EXPECT_EQ(R(C::kSeconds), 0x01);
 }
 
 TEST_F(RtcTest, IndexPortAndNmiMask) {
-  rtc_->Write(0, 0x8E);
+  bench_->Out(kIndexPort, 0x8E);
   EXPECT_TRUE(rtc_->nmi_masked());
   EXPECT_EQ(rtc_->index(), 0x0E);
-  rtc_->Write(1, 0x5A);
-  rtc_->Write(0, 0x0E);
+  bench_->Out(kDataPort, 0x5A);
+  bench_->Out(kIndexPort, 0x0E);
   EXPECT_FALSE(rtc_->nmi_masked());
-  EXPECT_EQ(rtc_->Read(1), 0x5A);
-  rtc_->Write(0, 0x4E);  // six address bits: 4Eh is 0Eh again
-  EXPECT_EQ(rtc_->Read(1), 0x5A);
-  EXPECT_EQ(rtc_->Read(0), 0xFF);  // the index port is write-only
+  EXPECT_EQ(bench_->In(kDataPort), 0x5A);
+  bench_->Out(kIndexPort, 0x4E);  // six address bits: 4Eh is 0Eh again
+  EXPECT_EQ(bench_->In(kDataPort), 0x5A);
+  EXPECT_EQ(bench_->In(kIndexPort), 0xFF);  // the index port is write-only
   EXPECT_TRUE(rtc_->dirty());
   rtc_->ClearDirty();
   W(0x0E, 0x5A);  // the same value again changes nothing
@@ -378,10 +376,10 @@ TEST_F(RtcTest, ResetClearsEnablesAndFlagsOnly) {
   SetTime(0x12, 0x34, 0x56, 0x02);
   Start(0x02);
   W(C::kRegB, 0x02 | C::kPie | C::kAie | C::kUie | C::kSqwe);
-  RunTo(start_ + 500 * kMilli);
-  ASSERT_TRUE(line_);
+  bench_->RunTo(start_ + 500 * kMilli);
+  ASSERT_TRUE(LineHigh());
   rtc_->Reset();
-  EXPECT_FALSE(line_);
+  EXPECT_FALSE(LineHigh());
   EXPECT_EQ(R(C::kRegB), 0x02);
   EXPECT_EQ(R(C::kRegC), 0x00);
   EXPECT_EQ(R(C::kSeconds), 0x57);
@@ -410,7 +408,7 @@ TEST_F(RtcTest, LongGapCrossedExactly) {
     W(C::kAlarmHours, 0x09);
     W(C::kAlarmMinutes, 0x00);
     W(C::kAlarmSeconds, 0x00);
-    RunFor(500 * kMilli + c.gap);
+    bench_->RunFor(500 * kMilli + c.gap);
     EXPECT_EQ(rtc_->DateTime(), c.expect);
     EXPECT_EQ(R(C::kDayOfWeek), c.dow);
     EXPECT_EQ(R(C::kRegC) & (C::kAf | C::kUf), C::kAf | C::kUf);
@@ -425,13 +423,13 @@ TEST_F(RtcTest, FaultsForTheDiagnostics) {
   W(C::kRegB, 0x02 | C::kUie);
   bool uip = false;
   for (int i = 0; i < 10000; ++i) {
-    RunFor(kMilli);
+    bench_->RunFor(kMilli);
     uip |= (R(C::kRegA) & C::kUip) != 0;
   }
   EXPECT_FALSE(uip);
   EXPECT_EQ(R(C::kRegA), 0x20);
   EXPECT_EQ(R(C::kSeconds), 0x00);
-  EXPECT_TRUE(rises_.empty());
+  EXPECT_TRUE(Rises().empty());
 
   // Fast: an update every 0.8 s, so twelve seconds bring fourteen updates.
   Make({.fast = true});
@@ -439,7 +437,7 @@ TEST_F(RtcTest, FaultsForTheDiagnostics) {
   W(C::kRegA, 0x26);
   W(C::kRegB, 0x02);
   rtc_->SetDateTime({1985, 12, 31, 23, 59, 55}, kSecond);
-  RunFor(12 * kSecond);
+  bench_->RunFor(12 * kSecond);
   EXPECT_EQ(rtc_->DateTime(), (RtcDateTime{86, 1, 1, 0, 0, 9}));
 
   // Alarm not wired: AF and IRQF are there to read, the line never moves.
@@ -450,9 +448,9 @@ TEST_F(RtcTest, FaultsForTheDiagnostics) {
   W(C::kAlarmSeconds, 0xFF);
   Start(0x02);
   W(C::kRegB, 0x02 | C::kAie);
-  RunFor(3 * kSecond);
+  bench_->RunFor(3 * kSecond);
   EXPECT_EQ(R(C::kRegC) & (C::kIrqf | C::kAf), C::kIrqf | C::kAf);
-  EXPECT_TRUE(rises_.empty());
+  EXPECT_TRUE(Rises().empty());
 }
 
 TEST_F(RtcTest, SetDateTimeFollowsTheFormat) {

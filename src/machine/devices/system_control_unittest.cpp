@@ -4,21 +4,21 @@
 
 #include <vector>
 
+#include "machine/testing/device_bench.h"
+
 namespace machine {
 namespace {
 
-void Advance(Scheduler& s, Nanos by) {
-  Nanos target = s.Now() + by;
-  while (s.RunNextUntil(target)) {
-  }
-  s.SetNow(target);
-}
+constexpr uint16_t kPortB = 0x61;
 
 class Port61Test : public ::testing::Test {
  protected:
-  Scheduler scheduler_;
-  I8254 pit_{scheduler_, IrqLine()};
-  SystemControlPort port_{scheduler_, pit_};
+  Port61Test() { bench_.Map(kPortB, 1, port_); }
+
+  DeviceBench bench_;
+  I8254 pit_{bench_.scheduler(), IrqLine()};
+  IrqProbe nmi_{bench_.scheduler()};  // the request line to the NMI logic
+  SystemControlPort port_{bench_.scheduler(), pit_, nmi_.Line()};
 };
 
 TEST_F(Port61Test, LowBitsReadBackAndHighBitsAreReadOnly) {
@@ -32,9 +32,9 @@ TEST_F(Port61Test, LowBitsReadBackAndHighBitsAreReadOnly) {
                                          {0x02, 0x02, false},  // data bit without the timer
                                          {0x0D, 0x0D, false},
                                          {0xF0, 0x00, false}}) {
-    port_.Write(0, c.written);
-    EXPECT_EQ(port_.Read(0) & 0x0F, c.low_nibble);
-    EXPECT_EQ(port_.Read(0) & 0xC0, 0x00);
+    bench_.Out(kPortB, c.written);
+    EXPECT_EQ(bench_.In(kPortB) & 0x0F, c.low_nibble);
+    EXPECT_EQ(bench_.In(kPortB) & 0xC0, 0x00);
     EXPECT_EQ(port_.SpeakerOn(), c.speaker);
   }
 }
@@ -42,15 +42,15 @@ TEST_F(Port61Test, LowBitsReadBackAndHighBitsAreReadOnly) {
 TEST_F(Port61Test, Timer2OutputFollowsTheGateBit) {
   // Channel 2 as the BIOS beep has it: mode 3, 0533h (about 896 Hz).
   Nanos half = 0x533 * kSecond / I8254::kInputHz / 2;
-  port_.Write(0, 0x00);
-  Advance(scheduler_, 10 * kMilli);
-  EXPECT_TRUE(port_.Read(0) & SystemControlPort::kTimer2Output);  // gate low: held high
-  port_.Write(0, 0x01);
+  bench_.Out(kPortB, 0x00);
+  bench_.RunFor(10 * kMilli);
+  EXPECT_TRUE(bench_.In(kPortB) & SystemControlPort::kTimer2Output);  // gate low: held high
+  bench_.Out(kPortB, 0x01);
   int changes = 0;
   bool last = true;
   for (int i = 0; i < 1000; ++i) {
-    Advance(scheduler_, half / 10);
-    bool now = (port_.Read(0) & SystemControlPort::kTimer2Output) != 0;
+    bench_.RunFor(half / 10);
+    bool now = (bench_.In(kPortB) & SystemControlPort::kTimer2Output) != 0;
     if (now != last) ++changes;
     last = now;
   }
@@ -59,27 +59,78 @@ TEST_F(Port61Test, Timer2OutputFollowsTheGateBit) {
 
 TEST_F(Port61Test, RefreshBitTogglesWithTime) {
   int changes = 0;
-  bool last = (port_.Read(0) & SystemControlPort::kRefreshToggle) != 0;
+  bool last = (bench_.In(kPortB) & SystemControlPort::kRefreshToggle) != 0;
   for (int i = 0; i < 300; ++i) {
-    Advance(scheduler_, kMicro);
-    bool now = (port_.Read(0) & SystemControlPort::kRefreshToggle) != 0;
+    bench_.RunFor(kMicro);
+    bool now = (bench_.In(kPortB) & SystemControlPort::kRefreshToggle) != 0;
     if (now != last) ++changes;
     last = now;
   }
   EXPECT_NEAR(changes, 300 * kMicro / SystemControlPort::kRefreshPeriod, 1);
 }
 
-TEST_F(Port61Test, ParityErrorLatchesUntilCleared) {
-  port_.SetParityError(true);
-  EXPECT_TRUE(port_.Read(0) & SystemControlPort::kParityError);
-  port_.Write(0, 0x00);
-  EXPECT_TRUE(port_.Read(0) & SystemControlPort::kParityError);
-  port_.Write(0, 0x0C);  // set and then clear bits 3 and 2
-  port_.Write(0, 0x00);
-  EXPECT_FALSE(port_.Read(0) & SystemControlPort::kParityError);
-  port_.Write(0, 0x04);  // check disabled: nothing is reported
-  port_.SetParityError(true);
-  EXPECT_FALSE(port_.Read(0) & SystemControlPort::kParityError);
+TEST_F(Port61Test, EachCheckLatchesUntilItsBitClearsItAndRequestsNmi) {
+  struct Case {
+    const char* name;
+    void (SystemControlPort::*raise)();
+    uint8_t latched;  // the bit it reads back as
+    uint8_t off;      // the bit that disables and clears it
+    uint8_t other_off;
+  };
+  const Case cases[] = {
+      {"parity", &SystemControlPort::ParityCheck, SystemControlPort::kParityError,
+       SystemControlPort::kParityCheckOff, SystemControlPort::kChannelCheckOff},
+      {"channel", &SystemControlPort::ChannelCheck, SystemControlPort::kChannelCheck,
+       SystemControlPort::kChannelCheckOff, SystemControlPort::kParityCheckOff},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    port_.Reset();
+    nmi_.Clear();
+    (port_.*c.raise)();
+    EXPECT_EQ(bench_.In(kPortB) & 0xC0, c.latched);
+    EXPECT_TRUE(nmi_.high());
+    (port_.*c.raise)();  // the latch is already set: no new request
+    EXPECT_EQ(nmi_.RiseCount(), 1u);
+    bench_.Out(kPortB, 0x00);
+    bench_.Out(kPortB, c.other_off);  // the other check's bit leaves this one alone
+    EXPECT_EQ(bench_.In(kPortB) & 0xC0, c.latched);
+    EXPECT_TRUE(nmi_.high());
+    bench_.Out(kPortB, c.off | c.other_off);  // set and then clear bits 3 and 2
+    bench_.Out(kPortB, 0x00);
+    EXPECT_EQ(bench_.In(kPortB) & 0xC0, 0);
+    EXPECT_FALSE(nmi_.high());
+    // Disabled: nothing is latched, and nothing waits for the check to come back.
+    bench_.Out(kPortB, c.off);
+    (port_.*c.raise)();
+    EXPECT_EQ(bench_.In(kPortB) & 0xC0, 0);
+    bench_.Out(kPortB, 0x00);
+    EXPECT_EQ(bench_.In(kPortB) & 0xC0, 0);
+    EXPECT_EQ(nmi_.RiseCount(), 1u);
+    // Enabled again it latches as before.
+    (port_.*c.raise)();
+    EXPECT_EQ(bench_.In(kPortB) & 0xC0, c.latched);
+    EXPECT_EQ(nmi_.RiseCount(), 2u);
+  }
+}
+
+TEST_F(Port61Test, NmiRequestStaysWhileEitherLatchIsSet) {
+  port_.ParityCheck();
+  port_.ChannelCheck();
+  EXPECT_EQ(bench_.In(kPortB) & 0xC0, 0xC0);
+  EXPECT_EQ(nmi_.RiseCount(), 1u);
+  bench_.Out(kPortB, SystemControlPort::kParityCheckOff);
+  EXPECT_EQ(bench_.In(kPortB) & 0xC0, SystemControlPort::kChannelCheck);
+  EXPECT_TRUE(nmi_.high());
+  bench_.Out(kPortB, SystemControlPort::kChannelCheckOff);
+  EXPECT_FALSE(nmi_.high());
+  // A reset clears both latches and drops the request.
+  bench_.Out(kPortB, 0x00);
+  port_.ParityCheck();
+  port_.Reset();
+  EXPECT_EQ(bench_.In(kPortB) & 0xC0, 0);
+  EXPECT_FALSE(nmi_.high());
+  EXPECT_EQ(nmi_.RiseCount(), 2u);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "machine/testing/device_bench.h"
+
 namespace machine {
 namespace {
 
@@ -12,28 +14,27 @@ constexpr Nanos kPoll = kMicro;      // what a port read costs the program
 constexpr Nanos kTick = 54'925'493;  // one timer tick (65536 / 1.193182 MHz)
 
 struct Rig {
-  Scheduler scheduler;
+  DeviceBench bench;
   MemoryBus mem;
-  PortBus ports;
   TextVideoAdapter video;
   Rig(DisplayAdapter kind, double hz = 59.92, int displayed = 200, int total = 262)
-      : video(scheduler, mem, kind, hz, displayed, total) {
+      : video(bench.scheduler(), mem, kind, hz, displayed, total) {
     if (video.memory_size() > 0) mem.MapRam(video.memory_base(), video.memory_size());
-    if (kind != DisplayAdapter::kNone) ports.Map(video.port_base(), 16, &video);
+    if (kind != DisplayAdapter::kNone) bench.Map(video.port_base(), 16, video);
   }
   uint16_t crtc() const { return video.monochrome() ? 0x3B4 : 0x3D4; }
   void SetCrtc(uint8_t reg, uint8_t value) {
-    ports.Out(crtc(), reg);
-    ports.Out(crtc() + 1, value);
+    bench.Out(crtc(), reg);
+    bench.Out(crtc() + 1, value);
   }
   uint8_t GetCrtc(uint8_t reg) {
-    ports.Out(crtc(), reg);
-    return ports.In(crtc() + 1);
+    bench.Out(crtc(), reg);
+    return bench.In(crtc() + 1);
   }
   // A status read as a polling program makes it: it costs a microsecond.
   uint8_t PollStatus() {
-    uint8_t v = ports.In(video.port_base() + TextVideoAdapter::kStatus);
-    scheduler.SetNow(scheduler.Now() + kPoll);
+    uint8_t v = bench.In(video.port_base() + TextVideoAdapter::kStatus);
+    bench.RunFor(kPoll);
     return v;
   }
 };
@@ -88,22 +89,22 @@ TEST(TextVideoAdapter, CrtcIsDecodedAtEveryEvenOddPairOfTheFirstEightPorts) {
   Rig rig(DisplayAdapter::kColour);
   for (uint16_t index_port : {0x3D0, 0x3D2, 0x3D4, 0x3D6}) {
     uint8_t value = static_cast<uint8_t>(index_port & 0xFF);
-    rig.ports.Out(index_port, 0x0F);
-    rig.ports.Out(index_port + 1, value);
+    rig.bench.Out(index_port, 0x0F);
+    rig.bench.Out(index_port + 1, value);
     EXPECT_EQ(rig.GetCrtc(0x0F), value) << std::hex << index_port;
     EXPECT_EQ(rig.video.cursor_address() & 0xFF, value);
   }
   // The index register, mode control and colour select are write-only.
-  for (uint16_t port : {0x3D4, 0x3D8, 0x3D9}) EXPECT_EQ(rig.ports.In(port), 0xFF);
+  for (uint16_t port : {0x3D4, 0x3D8, 0x3D9}) EXPECT_EQ(rig.bench.In(port), 0xFF);
 }
 
 TEST(TextVideoAdapter, BorderComesFromTheColourSelectRegister) {
   Rig colour(DisplayAdapter::kColour);
-  colour.ports.Out(0x3D9, 0x1E);  // intensity bit and border 14
+  colour.bench.Out(0x3D9, 0x1E);  // intensity bit and border 14
   EXPECT_EQ(colour.video.border(), 0x0E);
 
   Rig mono(DisplayAdapter::kMonochrome);
-  mono.ports.Out(0x3B9, 0x0E);  // the monochrome card has no such register
+  mono.bench.Out(0x3B9, 0x0E);  // the monochrome card has no such register
   EXPECT_EQ(mono.video.border(), 0);
 }
 
@@ -132,19 +133,19 @@ TEST(TextVideoAdapter, ModeAndWidthFollowTheModeControlRegister) {
   Rig rig(DisplayAdapter::kColour);
   for (const Case& c : std::vector<Case>{
            {0x2C, 0, 40}, {0x28, 1, 40}, {0x2D, 2, 80}, {0x29, 3, 80}, {0x09, 3, 80}}) {
-    rig.ports.Out(0x3D8, c.mode_control);
+    rig.bench.Out(0x3D8, c.mode_control);
     EXPECT_EQ(rig.video.mode(), c.mode) << std::hex << int(c.mode_control);
     EXPECT_EQ(rig.video.columns(), c.columns);
   }
   Rig mono(DisplayAdapter::kMonochrome);
-  mono.ports.Out(0x3B8, 0x29);
+  mono.bench.Out(0x3B8, 0x29);
   EXPECT_EQ(mono.video.mode(), 7);
   EXPECT_EQ(mono.video.columns(), 80);
 }
 
 TEST(TextVideoAdapter, CellsStartAtTheDisplayStartAddress) {
   Rig rig(DisplayAdapter::kColour);
-  rig.ports.Out(0x3D8, 0x29);
+  rig.bench.Out(0x3D8, 0x29);
   EXPECT_EQ(rig.video.Cells(), rig.mem.Raw(0xB8000));
   rig.SetCrtc(0x0C, 0x08);  // page 1 of the 80-column screen: word 800h
   rig.SetCrtc(0x0D, 0x00);
@@ -186,7 +187,7 @@ TEST(TextVideoAdapter, CursorVisibility) {
     rig.SetCrtc(0x0B, c.end);
     rig.SetCrtc(0x0E, static_cast<uint8_t>(c.address >> 8));
     rig.SetCrtc(0x0F, static_cast<uint8_t>(c.address & 0xFF));
-    rig.ports.Out(rig.video.port_base() + 8, c.mode_control);
+    rig.bench.Out(rig.video.port_base() + 8, c.mode_control);
     EXPECT_EQ(rig.video.CursorVisible(), c.visible) << c.what;
     EXPECT_EQ(rig.video.CursorStart(), c.start & 0x1F) << c.what;
     EXPECT_EQ(rig.video.CursorEnd(), c.end) << c.what;
@@ -195,14 +196,14 @@ TEST(TextVideoAdapter, CursorVisibility) {
 
 TEST(TextVideoAdapter, CursorRowAndColumnAreRelativeToTheDisplayStart) {
   Rig rig(DisplayAdapter::kColour);
-  rig.ports.Out(0x3D8, 0x29);
+  rig.bench.Out(0x3D8, 0x29);
   rig.SetCrtc(0x0E, 0x09);  // 800h + 3 * 80 + 17 = 901h
   rig.SetCrtc(0x0F, 0x01);
   rig.SetCrtc(0x0C, 0x08);
   rig.SetCrtc(0x0D, 0x00);
   EXPECT_EQ(rig.video.CursorRow(), 3);
   EXPECT_EQ(rig.video.CursorColumn(), 17);
-  rig.ports.Out(0x3D8, 0x28);  // the same address on a 40-column screen
+  rig.bench.Out(0x3D8, 0x28);  // the same address on a 40-column screen
   EXPECT_EQ(rig.video.CursorRow(), 6);
   EXPECT_EQ(rig.video.CursorColumn(), 17);
 }
@@ -211,10 +212,10 @@ TEST(TextVideoAdapter, CursorRowAndColumnAreRelativeToTheDisplayStart) {
 
 // Ends of vertical retrace (bit 3 going 1 -> 0) seen over `span`.
 int CountFrameEnds(Rig& rig, Nanos span) {
-  Nanos end = rig.scheduler.Now() + span;
+  Nanos end = rig.bench.Now() + span;
   int count = 0;
   bool last = (rig.PollStatus() & 0x08) != 0;
-  while (rig.scheduler.Now() < end) {
+  while (rig.bench.Now() < end) {
     bool now = (rig.PollStatus() & 0x08) != 0;
     if (last && !now) ++count;
     last = now;
@@ -240,7 +241,7 @@ TEST(TextVideoAdapter, FrameEndsOverEightTimerTicks) {
     // the two whole numbers around the number of frames.
     for (Nanos start : {Nanos{0}, 3 * kMilli + 1, 7 * kMilli + 333, 11 * kMilli}) {
       Rig rig(DisplayAdapter::kColour, c.hz, c.displayed, c.total);
-      rig.scheduler.SetNow(start);
+      rig.bench.RunTo(start);
       int ends = CountFrameEnds(rig, 8 * kTick);
       EXPECT_GE(ends, c.low) << c.hz << " Hz from " << start;
       EXPECT_LE(ends, c.high) << c.hz << " Hz from " << start;
@@ -291,7 +292,7 @@ TEST(TextVideoAdapter, LineCountOfOneFrame) {
   for (const Case& c : cases) {
     for (Nanos start : {Nanos{0}, 5 * kMilli + 17}) {
       Rig rig(DisplayAdapter::kColour, c.hz, c.displayed, c.total);
-      rig.scheduler.SetNow(start);
+      rig.bench.RunTo(start);
       EXPECT_EQ(CountLines(rig), c.displayed + 1) << c.displayed << " lines at " << c.hz;
     }
   }
@@ -310,7 +311,7 @@ TEST(TextVideoAdapter, VerticalRetraceLiesBelowTheDisplayArea) {
     Nanos in_retrace = 0;
     // Sample a whole frame finely: retrace always shows the display as off.
     for (Nanos t = 0; t < frame; t += 250) {
-      rig.scheduler.SetNow(t);
+      rig.bench.RunTo(t);
       uint8_t s = rig.video.Peek(TextVideoAdapter::kStatus);
       if (s & 0x08) {
         EXPECT_TRUE(s & 0x01) << "at " << t;
@@ -324,14 +325,14 @@ TEST(TextVideoAdapter, VerticalRetraceLiesBelowTheDisplayArea) {
 
 TEST(TextVideoAdapter, MonochromeStatusShowsHorizontalRetraceAndVideo) {
   Rig rig(DisplayAdapter::kMonochrome, 50.0, 350, 370);
-  rig.ports.Out(0x3B8, 0x29);
+  rig.bench.Out(0x3B8, 0x29);
   Nanos frame = 20 * kMilli;
   int hretrace_rises = 0;
   bool video_in_vblank = false;
   bool last = true;
   for (Nanos t = 0; t < frame; t += 500) {
-    rig.scheduler.SetNow(t);
-    uint8_t s = rig.ports.In(0x3BA);
+    rig.bench.RunTo(t);
+    uint8_t s = rig.bench.In(0x3BA);
     bool h = s & 0x01;
     if (h && !last) ++hretrace_rises;
     last = h;
@@ -344,11 +345,11 @@ TEST(TextVideoAdapter, MonochromeStatusShowsHorizontalRetraceAndVideo) {
   EXPECT_FALSE(video_in_vblank);
 
   // With video switched off there is no video signal at all.
-  rig.ports.Out(0x3B8, 0x21);
+  rig.bench.Out(0x3B8, 0x21);
   bool any_video = false;
   for (Nanos t = 0; t < frame; t += 500) {
-    rig.scheduler.SetNow(frame + t);
-    any_video = any_video || (rig.ports.In(0x3BA) & 0x08);
+    rig.bench.RunTo(frame + t);
+    any_video = any_video || (rig.bench.In(0x3BA) & 0x08);
   }
   EXPECT_FALSE(any_video);
 }
