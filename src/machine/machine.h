@@ -44,6 +44,8 @@ class CmosStore;
 class DosServices;
 class Calls;
 class NmiMaskLatch;
+class I80287;
+class CoprocessorBios;
 
 // How virtual time relates to the wall clock.
 enum class Pacing {
@@ -82,6 +84,7 @@ class Machine : public platform::Platform, public HostContext {
   platform::Io& io() override;
   platform::Memory& memory() override;
   platform::Cpu& cpu() override;
+  platform::Coprocessor& coprocessor() override;
 
   // HostContext
   void KeyDown(KeyId key) override;
@@ -164,6 +167,8 @@ class Machine : public platform::Platform, public HostContext {
   std::unique_ptr<SystemBios> system_bios_;
   std::unique_ptr<RtcBios> rtc_bios_;
   std::unique_ptr<DosServices> dos_;
+  std::unique_ptr<I80287> coprocessor_;
+  std::unique_ptr<CoprocessorBios> coprocessor_bios_;
   std::unique_ptr<Calls> calls_;
 };
 

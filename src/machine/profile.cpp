@@ -576,6 +576,38 @@ void ReadRtcFaults(Section& rtc, Mc146818::Faults& f) {
   if (f.stopped && f.fast) rtc.Fail("fast", "cannot be true together with faults.rtc.stopped");
 }
 
+// [faults.coprocessor]: a stuck bit of one stack register, a stuck bit of the
+// square root unit's operand, the error output not wired, and control bit 8
+// not set by initialisation.
+void ReadCoprocessorFaults(Section& c, Profile& p) {
+  I80287Faults& f = p.coprocessor_faults;
+  constexpr int kNotGiven = -1;
+  int stuck_bit = kNotGiven, stuck_at = kNotGiven;
+  c.Integer("stuck_register", f.stuck_register, 0, 7)
+      .Integer("stuck_bit", stuck_bit, 0, 79)
+      .Integer("stuck_at", stuck_at, 0, 1)
+      .Integer("sqrt_operand_bit", f.sqrt_operand_bit, 0, 63)
+      .Flag("error_not_wired", f.error_not_wired)
+      .Flag("init_leaves_bit8_clear", f.init_leaves_bit8_clear);
+  if (f.stuck_register != kNotGiven) {
+    if (stuck_bit == kNotGiven) c.Fail("stuck_register", "needs stuck_bit (0..79) beside it");
+    if (stuck_at == kNotGiven) c.Fail("stuck_register", "needs stuck_at (0 or 1) beside it");
+    f.stuck_bit = stuck_bit;
+    f.stuck_high = stuck_at == 1;
+  } else if (stuck_bit != kNotGiven || stuck_at != kNotGiven) {
+    c.Fail(stuck_bit != kNotGiven ? "stuck_bit" : "stuck_at",
+           "says nothing without stuck_register (0..7)");
+  }
+  // A defect of a part that is not there is a mistake in the file.
+  if (!p.coprocessor && !(f == I80287Faults{})) {
+    const char* key = f.stuck_register != kNotGiven     ? "stuck_register"
+                      : f.sqrt_operand_bit != kNotGiven ? "sqrt_operand_bit"
+                      : f.error_not_wired               ? "error_not_wired"
+                                                        : "init_leaves_bit8_clear";
+    c.Fail(key, "the profile has no coprocessor (coprocessor.present = false)");
+  }
+}
+
 // Faults put into the hardware, one table per device, each read into the
 // device's own Faults type.
 void ReadFaults(Section& s, Profile& p) {
@@ -600,6 +632,7 @@ void ReadFaults(Section& s, Profile& p) {
                  "the machine has one speed only (vendor.speed_selectable = false)");
     }
   });
+  s.Table("coprocessor", [&](Section& c) { ReadCoprocessorFaults(c, p); });
 }
 
 void ReadMemory(Section& s, Profile& p) {

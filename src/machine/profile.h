@@ -12,6 +12,7 @@
 #include "machine/core/memory_bus.h"
 #include "machine/devices/clock_select.h"
 #include "machine/devices/front_panel.h"
+#include "machine/devices/i80287.h"
 #include "machine/devices/i8042_faults.h"
 #include "machine/devices/mc146818.h"
 #include "machine/devices/ns16450.h"
@@ -119,6 +120,8 @@ struct Profile {
   FrontPanelFaults front_panel_faults;
   // [faults.clock_select]
   ClockSelectFaults clock_select_faults;
+  // [faults.coprocessor]
+  I80287Faults coprocessor_faults;
 
   friend bool operator==(const Profile&, const Profile&) = default;
 };

@@ -57,7 +57,7 @@ uint16_t EquipmentWord(const Profile& p) {
   uint16_t w = 0;
   int diskettes = (p.diskette_a != DisketteType::kNone) + (p.diskette_b != DisketteType::kNone);
   if (diskettes > 0) w |= 0x0001 | static_cast<uint16_t>((diskettes - 1) << 6);
-  if (p.coprocessor) w |= 0x0002;
+  // Bit 1, the coprocessor, is POST's finding (PostCoprocessor), not the profile's.
   switch (p.display) {
     case DisplayAdapter::kMonochrome:
       w |= 0x0030;
