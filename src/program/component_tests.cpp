@@ -1,6 +1,7 @@
 // The component tests of the system test, one line each. A test that is not
 // registered here shows no entry in the system test menu.
 #include "diagnostics/clock/clock_test.h"
+#include "diagnostics/display/display_test.h"
 #include "diagnostics/frontpanel/front_panel_test.h"
 #include "diagnostics/frontpanel/speed_switch_test.h"
 #include "diagnostics/parallel/parallel_test.h"
@@ -10,6 +11,7 @@ namespace fdu {
 
 void RegisterComponentTests() {
   RegisterClockTest();
+  RegisterDisplayTest();
   RegisterFrontPanelTest();
   RegisterSpeedSwitchTests();
   RegisterParallelTest();
