@@ -152,11 +152,16 @@ TEST(DisplayTestRun, EveryPatternFillsDisplayMemoryOnBothAdapters) {
       ExpectScreen(snap, !colour && p.monochrome != nullptr ? p.monochrome() : p.colour());
       EXPECT_EQ(snap.Field("cursor"), "hidden");
       EXPECT_EQ(snap.Field("mode"), colour ? "3" : "7");
+      // Only the high voltage pattern lights the border, and only the colour
+      // card has one to light.
+      const bool bright_border = colour && std::string_view(p.key) == "F8";
+      EXPECT_EQ(snap.Field("border"), bright_border ? "15" : "");
       // Esc brings the menu back in the adapter's 80 x 25 mode.
       const Snapshot& after = run.Snap(std::string("after") + p.key);
       EXPECT_EQ(after.Text(1, 34, 14), " Display Test ");
       EXPECT_EQ(after.Field("mode"), colour ? "3" : "7");
       EXPECT_EQ(after.Field("cursor"), "15,28");
+      EXPECT_EQ(after.Field("border"), "");
     }
   }
 }
