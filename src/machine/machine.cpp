@@ -434,6 +434,7 @@ ScreenView Machine::Screen() const {
   v.cursor_start = a.CursorStart();
   v.cursor_end = a.CursorEnd();
   v.border = a.border();
+  v.blink = a.blink_enabled();
   if (front_panel_) {
     v.lcd.assign(front_panel_->lcd().begin(), front_panel_->lcd().end());
   }

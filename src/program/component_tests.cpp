@@ -2,6 +2,7 @@
 // registered here shows no entry in the system test menu.
 #include "diagnostics/clock/clock_test.h"
 #include "diagnostics/coprocessor/coprocessor_test.h"
+#include "diagnostics/display/display_test.h"
 #include "diagnostics/frontpanel/front_panel_test.h"
 #include "diagnostics/frontpanel/speed_switch_test.h"
 #include "diagnostics/parallel/parallel_test.h"
@@ -11,12 +12,14 @@
 namespace fdu {
 
 void RegisterComponentTests() {
+  // In the order of the menu's entries.
   RegisterClockTest();
+  RegisterDisplayTest();
   RegisterSerialTest();
-  RegisterFrontPanelTest();
-  RegisterSpeedSwitchTests();
   RegisterParallelTest();
   RegisterCoprocessorTest();
+  RegisterFrontPanelTest();
+  RegisterSpeedSwitchTests();
 }
 
 }  // namespace fdu
