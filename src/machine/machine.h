@@ -36,7 +36,7 @@ class VendorBios;
 class FrontPanel;
 class ClockSelect;
 class Mc146818;
-class MultiportWindow;
+class MultiportBoard;
 class NmiGate;
 class ParallelPort;
 class RtcBios;
@@ -220,8 +220,8 @@ class Machine : public platform::Platform, public HostContext {
   std::unique_ptr<FrontPanel> front_panel_;
   std::unique_ptr<ClockSelect> clock_select_;
   std::unique_ptr<Mc146818> rtc_;
-  // One memory window per multiport board of the profile, mapped at power-on.
-  std::vector<std::unique_ptr<MultiportWindow>> multiport_windows_;
+  // The multiport boards of the profile, their windows mapped at power-on.
+  std::vector<std::unique_ptr<MultiportBoard>> multiport_boards_;
   // The printer adapters of the profile, in its order.
   std::vector<std::unique_ptr<ParallelPort>> parallel_ports_;
   std::unique_ptr<CmosStore> cmos_store_;
