@@ -711,8 +711,9 @@ void ReadMultiportFaults(Section& s, MultiportBoardFaults& f) {
   f.broken_handshake = ReadPortPairs(s, "broken_handshake", 0);
   // A stuck bit is one cell, one bit and one level: all three or none.
   const bool any = offset != kNotGiven || bit != kNotGiven || stuck_at != kNotGiven;
-  for (auto [key, value] :
-       {std::pair{"ram_stuck_offset", offset}, {"ram_stuck_bit", bit}, {"ram_stuck_at", stuck_at}}) {
+  const std::pair<const char*, int64_t> parts[] = {
+      {"ram_stuck_offset", offset}, {"ram_stuck_bit", bit}, {"ram_stuck_at", stuck_at}};
+  for (auto [key, value] : parts) {
     if (any && value == kNotGiven) {
       s.Fail(key, "missing (a stuck bit needs ram_stuck_offset, ram_stuck_bit and ram_stuck_at)");
     }

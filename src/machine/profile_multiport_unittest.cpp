@@ -32,7 +32,9 @@ TEST(ParseMultiportTest, ReadsEachBoardsCablesAndFaults) {
       {board + "[multiport.faults]\nram_stuck_offset = 0x7123\nram_stuck_bit = 3\n"
                "ram_stuck_at = 1\n",
        0x0F,
-       {.ram_bit_stuck = true, .ram_stuck_offset = 0x7123, .ram_stuck_bit = 3,
+       {.ram_bit_stuck = true,
+        .ram_stuck_offset = 0x7123,
+        .ram_stuck_bit = 3,
         .ram_stuck_at_one = true}},
       {board + "[multiport.faults]\nram_stuck_offset = 0xFDFE\nram_stuck_bit = 0\n"
                "ram_stuck_at = 0\n",
@@ -48,10 +50,11 @@ TEST(ParseMultiportTest, ReadsEachBoardsCablesAndFaults) {
     EXPECT_EQ(p.multiport[0].faults, c.faults);
   }
   // The faults table after an entry belongs to that entry.
-  const Profile two = ParseProfile(
-      board + "[[multiport]]\nbank = 0x0D\ncables = [\"0/1\"]\n[multiport.faults]\n"
-              "dead_firmware = true\n",
-      "f.toml");
+  const Profile two =
+      ParseProfile(board +
+                       "[[multiport]]\nbank = 0x0D\ncables = [\"0/1\"]\n[multiport.faults]\n"
+                       "dead_firmware = true\n",
+                   "f.toml");
   ASSERT_EQ(two.multiport.size(), 2u);
   EXPECT_EQ(two.multiport[0].faults, Faults{});
   EXPECT_EQ(two.multiport[0].cables, 0x0F);
@@ -110,7 +113,9 @@ TEST(ParseMultiportTest, ShippedMultiportProfilesAreTheBoardsTheirNamesSay) {
     const char* file;
     std::vector<Board> boards;
   };
-  const Faults stuck = {.ram_bit_stuck = true, .ram_stuck_offset = 0x7123, .ram_stuck_bit = 3,
+  const Faults stuck = {.ram_bit_stuck = true,
+                        .ram_stuck_offset = 0x7123,
+                        .ram_stuck_bit = 3,
                         .ram_stuck_at_one = true};
   const Case cases[] = {
       {"multiport-1-board.toml", {{0x0C, 0x0F, {}}}},

@@ -9,7 +9,7 @@ namespace {
 constexpr std::string_view kIdentificationText = "VM-417";
 constexpr int kBitsPerCharacter = 10;  // start, eight data bits, stop
 constexpr int32_t kBitRates[MultiportBoard::kBaudRates] = {300,  600,   1200,  2400, 4800,
-                                                            9600, 19200, 38400, 76800};
+                                                           9600, 19200, 38400, 76800};
 // A handshake test has no rate; its reports carry the first index.
 constexpr uint8_t kNoRate = 0;
 

@@ -52,16 +52,16 @@ class MultiportBoard : public MemoryDevice {
   static constexpr uint32_t kSize = 0x10000;
 
   // Window offsets.
-  static constexpr uint16_t kSharedRam = 0x4000;      // shared RAM, holding the message queue
-  static constexpr uint16_t kSharedRamEnd = 0xFE00;   // first offset past the shared RAM
-  static constexpr uint16_t kQueueBase = 0xFD88;      // W0 (W0..W3 little-endian): queue area start
-  static constexpr uint16_t kQueueLimit = 0xFD8A;     // W1: the first offset past the queue area
-  static constexpr uint16_t kQueueEnd = 0xFD8C;       // W2: where the next message goes
-  static constexpr uint16_t kQueueStart = 0xFD8E;     // W3: the oldest message
-  static constexpr uint16_t kStatus = 0xFDFE;         // firmware status byte
-  static constexpr uint16_t kCommand = 0xFDFF;        // command byte from the host
-  static constexpr uint16_t kIdentification = 0xFE00; // "VM-417"; a host write here rings
-  static constexpr uint16_t kLoopBackDone = 0xFFF0;   // loop back completion byte
+  static constexpr uint16_t kSharedRam = 0x4000;     // shared RAM, holding the message queue
+  static constexpr uint16_t kSharedRamEnd = 0xFE00;  // first offset past the shared RAM
+  static constexpr uint16_t kQueueBase = 0xFD88;     // W0 (W0..W3 little-endian): queue area start
+  static constexpr uint16_t kQueueLimit = 0xFD8A;    // W1: the first offset past the queue area
+  static constexpr uint16_t kQueueEnd = 0xFD8C;      // W2: where the next message goes
+  static constexpr uint16_t kQueueStart = 0xFD8E;    // W3: the oldest message
+  static constexpr uint16_t kStatus = 0xFDFE;        // firmware status byte
+  static constexpr uint16_t kCommand = 0xFDFF;       // command byte from the host
+  static constexpr uint16_t kIdentification = 0xFE00;  // "VM-417"; a host write here rings
+  static constexpr uint16_t kLoopBackDone = 0xFFF0;    // loop back completion byte
 
   // Command bytes.
   static constexpr uint8_t kStandBy = 0x00;   // the host tests the shared RAM: keep off it
@@ -78,11 +78,11 @@ class MultiportBoard : public MemoryDevice {
   // Messages: four bytes, type, port, code, baud-rate index.
   static constexpr uint8_t kMessageSize = 4;
   static constexpr uint8_t kErrorReport = 0x06;
-  static constexpr uint8_t kChannelError = 0x02;    // transmit/receive
+  static constexpr uint8_t kChannelError = 0x02;  // transmit/receive
   static constexpr uint8_t kHandshakeError = 0x03;
   static constexpr uint8_t kStatisticsNote = 0x07;  // the later revision's type
   static constexpr int kPairs = 4;
-  static constexpr int kBaudRates = 9;              // 300 to 76,800 bit/s
+  static constexpr int kBaudRates = 9;  // 300 to 76,800 bit/s
 
   // How long the firmware takes, as its Z80 at 4 MHz runs it.
   static constexpr Nanos kDoorbellLatency = 20 * kMicro;  // the doorbell interrupt
@@ -143,8 +143,8 @@ class MultiportBoard : public MemoryDevice {
   State state_ = State::kPoweringUp;
   Scheduler::EventId doorbell_ = 0;
   Scheduler::EventId job_ = 0;
-  int baud_index_ = 0;          // the rate of the channel test under way
-  uint16_t queue_end_ = 0;      // the firmware's own copy of W2
+  int baud_index_ = 0;      // the rate of the channel test under way
+  uint16_t queue_end_ = 0;  // the firmware's own copy of W2
 };
 
 }  // namespace machine

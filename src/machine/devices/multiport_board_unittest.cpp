@@ -28,8 +28,8 @@ struct Message {
 };
 
 std::ostream& operator<<(std::ostream& os, const Message& m) {
-  return os << "{" << int{m.type} << "," << int{m.port} << "," << int{m.code} << ","
-            << int{m.baud} << "}";
+  return os << "{" << int{m.type} << "," << int{m.port} << "," << int{m.code} << "," << int{m.baud}
+            << "}";
 }
 
 // A board in bank 0Ch on the bench, and the host's side of the window
