@@ -132,5 +132,25 @@ TEST(BoardMessagesTest, CommandsReachTheFirmwareAndWaitsCountTheirPolls) {
   EXPECT_LT(seen.poll_seconds, 0.6);
 }
 
+TEST(BoardMessagesTest, AProcessorResetDoesNotReachTheBoard) {
+  // The board restarts only from its own reset command or at power-on: a
+  // restart of the program (a processor reset) finds it as it was left.
+  testing::MachineFixture fixture("[[multiport]]\nbank = 0x0C\n");
+  std::vector<uint8_t> status;
+  fixture.RunCode([&](int start) {
+    SelectBoard(kWindow);
+    if (start == 0) {
+      SendBoardCommand(kBoardReset);
+      WaitBoard(kBoardStatus, kBoardSleeping, kResetPolls);
+      SendBoardCommand(kBoardWakeUp);
+      WaitBoard(kBoardStatus, kBoardAwake, kWakeUpPolls);
+      status.push_back(Pc().memory().ReadPhysical(kWindow + kBoardStatus));
+      Pc().cpu().ResetProcessor();
+    }
+    status.push_back(Pc().memory().ReadPhysical(kWindow + kBoardStatus));
+  });
+  EXPECT_EQ(status, (std::vector<uint8_t>{kBoardAwake, kBoardAwake}));
+}
+
 }  // namespace
 }  // namespace fdu
