@@ -5,6 +5,7 @@
 #include "diagnostics/display/display_test.h"
 #include "diagnostics/frontpanel/front_panel_test.h"
 #include "diagnostics/frontpanel/speed_switch_test.h"
+#include "diagnostics/multiport/multiport_test.h"
 #include "diagnostics/parallel/parallel_test.h"
 #include "diagnostics/serial/serial_port_test.h"
 #include "program/program.h"
@@ -16,6 +17,7 @@ void RegisterComponentTests() {
   RegisterClockTest();
   RegisterDisplayTest();
   RegisterSerialTest();
+  RegisterMultiportTest();
   RegisterParallelTest();
   RegisterCoprocessorTest();
   RegisterFrontPanelTest();

@@ -10,6 +10,10 @@ constexpr uint16_t kPspParagraphs = 0x10;
 constexpr uint16_t kBlockMoveTableOffset = 0x0100;
 constexpr uint16_t kBlockMoveBufferOffset = kBlockMoveTableOffset + kBlockMoveTableSize;
 constexpr uint16_t kLcdTextOffset = kBlockMoveBufferOffset + kBlockMoveBufferSize;
+// Past the small variables, on a paragraph; it ends at C000h, well inside the
+// FF00h bytes the program's block has after its PSP.
+constexpr uint16_t kMultiportBufferOffset = 0x0200;
+static_assert(kLcdTextOffset + kLcdTextSize <= kMultiportBufferOffset);
 }  // namespace
 
 platform::FarPtr ProgramDataSegmentStart() {
@@ -25,5 +29,9 @@ platform::FarPtr BlockMoveBufferAddress() {
 }
 
 platform::FarPtr LcdTextAddress() { return {ProgramDataSegmentStart().segment, kLcdTextOffset}; }
+
+platform::FarPtr MultiportBufferAddress() {
+  return {ProgramDataSegmentStart().segment, kMultiportBufferOffset};
+}
 
 }  // namespace fdu
