@@ -3,6 +3,7 @@
 #include "diagnostics/clock/clock_test.h"
 #include "diagnostics/frontpanel/front_panel_test.h"
 #include "diagnostics/frontpanel/speed_switch_test.h"
+#include "diagnostics/memory/expansion_memory_test.h"
 #include "diagnostics/parallel/parallel_test.h"
 #include "program/program.h"
 
@@ -13,6 +14,7 @@ void RegisterComponentTests() {
   RegisterFrontPanelTest();
   RegisterSpeedSwitchTests();
   RegisterParallelTest();
+  RegisterExpansionMemoryTest();
 }
 
 }  // namespace fdu

@@ -10,6 +10,11 @@ constexpr uint16_t kPspParagraphs = 0x10;
 constexpr uint16_t kBlockMoveTableOffset = 0x0100;
 constexpr uint16_t kBlockMoveBufferOffset = kBlockMoveTableOffset + kBlockMoveTableSize;
 constexpr uint16_t kLcdTextOffset = kBlockMoveBufferOffset + kBlockMoveBufferSize;
+// On a paragraph boundary after the LCD text.
+constexpr uint16_t kExpansionGdtOffset = (kLcdTextOffset + kLcdTextSize + 15) & ~15;
+constexpr uint16_t kExpansionIdtOffset = kExpansionGdtOffset + kExpansionGdtSize;
+constexpr uint16_t kExpansionGdtOperandOffset = kExpansionIdtOffset + kExpansionIdtSize;
+constexpr uint16_t kExpansionIdtOperandOffset = kExpansionGdtOperandOffset + kTableOperandSize;
 }  // namespace
 
 platform::FarPtr ProgramDataSegmentStart() {
@@ -25,5 +30,21 @@ platform::FarPtr BlockMoveBufferAddress() {
 }
 
 platform::FarPtr LcdTextAddress() { return {ProgramDataSegmentStart().segment, kLcdTextOffset}; }
+
+platform::FarPtr ExpansionGdtAddress() {
+  return {ProgramDataSegmentStart().segment, kExpansionGdtOffset};
+}
+
+platform::FarPtr ExpansionIdtAddress() {
+  return {ProgramDataSegmentStart().segment, kExpansionIdtOffset};
+}
+
+platform::FarPtr ExpansionGdtOperandAddress() {
+  return {ProgramDataSegmentStart().segment, kExpansionGdtOperandOffset};
+}
+
+platform::FarPtr ExpansionIdtOperandAddress() {
+  return {ProgramDataSegmentStart().segment, kExpansionIdtOperandOffset};
+}
 
 }  // namespace fdu
