@@ -585,7 +585,10 @@ void ReadMemoryFaults(Section& s, MemoryFaults& faults) {
 }
 
 void ReadKbcFaults(Section& s, I8042Faults& faults) {
-  s.Table("kbc", [&](Section& kbc) { kbc.Flag("a20_stuck", faults.a20_stuck); });
+  s.Table("kbc", [&](Section& kbc) {
+    kbc.Flag("a20_stuck", faults.a20_stuck)
+        .Flag("output_port_write_hangs", faults.output_port_write_hangs);
+  });
 }
 
 // ---- end memory and keyboard controller faults ----

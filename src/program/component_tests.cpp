@@ -5,6 +5,7 @@
 #include "diagnostics/display/display_test.h"
 #include "diagnostics/frontpanel/front_panel_test.h"
 #include "diagnostics/frontpanel/speed_switch_test.h"
+#include "diagnostics/memory/expansion_memory_test.h"
 #include "diagnostics/multiport/multiport_test.h"
 #include "diagnostics/parallel/parallel_test.h"
 #include "diagnostics/serial/serial_port_test.h"
@@ -20,6 +21,7 @@ void RegisterComponentTests() {
   RegisterMultiportTest();
   RegisterParallelTest();
   RegisterCoprocessorTest();
+  RegisterExpansionMemoryTest();
   RegisterFrontPanelTest();
   RegisterSpeedSwitchTests();
 }

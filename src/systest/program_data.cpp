@@ -14,6 +14,13 @@ constexpr uint16_t kLcdTextOffset = kBlockMoveBufferOffset + kBlockMoveBufferSiz
 // FF00h bytes the program's block has after its PSP.
 constexpr uint16_t kMultiportBufferOffset = 0x0200;
 static_assert(kLcdTextOffset + kLcdTextSize <= kMultiportBufferOffset);
+// After the multiport buffer, on a paragraph boundary.
+constexpr uint16_t kExpansionGdtOffset = kMultiportBufferOffset + kMultiportBufferSize;
+constexpr uint16_t kExpansionIdtOffset = kExpansionGdtOffset + kExpansionGdtSize;
+constexpr uint16_t kExpansionGdtOperandOffset = kExpansionIdtOffset + kExpansionIdtSize;
+constexpr uint16_t kExpansionIdtOperandOffset = kExpansionGdtOperandOffset + kTableOperandSize;
+// All of it inside the FF00h bytes the program's block has after its PSP.
+static_assert(kExpansionIdtOperandOffset + kTableOperandSize <= 0xFF00);
 }  // namespace
 
 platform::FarPtr ProgramDataSegmentStart() {
@@ -32,6 +39,22 @@ platform::FarPtr LcdTextAddress() { return {ProgramDataSegmentStart().segment, k
 
 platform::FarPtr MultiportBufferAddress() {
   return {ProgramDataSegmentStart().segment, kMultiportBufferOffset};
+}
+
+platform::FarPtr ExpansionGdtAddress() {
+  return {ProgramDataSegmentStart().segment, kExpansionGdtOffset};
+}
+
+platform::FarPtr ExpansionIdtAddress() {
+  return {ProgramDataSegmentStart().segment, kExpansionIdtOffset};
+}
+
+platform::FarPtr ExpansionGdtOperandAddress() {
+  return {ProgramDataSegmentStart().segment, kExpansionGdtOperandOffset};
+}
+
+platform::FarPtr ExpansionIdtOperandAddress() {
+  return {ProgramDataSegmentStart().segment, kExpansionIdtOperandOffset};
 }
 
 }  // namespace fdu
