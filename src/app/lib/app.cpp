@@ -21,6 +21,9 @@
 #include "frontend/headless/script.h"
 #include "frontend/headless/temp_directory.h"
 #include "frontend/terminal/run_terminal.h"
+#ifdef FDU_HAVE_WINDOW
+#include "frontend/window/sdl/run_window.h"
+#endif
 #include "machine/profile.h"
 
 namespace app {
@@ -148,6 +151,11 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
 
 int RunInteractive(const CommandLine& line, const machine::Profile& profile,
                    const machine::Program& program) {
+#ifndef FDU_HAVE_WINDOW
+  if (line.window) {
+    throw Failure{"--window is not available: this fdu was built without SDL2 (libsdl2-dev)"};
+  }
+#endif
   machine::MachineOptions options;
   options.pacing = line.turbo ? machine::Pacing::kTurbo : machine::Pacing::kRealTime;
   // Someone at the keyboard may take as long as they like.
@@ -159,6 +167,9 @@ int RunInteractive(const CommandLine& line, const machine::Profile& profile,
             : line.state_dir;
     EnsureDirectory(options.state_dir);
     StateLock lock(options.state_dir);
+#ifdef FDU_HAVE_WINDOW
+    if (line.window) return frontend::RunWindow(profile, std::move(options), program);
+#endif
     return frontend::RunTerminal(profile, std::move(options), program);
   } catch (const StateError& e) {
     throw Failure{e.what()};

@@ -18,6 +18,11 @@ constexpr const char* kHelpFooter =
     "(quit), reset, front panel pushbuttons 1-3, the speed switch, and turbo on or off.\n"
     "The terminal needs 80x24 or more; at 80x26 a status row shows the LCD and the speed.\n"
     "\n"
+    "With --window the machine gets a window of its own (X11 or Wayland): the screen as the\n"
+    "profile's adapter shows it, every key of the PC keyboard with its make and break, and\n"
+    "the front panel below the screen, its pushbuttons and speed switch clicked with the\n"
+    "mouse. The Menu key (or the right Windows key) opens the same host menu.\n"
+    "\n"
     "Exit status: the utility's DOS exit code; 2 after a usage, profile, script or state\n"
     "error, or when what the machine keeps could not be written.";
 
@@ -42,6 +47,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       ->type_name("FILE");
   cli.add_option("--state", line.state_dir, "where CMOS and disk images live")->type_name("DIR");
   CLI::Option* turbo = cli.add_flag("--turbo", line.turbo, "busy waits unpaced");
+  CLI::Option* window = cli.add_flag(
+      "--window", line.window, "run the machine in a window instead of this terminal");
   CLI::Option* headless =
       cli.add_flag("--headless", line.headless, "run a key script, snapshots to standard output");
   CLI::Option* script =
@@ -62,6 +69,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   snapshots->needs(headless);
   limit->needs(headless);
   turbo->excludes(headless);
+  window->excludes(headless);
 
   try {
     cli.parse(argc, argv);

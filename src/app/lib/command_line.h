@@ -13,6 +13,7 @@ struct CommandLine {
   std::string state_dir;     // empty: the default place
   bool turbo = false;
   bool headless = false;
+  bool window = false;  // the machine in a window of its own instead of this terminal
   std::string script_path;  // with headless
   bool attributes = false;
   std::string snapshots_path;  // empty: standard output

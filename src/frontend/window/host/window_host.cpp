@@ -1,0 +1,274 @@
+#include "frontend/window/host/window_host.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "frontend/terminal/cp437_wide.h"
+#include "frontend/window/keys/usb_keys.h"
+
+namespace frontend {
+
+namespace {
+
+bool CursorShown(const machine::ScreenView& s) {
+  return s.cursor_visible && (s.cursor_start & 0x20) == 0;
+}
+
+bool AnyBlinking(const machine::ScreenView& s) {
+  if (!s.blink || s.cells == nullptr) return false;
+  const int count = s.rows * s.columns;
+  for (int i = 0; i < count; ++i) {
+    if (s.cells[2 * i + 1] & 0x80) return true;
+  }
+  return false;
+}
+
+bool SameView(const machine::ScreenView& a, const machine::ScreenView& b) {
+  return a.mode == b.mode && a.columns == b.columns && a.rows == b.rows &&
+         a.monochrome_adapter == b.monochrome_adapter && a.cursor_visible == b.cursor_visible &&
+         a.cursor_row == b.cursor_row && a.cursor_column == b.cursor_column &&
+         a.cursor_start == b.cursor_start && a.cursor_end == b.cursor_end && a.border == b.border &&
+         a.blink == b.blink && a.lcd == b.lcd && a.high_speed == b.high_speed &&
+         a.keyclick == b.keyclick;
+}
+
+int ButtonOf(PanelControl control) {
+  return static_cast<int>(control) - static_cast<int>(PanelControl::kButton1) + 1;
+}
+
+}  // namespace
+
+WindowHost::WindowHost(WindowPort& port, FrameRenderer renderer, bool enhanced_keyboard, bool turbo)
+    : port_(port),
+      renderer_(std::move(renderer)),
+      enhanced_(enhanced_keyboard),
+      turbo_(turbo),
+      epoch_(port.WallNow()),
+      pixels_(renderer_.PixelCount(), 0) {}
+
+void WindowHost::ShowNotice(const std::string& message) {
+  notice_ = Utf8ToWide(message);
+  notice_since_ = port_.WallNow();
+}
+
+machine::Nanos WindowHost::WaitInput(machine::HostContext& machine, machine::Nanos now,
+                                     machine::Nanos deadline) {
+  const int64_t start = port_.WallNow();
+  for (;;) {
+    Handled handled = HandleEvents(machine, port_.Take());
+    const int64_t wall = port_.WallNow();
+    const int64_t elapsed = std::max<int64_t>(wall - start, 0);
+    const machine::Nanos reached =
+        deadline - now <= elapsed ? std::max(deadline, now) : now + elapsed;
+    // Whatever the program drew before it began to wait is shown now; while
+    // it waits, only a blink or the host's own drawings change the picture.
+    DrawIfChanged(machine);
+    if (handled.by_machine || reached >= deadline) return reached;
+    int64_t timeout = deadline == machine::kNever ? -1 : deadline - reached;
+    const int64_t blink = NextBlinkChange(machine.Screen());
+    if (blink >= 0) {
+      const int64_t until_blink = std::max<int64_t>(blink - wall, 0);
+      if (timeout < 0 || until_blink < timeout) timeout = until_blink;
+    }
+    port_.Wait(timeout);
+  }
+}
+
+void WindowHost::Poll(machine::HostContext& machine, machine::Nanos /*now*/) {
+  const int64_t wall = port_.WallNow();
+  if (wall - last_input_check_ < kInputInterval) return;
+  last_input_check_ = wall;
+  HandleEvents(machine, port_.Take());
+  if (wall - last_draw_ >= kDrawInterval) DrawIfChanged(machine);
+}
+
+WindowHost::Handled WindowHost::HandleEvents(machine::HostContext& machine,
+                                             const std::vector<WindowEvent>& events) {
+  Handled handled;
+  for (const WindowEvent& e : events) {
+    handled.anything = true;
+    switch (e.kind) {
+      case WindowEvent::Kind::kKeyDown: {
+        // The keyboard repeats a held key itself, at the rate the program
+        // set; the host's own repeat would double it.
+        if (e.repeat) break;
+        const UsbKey key = PcKeyForUsage(e.usage, enhanced_);
+        if (key.kind == UsbKeyKind::kHostKey) {
+          if (menu_.open()) {
+            menu_.Close();
+          } else {
+            menu_.Open();
+          }
+          break;
+        }
+        if (key.kind != UsbKeyKind::kPcKey) break;
+        if (menu_.open()) {
+          handled.by_machine |= Carry(machine, menu_.Press(KeyCombo{{}, key.key}));
+          break;
+        }
+        if (port_.WallNow() - notice_since_ >= kNoticeMinimum) notice_.clear();
+        if (keys_down_.insert(key.key).second) {
+          machine.KeyDown(key.key);
+          handled.by_machine = true;
+        }
+        break;
+      }
+      case WindowEvent::Kind::kKeyUp: {
+        // A key's break goes wherever its make went: a key held while the
+        // host menu opened still comes up at the machine.
+        const UsbKey key = PcKeyForUsage(e.usage, enhanced_);
+        if (key.kind == UsbKeyKind::kPcKey && keys_down_.erase(key.key) != 0) {
+          machine.KeyUp(key.key);
+          handled.by_machine = true;
+        }
+        break;
+      }
+      case WindowEvent::Kind::kMouseDown: {
+        if (held_ != PanelControl::kNone) break;
+        int px = 0, py = 0;
+        int window_w = 0, window_h = 0;
+        port_.OutputSize(window_w, window_h);
+        const Placement placement = PlaceInWindow(renderer_.layout(), window_w, window_h);
+        if (!placement.ToPicture(e.x, e.y, px, py, renderer_.layout())) break;
+        const PanelControl control = renderer_.layout().ControlAt(px, py);
+        const bool has_panel = !machine.Screen().lcd.empty();
+        if (control == PanelControl::kSpeedSwitch) {
+          held_ = control;
+          machine.SpeedSwitch();
+          handled.by_machine = true;
+        } else if (control != PanelControl::kNone && has_panel) {
+          // The button stays down as long as the mouse button does.
+          held_ = control;
+          machine.FrontPanelButton(ButtonOf(control), true);
+          handled.by_machine = true;
+        }
+        break;
+      }
+      case WindowEvent::Kind::kMouseUp:
+        if (held_ == PanelControl::kSpeedSwitch) {
+          held_ = PanelControl::kNone;
+        } else if (held_ != PanelControl::kNone) {
+          machine.FrontPanelButton(ButtonOf(held_), false);
+          held_ = PanelControl::kNone;
+          handled.by_machine = true;
+        }
+        break;
+      case WindowEvent::Kind::kFocusLost:
+        // The window no longer hears the keys come up: let go of them now
+        // rather than leave them held on the machine's keyboard.
+        if (!keys_down_.empty() || held_ != PanelControl::kNone) handled.by_machine = true;
+        LetGo(machine);
+        break;
+      case WindowEvent::Kind::kClose:
+        // Closing the window switches the machine off, which keeps its CMOS
+        // and disk images; asking once is enough.
+        if (!powered_off_) machine.RequestPowerOff();
+        powered_off_ = true;
+        handled.by_machine = true;
+        break;
+      case WindowEvent::Kind::kExposed:
+        shown_ = false;
+        break;
+    }
+  }
+  return handled;
+}
+
+void WindowHost::LetGo(machine::HostContext& machine) {
+  for (machine::KeyId key : keys_down_) machine.KeyUp(key);
+  keys_down_.clear();
+  if (held_ != PanelControl::kNone && held_ != PanelControl::kSpeedSwitch) {
+    machine.FrontPanelButton(ButtonOf(held_), false);
+  }
+  held_ = PanelControl::kNone;
+}
+
+bool WindowHost::Carry(machine::HostContext& machine, HostAction action) {
+  switch (action) {
+    case HostAction::kNone:
+    case HostAction::kClose:
+      return false;
+    case HostAction::kPowerOff:
+      powered_off_ = true;
+      machine.RequestPowerOff();
+      return true;
+    case HostAction::kReset:
+      machine.RequestReset();
+      return true;
+    case HostAction::kButton1:
+    case HostAction::kButton2:
+    case HostAction::kButton3: {
+      // The panel latches a press until the program acknowledges it, so a
+      // press and release at once is not missed.
+      int number = 1 + static_cast<int>(action) - static_cast<int>(HostAction::kButton1);
+      machine.FrontPanelButton(number, true);
+      machine.FrontPanelButton(number, false);
+      return true;
+    }
+    case HostAction::kSpeedSwitch:
+      machine.SpeedSwitch();
+      return true;
+    case HostAction::kTurbo:
+      turbo_ = !turbo_;
+      machine.SetTurbo(turbo_);
+      return true;
+  }
+  return false;
+}
+
+BlinkPhase WindowHost::Blink() const {
+  return BlinkAt(FrameAt(port_.WallNow() - epoch_, renderer_.look().refresh_hz));
+}
+
+int64_t WindowHost::NextBlinkChange(const machine::ScreenView& screen) const {
+  int period = 0;
+  if (CursorShown(screen)) {
+    period = AdapterLook::kCursorBlinkFrames;
+  } else if (AnyBlinking(screen)) {
+    period = AdapterLook::kCharacterBlinkFrames;
+  } else {
+    return -1;
+  }
+  const double hz = renderer_.look().refresh_hz;
+  const int64_t frame = FrameAt(port_.WallNow() - epoch_, hz);
+  const int64_t next = (frame / period + 1) * period;
+  // The first wall time at or past the start of that frame.
+  return epoch_ + static_cast<int64_t>(static_cast<double>(next) * 1e9 / hz) + 1;
+}
+
+void WindowHost::DrawIfChanged(machine::HostContext& machine) {
+  for (std::string& message : machine.TakeMessages()) {
+    ShowNotice(message);
+    messages_.push_back(std::move(message));
+  }
+  const machine::ScreenView screen = machine.Screen();
+  BlinkPhase blink = Blink();
+  // A phase that changes nothing on the screen is no reason to draw.
+  if (!CursorShown(screen)) blink.cursor_on = true;
+  if (!AnyBlinking(screen)) blink.characters_on = true;
+  WindowOverlay overlay{menu_.open(), menu_.selected(), turbo_, held_, notice_};
+  int window_w = 0, window_h = 0;
+  port_.OutputSize(window_w, window_h);
+  const Placement placement = PlaceInWindow(renderer_.layout(), window_w, window_h);
+  const size_t cell_bytes =
+      screen.cells == nullptr ? 0 : static_cast<size_t>(2 * screen.rows * screen.columns);
+  const bool same = shown_ && SameView(screen, shown_view_) && overlay == shown_overlay_ &&
+                    blink == shown_blink_ && placement.scale == shown_placement_.scale &&
+                    placement.x == shown_placement_.x && placement.y == shown_placement_.y &&
+                    cell_bytes == shown_cells_.size() &&
+                    (cell_bytes == 0 || std::memcmp(screen.cells, shown_cells_.data(), cell_bytes) == 0);
+  last_draw_ = port_.WallNow();
+  if (same) return;
+  renderer_.Draw(screen, overlay, blink, pixels_);
+  port_.Present(pixels_, renderer_.layout().width, renderer_.layout().height, placement);
+  ++frames_drawn_;
+  shown_view_ = screen;
+  shown_view_.cells = nullptr;
+  shown_cells_.assign(screen.cells, screen.cells + cell_bytes);
+  shown_overlay_ = overlay;
+  shown_blink_ = blink;
+  shown_placement_ = placement;
+  shown_ = true;
+}
+
+}  // namespace frontend

@@ -1,0 +1,86 @@
+// The machine's host in a window: each key of the host's keyboard is a PC
+// key going down and coming up, the pushbuttons and the speed switch are
+// clicked, the screen is drawn as the adapter's monitor shows it. Waiting
+// for input blocks on the window system, waking only when something on the
+// screen blinks, so an idle program costs next to no processor time.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frontend/terminal/host_menu.h"
+#include "frontend/window/draw/frame_renderer.h"
+#include "frontend/window/host/window_port.h"
+#include "machine/host.h"
+
+namespace frontend {
+
+class WindowHost : public machine::Host {
+ public:
+  // A busy program looks for input this often, in wall time...
+  static constexpr int64_t kInputInterval = 10'000'000;
+  // ...and the picture is redrawn at most this often while it runs.
+  static constexpr int64_t kDrawInterval = 16'000'000;
+  // A message stays at least this long, then until the next key.
+  static constexpr int64_t kNoticeMinimum = 5'000'000'000;
+
+  // `enhanced_keyboard`: the machine has the 101-key keyboard. `turbo`: the
+  // machine starts with busy work unpaced.
+  WindowHost(WindowPort& port, FrameRenderer renderer, bool enhanced_keyboard, bool turbo);
+
+  machine::Nanos WaitInput(machine::HostContext& machine, machine::Nanos now,
+                           machine::Nanos deadline) override;
+  void Poll(machine::HostContext& machine, machine::Nanos now) override;
+  void Bell() override { port_.Beep(); }
+
+  bool turbo() const { return turbo_; }
+  bool powered_off() const { return powered_off_; }
+  const std::vector<std::string>& messages() const { return messages_; }
+  // Shown until the user has had time to read it and typed on.
+  void ShowNotice(const std::string& message);
+  // The picture last drawn, for tests.
+  const std::vector<uint32_t>& picture() const { return pixels_; }
+  int frames_drawn() const { return frames_drawn_; }
+
+ private:
+  struct Handled {
+    bool anything = false;
+    bool by_machine = false;  // something went to the machine: a wait ends
+  };
+  Handled HandleEvents(machine::HostContext& machine, const std::vector<WindowEvent>& events);
+  bool Carry(machine::HostContext& machine, HostAction action);
+  void LetGo(machine::HostContext& machine);
+  // Draws and shows the picture when it differs from the last one shown.
+  void DrawIfChanged(machine::HostContext& machine);
+  BlinkPhase Blink() const;
+  // When the blink next changes what is shown; -1 when nothing blinks.
+  int64_t NextBlinkChange(const machine::ScreenView& screen) const;
+
+  WindowPort& port_;
+  FrameRenderer renderer_;
+  bool enhanced_;
+  bool turbo_;
+  HostMenu menu_;
+  int64_t epoch_;  // wall time of frame 0
+  std::set<machine::KeyId> keys_down_;  // makes sent whose breaks are still due
+  PanelControl held_ = PanelControl::kNone;
+  bool powered_off_ = false;
+  std::wstring notice_;
+  int64_t notice_since_ = 0;
+  std::vector<std::string> messages_;
+  int64_t last_input_check_ = INT64_MIN / 2;
+  int64_t last_draw_ = INT64_MIN / 2;
+  int frames_drawn_ = 0;
+  std::vector<uint32_t> pixels_;
+  // What the last picture showed.
+  std::vector<uint8_t> shown_cells_;
+  machine::ScreenView shown_view_;
+  WindowOverlay shown_overlay_;
+  BlinkPhase shown_blink_;
+  Placement shown_placement_;
+  bool shown_ = false;
+};
+
+}  // namespace frontend

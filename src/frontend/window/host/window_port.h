@@ -1,0 +1,48 @@
+// What the window host needs of a window system: events, a place to show
+// the picture, the wall clock, a beep. The SDL window is one; the host's
+// tests use a stand-in.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "frontend/window/draw/frame_layout.h"
+
+namespace frontend {
+
+struct WindowEvent {
+  enum class Kind {
+    kKeyDown,    // `usage`: the key's USB HID usage; `repeat`: the host's own key repeat
+    kKeyUp,
+    kMouseDown,  // the left button at (x, y), window pixels
+    kMouseUp,
+    kFocusLost,  // keys and buttons held are let go of
+    kClose,      // the window's close button
+    kExposed,    // the picture must be shown again (resized, uncovered)
+  };
+  Kind kind = Kind::kExposed;
+  int usage = 0;
+  bool repeat = false;
+  int x = 0;
+  int y = 0;
+};
+
+class WindowPort {
+ public:
+  virtual ~WindowPort() = default;
+  // Waits until an event is there or `timeout_ns` has passed (negative:
+  // no limit; 0: only looks), without taking it.
+  virtual void Wait(int64_t timeout_ns) = 0;
+  // The events there now.
+  virtual std::vector<WindowEvent> Take() = 0;
+  // The window's drawable size in pixels.
+  virtual void OutputSize(int& width, int& height) const = 0;
+  // Shows the picture (width x height 0xAARRGGBB pixels) placed and scaled.
+  virtual void Present(std::span<const uint32_t> pixels, int width, int height,
+                       const Placement& placement) = 0;
+  virtual int64_t WallNow() const = 0;  // nanoseconds, steady
+  virtual void Beep() = 0;
+};
+
+}  // namespace frontend

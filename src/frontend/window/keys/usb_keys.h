@@ -1,0 +1,30 @@
+// The host's physical keys, named by their USB HID usage (the keyboard page,
+// 07h), as the PC keys the machine's keyboard has. SDL's scancodes are
+// these usages, so this knows nothing of SDL and is tested without it.
+#pragma once
+
+#include <optional>
+
+#include "machine/host.h"
+
+namespace frontend {
+
+// USB HID usages this frontend gives a meaning of its own.
+constexpr int kUsageApplication = 0x65;  // the Menu key: the host key
+constexpr int kUsageRightGui = 0xE7;     // the right Windows key: the host key too
+
+enum class UsbKeyKind { kNone, kPcKey, kHostKey };
+
+struct UsbKey {
+  UsbKeyKind kind = UsbKeyKind::kNone;
+  machine::KeyId key = 0;  // with kPcKey
+  friend bool operator==(const UsbKey&, const UsbKey&) = default;
+};
+
+// What a host key stands for. `enhanced_keyboard`: the machine has the
+// 101-key keyboard; the 84-key one has no grey cursor block, right Ctrl and
+// Alt, F11 or F12, so the host's keys for those reach it as their keypad
+// and left-hand twins, as a user of that keyboard would press them.
+UsbKey PcKeyForUsage(int usage, bool enhanced_keyboard);
+
+}  // namespace frontend

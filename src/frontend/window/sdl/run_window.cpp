@@ -1,0 +1,82 @@
+#include "frontend/window/sdl/run_window.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "frontend/window/draw/adapter_look.h"
+#include "frontend/window/draw/cell_font.h"
+#include "frontend/window/draw/frame_renderer.h"
+#include "frontend/window/host/window_host.h"
+#include "frontend/window/sdl/sdl_port.h"
+#include "machine/run.h"
+
+namespace frontend {
+
+namespace {
+
+constexpr int kFailure = 2;
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+}  // namespace
+
+int RunWindow(const machine::Profile& profile, machine::MachineOptions options,
+              std::function<void(platform::Platform&)> program) {
+  if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+    std::fputs("fdu: --window needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
+    return kFailure;
+  }
+  const AdapterLook look = LookOfAdapter(profile.display, profile.refresh_hz);
+  CellFontResult font = LoadCellFont(kConsoleFontDirectory, look.cell_height);
+  if (!font.font) {
+    std::fprintf(stderr, "fdu: %s\n", font.error.c_str());
+    return kFailure;
+  }
+  CellFont cells = look.cell_width == 9 ? font.font->WithNinthColumn() : std::move(*font.font);
+  FrameRenderer renderer(look, std::move(cells));
+  std::string error;
+  std::unique_ptr<SdlPort> port =
+      SdlPort::Open("fdu: Corvex 80286 (Menu key: host menu)", renderer.layout().width,
+                    renderer.layout().height, error);
+  if (!port) {
+    std::fprintf(stderr, "fdu: %s\n", error.c_str());
+    return kFailure;
+  }
+  const bool turbo = options.pacing == machine::Pacing::kTurbo;
+  WindowHost host(*port, std::move(renderer), profile.keyboard != machine::KeyboardType::kAt84, turbo);
+
+  int status = 1;
+  std::string failure;
+  std::vector<std::string> before;
+  std::vector<std::string> after;
+  bool state_lost = false;
+  try {
+    machine::Machine machine(profile, options, &host);
+    // What went wrong with the kept state before the machine started is
+    // shown in the window as the machine starts, and said again at the end.
+    before = machine.TakeMessages();
+    if (!before.empty()) host.ShowNotice(before.front());
+    status = machine::RunProgram(machine, program);
+    after = host.messages();
+    for (std::string& message : machine.TakeMessages()) after.push_back(std::move(message));
+    state_lost = machine.state_lost();
+  } catch (const std::exception& e) {
+    failure = e.what();
+  } catch (...) {
+    failure = "the run stopped on an unknown error";
+  }
+  port.reset();
+  for (const std::string& message : before) std::fprintf(stderr, "fdu: %s\n", message.c_str());
+  for (const std::string& message : after) std::fprintf(stderr, "fdu: %s\n", message.c_str());
+  if (!failure.empty()) std::fprintf(stderr, "fdu: %s\n", failure.c_str());
+  if (!failure.empty() || state_lost) return kFailure;
+  return status;
+}
+
+}  // namespace frontend

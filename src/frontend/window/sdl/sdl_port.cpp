@@ -1,0 +1,195 @@
+#include "frontend/window/sdl/sdl_port.h"
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace frontend {
+
+namespace {
+
+// The bell: a short square wave, as the PC's speaker gives it at about
+// 900 Hz for a moment.
+constexpr int kToneRate = 22050;
+constexpr int kToneHz = 896;
+constexpr int kToneMs = 120;
+
+}  // namespace
+
+std::unique_ptr<SdlPort> SdlPort::Open(const std::string& title, int width, int height,
+                                       std::string& error) {
+  // Whole-number scaling with the nearest pixel: sharp dots, no blur.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<SdlPort> port(new SdlPort());
+  // As large a whole multiple of the picture as fits the desktop well.
+  int scale = 1;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && width > 0 && height > 0) {
+    scale = std::clamp(std::min(usable.w * 9 / 10 / width, usable.h * 9 / 10 / height), 1, 2);
+  }
+  port->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   width * scale, height * scale, SDL_WINDOW_RESIZABLE);
+  if (port->window_ == nullptr) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(port->window_, width, height);
+  port->renderer_ = SDL_CreateRenderer(port->window_, -1, 0);
+  if (port->renderer_ == nullptr) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  port->texture_ = SDL_CreateTexture(port->renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (port->texture_ == nullptr) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  port->texture_width_ = width;
+  port->texture_height_ = height;
+  // Keys are read as keys, not as text for an input method.
+  SDL_StopTextInput();
+  return port;
+}
+
+SdlPort::~SdlPort() {
+  if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
+  SDL_Quit();
+}
+
+void SdlPort::Wait(int64_t timeout_ns) {
+  StopToneWhenDone();
+  if (timeout_ns < 0) {
+    // A tone still playing needs the wait to end so its device can close.
+    if (audio_ != 0) {
+      SDL_WaitEventTimeout(nullptr, kToneMs);
+    } else {
+      SDL_WaitEvent(nullptr);
+    }
+    return;
+  }
+  if (timeout_ns == 0) {
+    SDL_PumpEvents();
+    return;
+  }
+  // Rounded up, so a wait for a moment in the next millisecond is not a
+  // busy loop of zero-length waits.
+  const int64_t ms = std::min<int64_t>((timeout_ns + 999'999) / 1'000'000, 1'000'000);
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+}
+
+std::vector<WindowEvent> SdlPort::Take() {
+  std::vector<WindowEvent> events;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    WindowEvent out;
+    switch (e.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        out.kind = e.type == SDL_KEYDOWN ? WindowEvent::Kind::kKeyDown : WindowEvent::Kind::kKeyUp;
+        out.usage = static_cast<int>(e.key.keysym.scancode);
+        out.repeat = e.key.repeat != 0;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT) continue;
+        out.kind = e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Kind::kMouseDown
+                                                 : WindowEvent::Kind::kMouseUp;
+        out.x = e.button.x;
+        out.y = e.button.y;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            out.kind = WindowEvent::Kind::kFocusLost;
+            break;
+          case SDL_WINDOWEVENT_CLOSE:
+            out.kind = WindowEvent::Kind::kClose;
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESTORED:
+            out.kind = WindowEvent::Kind::kExposed;
+            break;
+          default:
+            continue;
+        }
+        break;
+      case SDL_QUIT:
+        out.kind = WindowEvent::Kind::kClose;
+        break;
+      default:
+        continue;
+    }
+    events.push_back(out);
+  }
+  return events;
+}
+
+void SdlPort::OutputSize(int& width, int& height) const {
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
+    width = texture_width_;
+    height = texture_height_;
+  }
+}
+
+void SdlPort::Present(std::span<const uint32_t> pixels, int width, int height,
+                      const Placement& placement) {
+  if (width != texture_width_ || height != texture_height_ ||
+      pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
+    return;
+  SDL_UpdateTexture(texture_, nullptr, pixels.data(), width * static_cast<int>(sizeof(uint32_t)));
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect target{placement.x, placement.y, width * placement.scale, height * placement.scale};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+}
+
+int64_t SdlPort::WallNow() const {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void SdlPort::Beep() {
+  if (audio_ == 0) {
+    // A machine without sound (a test under Xvfb) rings no bell; that is no
+    // reason to stop.
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{};
+    want.freq = kToneRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (audio_ == 0) return;
+  }
+  std::vector<int16_t> tone(kToneRate * kToneMs / 1000);
+  const int half_period = kToneRate / kToneHz / 2;
+  for (size_t i = 0; i < tone.size(); ++i) {
+    tone[i] = (static_cast<int>(i) / half_period) % 2 == 0 ? 3000 : -3000;
+  }
+  SDL_QueueAudio(audio_, tone.data(), static_cast<Uint32>(tone.size() * sizeof(int16_t)));
+  SDL_PauseAudioDevice(audio_, 0);
+}
+
+void SdlPort::StopToneWhenDone() {
+  // An open audio device keeps a thread feeding it; an idle machine should
+  // cost nothing, so it is closed once the tone has played.
+  if (audio_ != 0 && SDL_GetQueuedAudioSize(audio_) == 0) {
+    SDL_CloseAudioDevice(audio_);
+    audio_ = 0;
+  }
+}
+
+}  // namespace frontend

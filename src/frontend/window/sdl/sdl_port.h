@@ -1,0 +1,44 @@
+// The window itself, on SDL2: events in, the picture out through a
+// streaming texture scaled by whole multiples, and a short tone for the bell.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "frontend/window/host/window_port.h"
+
+namespace frontend {
+
+class SdlPort : public WindowPort {
+ public:
+  // Opens a window that shows a `width` x `height` picture. Empty, with
+  // `error` set, when the window system refuses.
+  static std::unique_ptr<SdlPort> Open(const std::string& title, int width, int height,
+                                       std::string& error);
+  ~SdlPort() override;
+  SdlPort(const SdlPort&) = delete;
+  SdlPort& operator=(const SdlPort&) = delete;
+
+  void Wait(int64_t timeout_ns) override;
+  std::vector<WindowEvent> Take() override;
+  void OutputSize(int& width, int& height) const override;
+  void Present(std::span<const uint32_t> pixels, int width, int height,
+               const Placement& placement) override;
+  int64_t WallNow() const override;
+  void Beep() override;
+
+ private:
+  SdlPort() = default;
+  void StopToneWhenDone();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texture_width_ = 0;
+  int texture_height_ = 0;
+  SDL_AudioDeviceID audio_ = 0;
+};
+
+}  // namespace frontend
