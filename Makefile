@@ -7,13 +7,12 @@
 
 # clang and its runtime for the libFuzzer harnesses (make fuzz); tmux for the
 # test that drives the real program in a terminal. SDL2 for --window, which
-# draws with the console fonts of console-data (8 x 8) and console-setup-linux
-# (8 x 14); Xvfb, xauth, xdotool and xwd (x11-apps) for the test that runs
-# the real window.
+# draws with console-data's console fonts; Xvfb, xauth, xdotool and xwd
+# (x11-apps) for the test that runs the real window.
 PACKAGES := g++ cmake make pkg-config googletest libgtest-dev libbenchmark-dev \
             libncurses-dev libtomlplusplus-dev libcli11-dev libfmt-dev \
             clang libclang-rt-14-dev tmux \
-            libsdl2-dev console-data console-setup-linux xvfb xauth xdotool x11-apps
+            libsdl2-dev console-data xvfb xauth xdotool x11-apps
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60

@@ -10,21 +10,16 @@ namespace frontend {
 namespace {
 
 // console-data's default8x9 is an 8 x 8 design with a ninth row that only
-// carries the line-drawing characters on: its top eight rows are the cell
-// the colour adapter has. console-setup-linux's VGA fonts are Unicode-rich
-// but lack a few code page 437 symbols at these sizes.
-constexpr std::array<FontSource, 2> kEightRowSources = {{
+// the line-drawing characters reach into: its top eight rows are the colour
+// adapter's cell. No font of the distribution has all of code page 437 in
+// 14 rows (console-setup's VGA14 draws the double lines as single ones), so
+// the 14-row cell is drawn from console-data's 8 x 16 VGA design, two rows
+// left out of each glyph (see FitRows).
+constexpr std::array<FontSource, 1> kEightRowSources = {{
     {"default8x9.psf.gz", "console-data"},
-    {"Uni2-VGA8.psf.gz", "console-setup-linux"},
 }};
-// No installed 14-row font has all of code page 437; the VGA face gives
-// nearly all of it and the Fixed face of the same package the rest
-// (the peseta sign, the not sign reversed, infinity, intersection, identity,
-// superscript n).
-constexpr std::array<FontSource, 3> kFourteenRowSources = {{
-    {"Uni2-VGA14.psf.gz", "console-setup-linux"},
-    {"Uni2-Fixed14.psf.gz", "console-setup-linux"},
-    {"Uni2-Terminus14.psf.gz", "console-setup-linux"},
+constexpr std::array<FontSource, 1> kFourteenRowSources = {{
+    {"default8x16.psf.gz", "console-data"},
 }};
 
 // Glyphs that fonts name by a look-alike: code page 437's pointers are
@@ -63,6 +58,29 @@ Found Find(std::span<const PsfFont> fonts, int cell_height, char32_t c) {
       return {&font, it->second};
   }
   return {};
+}
+
+// Which rows of a taller glyph make the cell: the middle ones, unless that
+// leaves out a dot and another choice of rows does not (a capital with an
+// accent reaching the glyph's top row moves up instead of losing it). The
+// line-drawing characters fill every row: they keep the middle ones and go
+// on reaching both edges of the cell.
+int FitRows(const PsfFont& font, int glyph, int cell_height) {
+  const int spare = font.height - cell_height;
+  const int middle = spare / 2;
+  const std::vector<uint8_t>& g = font.glyphs[static_cast<size_t>(glyph)];
+  auto loses_nothing = [&](int first) {
+    for (int r = 0; r < font.height; ++r) {
+      if ((r < first || r >= first + cell_height) && g[static_cast<size_t>(r * font.bytes_per_row)] != 0)
+        return false;
+    }
+    return true;
+  };
+  if (loses_nothing(middle)) return middle;
+  for (int first = 0; first <= spare; ++first) {
+    if (loses_nothing(first)) return first;
+  }
+  return middle;
 }
 
 }  // namespace
@@ -111,10 +129,11 @@ CellFontResult BuildCellFont(std::span<const PsfFont> fonts, int cell_height) {
       }
       continue;
     }
+    const int first = FitRows(*found.font, found.glyph, cell_height);
     for (int r = 0; r < cell_height; ++r) {
       cell.SetRow(static_cast<uint8_t>(c), r,
                   found.font->glyphs[static_cast<size_t>(found.glyph)]
-                                    [static_cast<size_t>(r * found.font->bytes_per_row)]);
+                                    [static_cast<size_t>((first + r) * found.font->bytes_per_row)]);
     }
   }
   if (!missing.empty()) {

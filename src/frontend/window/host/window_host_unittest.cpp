@@ -1,0 +1,283 @@
+#include "frontend/window/host/window_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frontend/window/keys/usb_keys.h"
+
+namespace frontend {
+namespace {
+
+using machine::kMilli;
+using machine::kNever;
+using machine::kSecond;
+using machine::Nanos;
+
+using Kind = WindowEvent::Kind;
+
+WindowEvent Key(Kind kind, int usage, bool repeat = false) {
+  WindowEvent e;
+  e.kind = kind;
+  e.usage = usage;
+  e.repeat = repeat;
+  return e;
+}
+WindowEvent Mouse(Kind kind, int x, int y) {
+  WindowEvent e;
+  e.kind = kind;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+WindowEvent Plain(Kind kind) {
+  WindowEvent e;
+  e.kind = kind;
+  return e;
+}
+
+// A window in virtual wall time: events arrive at set moments, and a wait
+// moves the clock on to the next one or the timeout.
+class FakeWindow : public WindowPort {
+ public:
+  struct Arrival {
+    int64_t at;
+    std::vector<WindowEvent> events;
+  };
+  void Wait(int64_t timeout_ns) override {
+    waits.push_back(timeout_ns);
+    const int64_t next = arrivals.empty() ? INT64_MAX : arrivals.front().at;
+    if (next <= wall) return;
+    if (timeout_ns < 0) {
+      if (arrivals.empty()) throw std::runtime_error("would wait for ever");
+      wall = next;
+    } else {
+      wall = std::min(next, wall + timeout_ns);
+    }
+  }
+  std::vector<WindowEvent> Take() override {
+    std::vector<WindowEvent> out;
+    while (!arrivals.empty() && arrivals.front().at <= wall) {
+      out.insert(out.end(), arrivals.front().events.begin(), arrivals.front().events.end());
+      arrivals.pop_front();
+    }
+    return out;
+  }
+  void OutputSize(int& w, int& h) const override {
+    w = width;
+    h = height;
+  }
+  void Present(std::span<const uint32_t>, int, int, const Placement& p) override {
+    presents.push_back(wall);
+    placement = p;
+  }
+  int64_t WallNow() const override { return wall; }
+  void Beep() override { ++beeps; }
+
+  int64_t wall = 5 * kSecond;
+  int width = 1440, height = 1040;  // twice the colour picture
+  std::deque<Arrival> arrivals;
+  std::vector<int64_t> waits;
+  std::vector<int64_t> presents;
+  Placement placement;
+  int beeps = 0;
+};
+
+class FakeMachine : public machine::HostContext {
+ public:
+  FakeMachine() : cells(2 * 80 * 25, 0) {
+    view.cells = cells.data();
+    view.lcd = std::string(16, ' ');
+  }
+  void KeyDown(machine::KeyId key) override { Log("down " + Hex(key)); }
+  void KeyUp(machine::KeyId key) override { Log("up " + Hex(key)); }
+  void FrontPanelButton(int number, bool down) override {
+    Log("button " + std::to_string(number) + (down ? " down" : " up"));
+  }
+  void SpeedSwitch() override { Log("speed switch"); }
+  void RequestReset() override { Log("reset"); }
+  void RequestPowerOff() override { Log("power off"); }
+  void SetTurbo(bool on) override { Log(on ? "turbo on" : "turbo off"); }
+  machine::ScreenView Screen() const override { return view; }
+  Nanos Now() const override { return 0; }
+  std::vector<std::string> TakeMessages() override { return std::exchange(messages, {}); }
+
+  std::vector<uint8_t> cells;
+  machine::ScreenView view;
+  std::vector<std::string> log;
+  std::vector<std::string> messages;
+
+ private:
+  static std::string Hex(machine::KeyId key) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X", key);
+    return text;
+  }
+  void Log(std::string entry) { log.push_back(std::move(entry)); }
+};
+
+FrameRenderer TestRenderer() {
+  return FrameRenderer(LookOfAdapter(machine::DisplayAdapter::kColour, 60.0), CellFont(8, 8));
+}
+
+constexpr Nanos kVirtualNow = 7 * kSecond;
+constexpr int kUsageA = 0x04, kUsageLeftShift = 0xE1, kUsageRightShift = 0xE5, kUsageEnter = 0x28;
+constexpr int kUsageDown = 0x51, kUsage4 = 0x21;
+
+TEST(WindowHostTest, EachKeyGoesDownAndComesUpAsItselfAndTheHostsRepeatIsLeftOut) {
+  FakeWindow window;
+  FakeMachine machine;
+  WindowHost host(window, TestRenderer(), true, false);
+  window.arrivals = {
+      {window.wall + 10 * kMilli, {Key(Kind::kKeyDown, kUsageLeftShift)}},
+      {window.wall + 20 * kMilli, {Key(Kind::kKeyDown, kUsageLeftShift, true), Key(Kind::kKeyDown, kUsageA),
+                                   Key(Kind::kKeyDown, kUsageA, true), Key(Kind::kKeyUp, kUsageA)}},
+      {window.wall + 30 * kMilli, {Key(Kind::kKeyUp, kUsageLeftShift), Key(Kind::kKeyDown, kUsageRightShift)}},
+  };
+  EXPECT_EQ(host.WaitInput(machine, kVirtualNow, kNever), kVirtualNow + 10 * kMilli);
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"down 2A"}));
+  EXPECT_EQ(host.WaitInput(machine, kVirtualNow, kNever), kVirtualNow + 10 * kMilli);
+  host.WaitInput(machine, kVirtualNow, kNever);
+  EXPECT_EQ(machine.log,
+            (std::vector<std::string>{"down 2A", "down 1E", "up 1E", "up 2A", "down 36"}));
+}
+
+TEST(WindowHostTest, TheHostKeyOpensTheHostMenuWhoseChoicesGoToTheMachineAndNotItsKeyboard) {
+  FakeWindow window;
+  FakeMachine machine;
+  WindowHost host(window, TestRenderer(), true, false);
+  window.arrivals = {
+      {window.wall, {Key(Kind::kKeyDown, kUsageApplication), Key(Kind::kKeyUp, kUsageApplication)}},
+      {window.wall + 10 * kMilli, {Key(Kind::kKeyDown, kUsageDown), Key(Kind::kKeyUp, kUsageDown)}},
+      {window.wall + 20 * kMilli, {Key(Kind::kKeyDown, kUsage4), Key(Kind::kKeyUp, kUsage4)}},
+  };
+  // The menu moving is nothing for the machine: the wait goes on to the
+  // deadline... then the digit 4 chooses "Pushbutton 2".
+  EXPECT_EQ(host.WaitInput(machine, kVirtualNow, 15 * kMilli + kVirtualNow), kVirtualNow + 15 * kMilli);
+  EXPECT_TRUE(machine.log.empty());
+  EXPECT_EQ(host.WaitInput(machine, kVirtualNow, kNever), kVirtualNow + 5 * kMilli);
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"button 2 down", "button 2 up"}));
+
+  // A key held as the menu opens still comes up at the machine.
+  machine.log.clear();
+  window.arrivals = {
+      {window.wall, {Key(Kind::kKeyDown, kUsageA), Key(Kind::kKeyDown, kUsageApplication)}},
+      {window.wall + 10 * kMilli, {Key(Kind::kKeyUp, kUsageA), Key(Kind::kKeyDown, kUsageEnter)}},
+  };
+  host.WaitInput(machine, kVirtualNow, kNever);
+  host.WaitInput(machine, kVirtualNow, kNever);
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"down 1E", "up 1E", "power off"}));
+  EXPECT_TRUE(host.powered_off());
+}
+
+TEST(WindowHostTest, APushbuttonStaysDownWhileTheMouseButtonIsHeldOnIt) {
+  FakeWindow window;
+  FakeMachine machine;
+  WindowHost host(window, TestRenderer(), true, false);
+  const FrameLayout l = TestRenderer().layout();
+  // The picture is shown twice its size, centred in the window.
+  const Placement p = PlaceInWindow(l, window.width, window.height);
+  ASSERT_EQ(p.scale, 2);
+  auto at = [&](const Rect& r) { return std::pair{p.x + 2 * r.x + 3, p.y + 2 * r.y + 3}; };
+  auto [bx, by] = at(l.buttons[1]);
+  auto [sx, sy] = at(l.speed_switch);
+  window.arrivals = {
+      {window.wall + 10 * kMilli, {Mouse(Kind::kMouseDown, bx, by)}},
+      {window.wall + 900 * kMilli, {Mouse(Kind::kMouseUp, bx + 200, by)}},
+      {window.wall + 1000 * kMilli, {Mouse(Kind::kMouseDown, sx, sy), Mouse(Kind::kMouseUp, sx, sy)}},
+      {window.wall + 1100 * kMilli, {Mouse(Kind::kMouseDown, 1, 1), Mouse(Kind::kMouseUp, 1, 1)}},
+  };
+  host.WaitInput(machine, kVirtualNow, kNever);
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"button 2 down"}));
+  host.WaitInput(machine, kVirtualNow, kNever);
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"button 2 down", "button 2 up"}));
+  host.WaitInput(machine, kVirtualNow, kNever);
+  EXPECT_EQ(machine.log.back(), "speed switch");
+  // A click beside the controls is nothing: the wait runs to its deadline.
+  EXPECT_EQ(host.WaitInput(machine, kVirtualNow, kVirtualNow + 200 * kMilli), kVirtualNow + 200 * kMilli);
+  EXPECT_EQ(machine.log.size(), 3u);
+}
+
+TEST(WindowHostTest, LosingFocusLetsGoOfWhatIsHeldAndClosingTheWindowSwitchesOff) {
+  FakeWindow window;
+  FakeMachine machine;
+  WindowHost host(window, TestRenderer(), true, false);
+  window.arrivals = {
+      {window.wall, {Key(Kind::kKeyDown, kUsageLeftShift), Key(Kind::kKeyDown, kUsageA)}},
+      {window.wall + 10 * kMilli, {Plain(Kind::kFocusLost), Key(Kind::kKeyUp, kUsageA)}},
+      {window.wall + 20 * kMilli, {Plain(Kind::kClose), Plain(Kind::kClose)}},
+  };
+  host.WaitInput(machine, kVirtualNow, kNever);
+  host.WaitInput(machine, kVirtualNow, kNever);
+  host.WaitInput(machine, kVirtualNow, kNever);
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"down 2A", "down 1E", "up 1E", "up 2A", "power off"}));
+  EXPECT_TRUE(host.powered_off());
+}
+
+TEST(WindowHostTest, AnIdleWaitSleepsUntilInputOrTheNextBlinkAndDrawsOnlyWhatChanged) {
+  FakeWindow window;
+  FakeMachine machine;
+  WindowHost host(window, TestRenderer(), true, false);
+  // Nothing blinks: the window waits for input with no time limit, and the
+  // picture is shown once.
+  window.arrivals = {{window.wall + 3 * kSecond, {Key(Kind::kKeyDown, kUsageA)}}};
+  host.WaitInput(machine, kVirtualNow, kNever);
+  EXPECT_EQ(window.waits, (std::vector<int64_t>{-1}));
+  EXPECT_EQ(window.presents.size(), 1u);
+
+  // A cursor blinks every 8 frames: at 60 Hz the waits end each 133 ms to
+  // show it, the picture changing each time.
+  machine.view.cursor_visible = true;
+  machine.view.cursor_start = 6;
+  machine.view.cursor_end = 7;
+  window.waits.clear();
+  window.presents.clear();
+  window.arrivals = {{window.wall + 1050 * kMilli, {Key(Kind::kKeyUp, kUsageA)}}};
+  host.WaitInput(machine, kVirtualNow, kNever);
+  ASSERT_GE(window.waits.size(), 7u);
+  for (size_t i = 1; i + 1 < window.waits.size(); ++i) {
+    EXPECT_NEAR(static_cast<double>(window.waits[i]), 133.3e6, 1e6) << i;
+  }
+  EXPECT_EQ(window.presents.size(), window.waits.size());
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"down 1E", "up 1E"}));
+
+  // A deadline sooner than the blink ends the wait at the deadline.
+  window.waits.clear();
+  EXPECT_EQ(host.WaitInput(machine, kVirtualNow, kVirtualNow + 5 * kMilli), kVirtualNow + 5 * kMilli);
+  ASSERT_FALSE(window.waits.empty());
+  EXPECT_LE(window.waits.front(), 5 * kMilli);
+}
+
+TEST(WindowHostTest, ABusyProgramIsPolledAndDrawnAtTheirRatesOnly) {
+  FakeWindow window;
+  FakeMachine machine;
+  WindowHost host(window, TestRenderer(), true, false);
+  window.arrivals = {{window.wall + 25 * kMilli, {Key(Kind::kKeyDown, kUsageA)}}};
+  for (int i = 0; i < 100; ++i) {
+    machine.cells[0] = static_cast<uint8_t>(i);  // the screen changes all the time
+    host.Poll(machine, kVirtualNow);
+    window.wall += kMilli;
+  }
+  // Input looked at every 10 ms and drawn no more often than each 16 ms.
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"down 1E"}));
+  EXPECT_GE(window.presents.size(), 5u);
+  EXPECT_LE(window.presents.size(), 7u);
+}
+
+TEST(WindowHostTest, MessagesOfTheMachineAreShownAndKept) {
+  FakeWindow window;
+  FakeMachine machine;
+  WindowHost host(window, TestRenderer(), true, false);
+  machine.messages = {"cmos.bin: cannot write it"};
+  window.arrivals = {{window.wall + kSecond, {Key(Kind::kKeyDown, kUsageA)}}};
+  host.WaitInput(machine, kVirtualNow, kNever);
+  EXPECT_EQ(host.messages(), (std::vector<std::string>{"cmos.bin: cannot write it"}));
+}
+
+}  // namespace
+}  // namespace frontend
