@@ -63,11 +63,13 @@ Found Find(std::span<const PsfFont> fonts, int cell_height, char32_t c) {
 // Which rows of a taller glyph make the cell: the middle ones, unless that
 // leaves out a dot and another choice of rows does not (a capital with an
 // accent reaching the glyph's top row moves up instead of losing it). The
-// line-drawing characters fill every row: they keep the middle ones and go
-// on reaching both edges of the cell.
-int FitRows(const PsfFont& font, int glyph, int cell_height) {
+// shades, lines and blocks B0h-DFh always keep the middle rows: they meet
+// their neighbours at fixed rows, and a corner moved by one would no longer
+// meet its line.
+int FitRows(const PsfFont& font, int glyph, uint8_t character, int cell_height) {
   const int spare = font.height - cell_height;
   const int middle = spare / 2;
+  if (character >= 0xB0 && character <= 0xDF) return middle;
   const std::vector<uint8_t>& g = font.glyphs[static_cast<size_t>(glyph)];
   auto loses_nothing = [&](int first) {
     for (int r = 0; r < font.height; ++r) {
@@ -129,7 +131,7 @@ CellFontResult BuildCellFont(std::span<const PsfFont> fonts, int cell_height) {
       }
       continue;
     }
-    const int first = FitRows(*found.font, found.glyph, cell_height);
+    const int first = FitRows(*found.font, found.glyph, static_cast<uint8_t>(c), cell_height);
     for (int r = 0; r < cell_height; ++r) {
       cell.SetRow(static_cast<uint8_t>(c), r,
                   found.font->glyphs[static_cast<size_t>(found.glyph)]

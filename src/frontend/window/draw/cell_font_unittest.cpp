@@ -61,6 +61,7 @@ TEST(CellFontTest, ATallerFontGivesTheRowsThatLoseNoDotsAndFontsThatCannotFillTh
   shape('^', {0, 4});           // the top row lit, the last two dark: rows 0..13
   shape(0xF4, {2, 14, 15});     // the bottom rows lit, the top two dark: rows 2..15
   shape(0xB3, {0, 1, 14, 15});  // a line through the whole glyph: the middle
+  shape(0xC9, {5, 7, 15});      // a corner: the middle, to meet its lines
   std::vector<PsfFont> sixteen = {vga};
   CellFontResult v = BuildCellFont(sixteen, 14);
   ASSERT_TRUE(v.font) << v.error;
@@ -69,6 +70,7 @@ TEST(CellFontTest, ATallerFontGivesTheRowsThatLoseNoDotsAndFontsThatCannotFillTh
   EXPECT_EQ(v.font->Row(0xF4, 13), 0x80 | 15);
   EXPECT_EQ(v.font->Row(0xB3, 0), 0x80 | 1);
   EXPECT_EQ(v.font->Row(0xB3, 13), 0x80 | 14);
+  EXPECT_EQ(v.font->Row(0xC9, 4), 0x80 | 5);
   PsfFont wide = FontOf(8, 0x11, {});
   wide.width = 9;
   PsfFont short_one = FontOf(7, 0x22, {});
@@ -131,6 +133,30 @@ TEST(CellFontTest, TheInstalledConsoleFontsGiveEveryCharacterInBothCells) {
     EXPECT_NE(f.Row(0xB3, height - 1), 0);
     EXPECT_NE(f.Row(0xBA, 0), 0);
     EXPECT_NE(f.Row(0xBA, height - 1), 0);
+    // Each corner and tee reaches the cell's edge on the rows of its line,
+    // and only there, so it meets the line beside it.
+    struct Joint {
+      int character;
+      int line;  // CDh or C4h
+      bool left, right;
+    };
+    for (Joint j : {Joint{0xC9, 0xCD, false, true}, {0xBB, 0xCD, true, false}, {0xC8, 0xCD, false, true},
+                    {0xBC, 0xCD, true, false}, {0xCB, 0xCD, true, true}, {0xCA, 0xCD, true, true},
+                    {0xCC, 0xCD, false, true}, {0xB9, 0xCD, true, false}, {0xCE, 0xCD, true, true},
+                    {0xDA, 0xC4, false, true}, {0xBF, 0xC4, true, false}, {0xC0, 0xC4, false, true},
+                    {0xD9, 0xC4, true, false}, {0xC2, 0xC4, true, true}, {0xC1, 0xC4, true, true},
+                    {0xC3, 0xC4, false, true}, {0xB4, 0xC4, true, false}, {0xC5, 0xC4, true, true}}) {
+      for (int row = 0; row < height; ++row) {
+        const bool line = f.Row(static_cast<uint8_t>(j.line), row) != 0;
+        const uint16_t bits = f.Row(static_cast<uint8_t>(j.character), row);
+        if (j.left) {
+          EXPECT_EQ((bits & 0x80) != 0, line) << std::hex << j.character << " row " << row;
+        }
+        if (j.right) {
+          EXPECT_EQ((bits & 0x01) != 0, line) << std::hex << j.character << " row " << row;
+        }
+      }
+    }
     bool full_row = false;
     for (int row = 0; row < height; ++row) full_row |= f.Row(0xCD, row) == 0xFF;
     EXPECT_TRUE(full_row) << "the double horizontal line spans the cell";

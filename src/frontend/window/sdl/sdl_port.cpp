@@ -21,8 +21,16 @@ std::unique_ptr<SdlPort> SdlPort::Open(const std::string& title, int width, int 
   // Whole-number scaling with the nearest pixel: sharp dots, no blur.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // A window on the desktop or nothing: where the display named cannot be
+  // reached, SDL would otherwise go on to a driver that shows nobody
+  // anything. SDL_VIDEODRIVER still chooses where it is set.
+  const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver == nullptr || driver[0] == '\0') SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
+    const char* display = SDL_getenv("DISPLAY");
+    error = std::string("cannot open a window on the display ") +
+            (display != nullptr && display[0] != '\0' ? display : "of WAYLAND_DISPLAY") + " (" +
+            SDL_GetError() + ")";
     return nullptr;
   }
   std::unique_ptr<SdlPort> port(new SdlPort());

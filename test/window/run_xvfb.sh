@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Runs the real fdu --window on a virtual X display (Xvfb) and types at it
+# with xdotool as a person would: the main menu, the system test with the
+# display test alone, its pincushion pattern, its 16-colour bars, its 40 X 25 page and the high
+# voltage pattern's bright border, then back to the main menu and F8 F8 to
+# leave. Screenshots of each go to OUTDIR for a person to look at (xwd
+# files; `convert NAME.xwd NAME.png` shows them). Also measures what the
+# idle main menu costs in processor time.
+#
+#   run_xvfb.sh PATH/TO/fdu OUTDIR
+#
+# Exit 77 (skipped) where Xvfb, xdotool or xwd are missing, or fdu was built
+# without the window.
+set -u
+
+fdu=${1:?usage: run_xvfb.sh PATH/TO/fdu OUTDIR}
+out=${2:?usage: run_xvfb.sh PATH/TO/fdu OUTDIR}
+idle_seconds=${FDU_XVFB_IDLE_SECONDS:-5}
+# Idle cost allowed, in percent of one core.
+idle_limit_percent=1
+
+for tool in Xvfb xdotool xwd; do
+  if ! command -v $tool >/dev/null 2>&1; then
+    echo "$tool is not installed: skipped"
+    exit 77
+  fi
+done
+if [ ! -x "$fdu" ]; then
+  echo "FAIL: $fdu is not an executable"
+  exit 1
+fi
+if env -u DISPLAY -u WAYLAND_DISPLAY "$fdu" --window 2>&1 </dev/null | grep -q "built without SDL2"; then
+  echo "fdu was built without the window: skipped"
+  exit 77
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/fdu-xvfb.XXXXXX")
+mkdir -p "$out"
+xvfb_pid=
+fdu_pid=
+cleanup() {
+  [ -n "$fdu_pid" ] && kill "$fdu_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  [ -n "${DISPLAY:-}" ] && xwd -root -silent > "$out/failure.xwd" 2>/dev/null &&
+    echo "the screen is in $out/failure.xwd"
+  echo "---- fdu said ----"
+  cat "$work/fdu.err" 2>/dev/null
+  exit 1
+}
+
+# A display of its own: Xvfb picks a free number and tells it.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.05
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
+export DISPLAY=":$(cat "$work/display")"
+unset WAYLAND_DISPLAY
+
+# Under AddressSanitizer the leak check is left out for this run: the X11
+# and D-Bus libraries that SDL loads (and unloads at its end) keep memory to
+# the end of the process. The window's own code is leak-checked by its unit
+# tests.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+  "$fdu" --window --state "$work/state" 2>"$work/fdu.err" &
+fdu_pid=$!
+xdotool search --sync --onlyvisible --name "^fdu" >/dev/null 2>&1 &
+search=$!
+( sleep 20; kill $search 2>/dev/null ) &
+wait $search || fail "no window appeared"
+window=$(xdotool search --onlyvisible --name "^fdu" | head -1)
+xdotool windowfocus --sync "$window" 2>/dev/null
+
+shot() { sleep "${2:-1}"; xwd -root -silent > "$out/$1.xwd" || fail "no screenshot $1"; }
+press() {
+  for key in "$@"; do
+    xdotool key --clearmodifiers "$key"
+    sleep 0.3
+  done
+}
+ticks() { awk '{print $14 + $15}' "/proc/$fdu_pid/stat"; }
+
+# The main menu, and what it costs while nobody types.
+shot main_menu 2
+if [ "$idle_seconds" -gt 0 ]; then
+  hz=$(getconf CLK_TCK)
+  before=$(ticks)
+  sleep "$idle_seconds"
+  after=$(ticks)
+  # Percent of a core: ticks / (hz * seconds) * 100.
+  used=$(( after - before ))
+  echo "idle main menu: $used ticks of 1/$hz s in $idle_seconds s"
+  (( used * 100 <= idle_limit_percent * hz * idle_seconds )) ||
+    fail "the idle main menu used $used ticks in ${idle_seconds}s, over ${idle_limit_percent}% of a core"
+fi
+
+# The system test with the display test alone, then its pictures.
+press F2 y Down space F5
+shot display_menu
+press F1
+shot pincushion
+press Escape F9
+shot colour_bars
+press Escape shift+F8
+shot forty_columns
+press Escape F8
+shot high_voltage
+press Escape
+kill -0 "$fdu_pid" 2>/dev/null || fail "fdu ended in the display test"
+
+# Leave: out of the display test, the system test menu, then F8 F8.
+press Escape
+sleep 1
+shot after_test 0
+press F8
+sleep 0.5
+press F8 F8
+for _ in $(seq 100); do
+  kill -0 "$fdu_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$fdu_pid" 2>/dev/null; then
+  fail "fdu did not leave after F8"
+fi
+wait "$fdu_pid"
+status=$?
+fdu_pid=
+[ "$status" = 0 ] || fail "fdu ended with status $status"
+echo "screenshots in $out"
+echo "1 passed, 0 failed"
+exit 0
