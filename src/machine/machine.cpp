@@ -9,6 +9,7 @@
 #include "machine/calls/calls.h"
 #include "machine/calls/costs.h"
 #include "machine/bios/bda.h"
+#include "machine/bios/coprocessor_bios.h"
 #include "machine/bios/keyboard_bios.h"
 #include "machine/bios/post.h"
 #include "machine/bios/post_cmos.h"
@@ -19,6 +20,7 @@
 #include "machine/bios/video_bios.h"
 #include "machine/devices/clock_select.h"
 #include "machine/devices/front_panel.h"
+#include "machine/devices/i80287.h"
 #include "machine/devices/i8042.h"
 #include "machine/devices/i8254.h"
 #include "machine/devices/i8259.h"
@@ -26,6 +28,7 @@
 #include "machine/devices/mc146818.h"
 #include "machine/devices/multiport_window.h"
 #include "machine/devices/nmi_mask.h"
+#include "machine/devices/ns16450.h"
 #include "machine/devices/parallel_port.h"
 #include "machine/state/cmos_store.h"
 #include "machine/devices/system_control.h"
@@ -62,8 +65,9 @@ Machine::Machine(const Profile& profile, MachineOptions options, Host* host)
             [](const std::string& message) { std::cerr << "fdu: " << message << "\n"; }}),
       turbo_(options_.pacing == Pacing::kTurbo) {
   cpu_.set_time_limit(options_.max_virtual);
-  calls_ = std::make_unique<Calls>(cpu_, mem_, ports_);
   WireDevices();
+  // After the devices: the coprocessor's instructions go to the chip, if fitted.
+  calls_ = std::make_unique<Calls>(cpu_, mem_, ports_, coprocessor_.get());
 }
 
 Machine::~Machine() = default;
@@ -108,6 +112,9 @@ void Machine::PowerOn() {
   InstallFirmware();
   InitialisePics();
   SetupBiosDataArea(mem_, ports_, profile_);
+  // ---- coprocessor ----
+  PostCoprocessor(mem_, coprocessor_.get());
+  // ---- end coprocessor ----
   PostCmosResult post = PostCmos(*rtc_, mem_,
                                  {cold, profile_.base_memory_kb, profile_.extended_memory_kb});
   (void)post;
@@ -204,6 +211,35 @@ void Machine::WireDevices() {
   cmos_store_ = std::make_unique<CmosStore>(options_.state_dir);
   LoadCmos();
 
+  // ---- serial ports ----
+  // One NS16450 per port of the profile with what is on its connector.
+  // Ports that share an IRQ line drive it together: it is high while any of
+  // them drives it. A port the board does not wire to the 8259 gets a line
+  // that goes nowhere.
+  uart_irq_levels_.assign(profile_.serial.size(), false);
+  for (size_t i = 0; i < profile_.serial.size(); ++i) {
+    const SerialPortProfile& port = profile_.serial[i];
+    IrqLine line;
+    if (port.irq_wired) {
+      line = IrqLine([this, i](bool level) {
+        uart_irq_levels_[i] = level;
+        const uint8_t n = profile_.serial[i].irq;
+        bool any = false;
+        for (size_t j = 0; j < profile_.serial.size(); ++j) {
+          any = any || (uart_irq_levels_[j] && profile_.serial[j].irq_wired &&
+                        profile_.serial[j].irq == n);
+        }
+        pic_->SetIrq(n, any);
+      });
+    }
+    std::optional<SerialLoopbackPlug> plug;
+    if (port.loopback) plug = port.plug;
+    uarts_.push_back(std::make_unique<Ns16450>(scheduler_, std::move(line), plug, port.faults));
+    ports_.Map(port.base, Ns16450::kPortCount, uarts_.back().get());
+    on_reset(uarts_.back().get());
+  }
+  // ---- end serial ports ----
+
   // ---- parallel ports ----
   // Each printer adapter at its base on its own interrupt line; two may
   // share a line, as their interrupts are pulses.
@@ -247,6 +283,22 @@ void Machine::WireDevices() {
                                           cpu_.Interrupt(0x4A, r);
                                         });
   dos_ = std::make_unique<DosServices>(cpu_, mem_);
+
+  // ---- coprocessor ----
+  // The 80287 runs at two thirds of the processor clock, as on the AT; its
+  // error latch sits at F0h and drives IRQ 13.
+  if (profile_.coprocessor) {
+    coprocessor_ = std::make_unique<I80287>(
+        scheduler_, irq(13), [this] { return cpu_.clock_hz() * 2.0 / 3.0; },
+        profile_.coprocessor_faults);
+    ports_.Map(0xF0, 2, coprocessor_.get());
+    on_reset(coprocessor_.get());
+  }
+  coprocessor_bios_ = std::make_unique<CoprocessorBios>(ports_, [this] {
+    Regs r;
+    cpu_.Interrupt(0x02, r);
+  });
+  // ---- end coprocessor ----
 }
 
 void Machine::LoadCmos() {
@@ -318,6 +370,7 @@ void Machine::InstallFirmware() {
   install(0x19, &SystemBios::Int19, system_bios_.get());
   install(0x1A, &RtcBios::Int1A, rtc_bios_.get());
   install(0x70, &RtcBios::Int70, rtc_bios_.get());
+  install(0x75, &CoprocessorBios::Int75, coprocessor_bios_.get());
   cpu_.SetVector(0x4A, FirmwareRoutine(&RtcBios::Int4A));
   install(0x21, &DosServices::Int21, dos_.get());
   install(0x23, &DosServices::Int23, dos_.get());
@@ -381,6 +434,7 @@ ScreenView Machine::Screen() const {
   v.cursor_start = a.CursorStart();
   v.cursor_end = a.CursorEnd();
   v.border = a.border();
+  v.blink = a.blink_enabled();
   if (front_panel_) {
     v.lcd.assign(front_panel_->lcd().begin(), front_panel_->lcd().end());
   }
@@ -396,6 +450,7 @@ platform::Bios& Machine::bios() { return calls_->bios; }
 platform::Io& Machine::io() { return calls_->io; }
 platform::Memory& Machine::memory() { return calls_->memory; }
 platform::Cpu& Machine::cpu() { return calls_->cpu; }
+platform::Coprocessor& Machine::coprocessor() { return calls_->coprocessor; }
 
 // ---- processor ----
 

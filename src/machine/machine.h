@@ -36,6 +36,7 @@ class VendorBios;
 class FrontPanel;
 class ClockSelect;
 class Mc146818;
+class Ns16450;
 class MultiportWindow;
 class ParallelPort;
 class RtcBios;
@@ -43,6 +44,8 @@ class CmosStore;
 class DosServices;
 class Calls;
 class NmiMaskLatch;
+class I80287;
+class CoprocessorBios;
 
 // How virtual time relates to the wall clock.
 enum class Pacing {
@@ -81,6 +84,7 @@ class Machine : public platform::Platform, public HostContext {
   platform::Io& io() override;
   platform::Memory& memory() override;
   platform::Cpu& cpu() override;
+  platform::Coprocessor& coprocessor() override;
 
   // HostContext
   void KeyDown(KeyId key) override;
@@ -160,6 +164,10 @@ class Machine : public platform::Platform, public HostContext {
   std::unique_ptr<ClockSelect> clock_select_;
   std::unique_ptr<Mc146818> rtc_;
   std::unique_ptr<NmiMaskLatch> nmi_mask_;
+  // One UART per serial port of the profile, in the profile's order, and the
+  // level each drives on its IRQ line (ports may share a line).
+  std::vector<std::unique_ptr<Ns16450>> uarts_;
+  std::vector<bool> uart_irq_levels_;
   // One memory window per multiport board of the profile, mapped at power-on.
   std::vector<std::unique_ptr<MultiportWindow>> multiport_windows_;
   // The printer adapters of the profile, in its order.
@@ -169,6 +177,8 @@ class Machine : public platform::Platform, public HostContext {
   std::unique_ptr<SystemBios> system_bios_;
   std::unique_ptr<RtcBios> rtc_bios_;
   std::unique_ptr<DosServices> dos_;
+  std::unique_ptr<I80287> coprocessor_;
+  std::unique_ptr<CoprocessorBios> coprocessor_bios_;
   std::unique_ptr<Calls> calls_;
 };
 

@@ -183,6 +183,28 @@ class Cpu {
   virtual bool RepMovsd(FarPtr source, FarPtr target, uint16_t count) = 0;
 };
 
+// The numeric coprocessor's instructions (the processor's ESC opcodes) and
+// WAIT. Memory operands are the caller's words. The processor waits while the
+// coprocessor is busy before every instruction except the FN forms, taking
+// interrupts meanwhile. On a machine without a coprocessor nothing answers:
+// the stores leave the word as it was, the loads go nowhere and WAIT does not
+// wait.
+class Coprocessor {
+ public:
+  virtual ~Coprocessor() = default;
+  virtual void Fninit() = 0;                // FNINIT
+  virtual void Fnstcw(uint16_t* word) = 0;  // FNSTCW m16
+  virtual void Fldcw(uint16_t word) = 0;    // FLDCW m16
+  virtual void Fnstsw(uint16_t* word) = 0;  // FNSTSW m16
+  virtual void Fild(int16_t value) = 0;     // FILD m16int
+  virtual void Fist(int16_t* value) = 0;    // FIST m16int
+  virtual void Fistp(int16_t* value) = 0;   // FISTP m16int
+  virtual void Fsqrt() = 0;                 // FSQRT
+  virtual void FmulSt0(uint8_t i) = 0;      // FMUL ST(0), ST(i)
+  virtual void FdivSti(uint8_t i) = 0;      // FDIV ST(i), ST(0)
+  virtual void Fwait() = 0;                 // WAIT (FWAIT)
+};
+
 // Everything together: what the utility is given at start.
 class Platform {
  public:
@@ -194,6 +216,7 @@ class Platform {
   virtual Io& io() = 0;
   virtual Memory& memory() = 0;
   virtual Cpu& cpu() = 0;
+  virtual Coprocessor& coprocessor() = 0;
 };
 
 }  // namespace platform

@@ -329,6 +329,22 @@ class FakeBios : public platform::Bios {
   std::function<uint32_t()> ticks_;
 };
 
+// A machine without a coprocessor: nothing answers, nothing is stored.
+class FakeCoprocessor : public platform::Coprocessor {
+ public:
+  void Fninit() override {}
+  void Fnstcw(uint16_t*) override {}
+  void Fldcw(uint16_t) override {}
+  void Fnstsw(uint16_t*) override {}
+  void Fild(int16_t) override {}
+  void Fist(int16_t*) override {}
+  void Fistp(int16_t*) override {}
+  void Fsqrt() override {}
+  void FmulSt0(uint8_t) override {}
+  void FdivSti(uint8_t) override {}
+  void Fwait() override {}
+};
+
 class FakePc : public platform::Platform {
  public:
   platform::Video& video() override { return video_; }
@@ -338,6 +354,7 @@ class FakePc : public platform::Platform {
   platform::Io& io() override { return io_; }
   platform::Memory& memory() override { return memory_; }
   platform::Cpu& cpu() override { return cpu_; }
+  platform::Coprocessor& coprocessor() override { return coprocessor_; }
 
   // Everything as new, for tests that loop over a table of cases.
   void Reset() {
@@ -365,6 +382,7 @@ class FakePc : public platform::Platform {
   FakeIo io_;
   FakeMemory memory_;
   FakeCpu cpu_;
+  FakeCoprocessor coprocessor_;
 };
 
 }  // namespace fdu::testing

@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 
+#include "machine/calls/coprocessor_calls.h"
 #include "machine/core/port_bus.h"
 #include "machine/core/processor.h"
 #include "machine/core/real_mode_memory.h"
@@ -162,14 +163,16 @@ class CpuCalls : public platform::Cpu {
 
 // All groups together, as the machine hands them out.
 struct Calls {
-  Calls(Processor& cpu, MemoryBus& mem, PortBus& ports)
+  // `coprocessor`: the 80287, null when none is fitted.
+  Calls(Processor& cpu, MemoryBus& mem, PortBus& ports, I80287* coprocessor)
       : video(cpu),
         keyboard(cpu),
         dos(cpu, mem),
         bios(cpu),
         io(cpu, ports),
         memory(cpu, mem),
-        cpu(cpu, mem) {}
+        cpu(cpu, mem),
+        coprocessor(cpu, coprocessor) {}
   VideoCalls video;
   KeyboardCalls keyboard;
   DosCalls dos;
@@ -177,6 +180,7 @@ struct Calls {
   IoCalls io;
   MemoryCalls memory;
   CpuCalls cpu;
+  CoprocessorCalls coprocessor;
 };
 
 }  // namespace machine
