@@ -5,6 +5,8 @@
 #include "diagnostics/display/display_test.h"
 #include "diagnostics/frontpanel/front_panel_test.h"
 #include "diagnostics/frontpanel/speed_switch_test.h"
+#include "diagnostics/memory/expansion_memory_test.h"
+#include "diagnostics/multiport/multiport_test.h"
 #include "diagnostics/parallel/parallel_test.h"
 #include "diagnostics/serial/serial_port_test.h"
 #include "program/program.h"
@@ -16,8 +18,10 @@ void RegisterComponentTests() {
   RegisterClockTest();
   RegisterDisplayTest();
   RegisterSerialTest();
+  RegisterMultiportTest();
   RegisterParallelTest();
   RegisterCoprocessorTest();
+  RegisterExpansionMemoryTest();
   RegisterFrontPanelTest();
   RegisterSpeedSwitchTests();
 }
