@@ -161,7 +161,8 @@ void Machine::WireDevices() {
   pit_ = std::make_unique<I8254>(scheduler_, irq(0));
   ports_.Map(0x40, 4, pit_.get());
 
-  keyboard_device_ = std::make_unique<KeyboardDevice>(scheduler_, profile_.keyboard);
+  keyboard_device_ = std::make_unique<KeyboardDevice>(scheduler_, profile_.keyboard,
+                                                      profile_.keyboard_faults);
   kbc_ = std::make_unique<I8042>(
       scheduler_, *keyboard_device_, irq(1), [this] { Reset(); },
       [this](bool on) { mem_.SetA20(on); }, profile_.kbc_faults);
