@@ -2,6 +2,7 @@
 // registered here shows no entry in the system test menu.
 #include "diagnostics/clock/clock_test.h"
 #include "diagnostics/frontpanel/front_panel_test.h"
+#include "diagnostics/keyboard/keyboard_test.h"
 #include "diagnostics/frontpanel/speed_switch_test.h"
 #include "diagnostics/parallel/parallel_test.h"
 #include "program/program.h"
@@ -11,6 +12,7 @@ namespace fdu {
 void RegisterComponentTests() {
   RegisterClockTest();
   RegisterFrontPanelTest();
+  RegisterKeyboardTest();
   RegisterSpeedSwitchTests();
   RegisterParallelTest();
 }
