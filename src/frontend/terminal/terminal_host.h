@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/terminal/enhanced_keys.h"
 #include "frontend/terminal/host_menu.h"
 #include "frontend/terminal/key_map.h"
 #include "frontend/terminal/terminal_port.h"
@@ -24,8 +25,14 @@ class TerminalHost : public machine::Host {
   // not take it away unseen; then until the next key.
   static constexpr int64_t kNoticeMinimum = 5'000'000'000;
 
-  // `turbo`: the machine starts with busy work unpaced.
-  TerminalHost(TerminalPort& port, KeyDecoder decoder, bool turbo);
+  // Shown where the terminal reports keys only as they are pressed.
+  static constexpr std::wstring_view kNoModifiersNotice =
+      L"This terminal cannot show modifier keys alone; Ctrl-] 8 sends any PC key by name.";
+
+  // `turbo`: the machine starts with busy work unpaced. `enhanced`: the
+  // terminal reports every key's press and release (the keyboard
+  // enhancement is on), else keys come as presses with their modifiers.
+  TerminalHost(TerminalPort& port, KeyDecoder decoder, bool turbo, bool enhanced = false);
 
   machine::Nanos WaitInput(machine::HostContext& machine, machine::Nanos now,
                            machine::Nanos deadline) override;
@@ -48,6 +55,11 @@ class TerminalHost : public machine::Host {
   // Reads and hands on what the terminal sent.
   Handled HandleInput(machine::HostContext& machine);
   bool Carry(machine::HostContext& machine, HostAction action);
+  // The enhanced terminal's events; true when one went to the machine.
+  bool HandleEnhanced(machine::HostContext& machine, const std::vector<TermInput>& inputs);
+  // A key while the name of a PC key to send is typed; true when one was sent.
+  bool TypeKeyName(machine::HostContext& machine, const KeyCombo& key);
+  void ShowNotice(std::wstring text);
   // The terminal is too small: waits, the machine standing still, until it
   // is large enough again or the program is asked to stop.
   void Pause(machine::HostContext& machine);
@@ -55,7 +67,11 @@ class TerminalHost : public machine::Host {
 
   TerminalPort& port_;
   KeyDecoder decoder_;
+  bool enhanced_;
+  EnhancedKeyDecoder enhanced_decoder_;
   HostMenu menu_;
+  bool typing_name_ = false;
+  std::string typed_name_;
   bool turbo_;
   bool stop_sent_ = false;
   bool powered_off_ = false;
