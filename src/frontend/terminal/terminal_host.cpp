@@ -17,11 +17,7 @@ std::wstring Widen(std::string_view text) { return std::wstring(text.begin(), te
 }  // namespace
 
 TerminalHost::TerminalHost(TerminalPort& port, KeyDecoder decoder, bool turbo, bool enhanced)
-    : port_(port), decoder_(std::move(decoder)), enhanced_(enhanced), turbo_(turbo) {
-  // Without the enhancement the keyboard test cannot see Shift, Ctrl or Alt
-  // alone: say so once, and how to send them anyway.
-  if (!enhanced_) ShowNotice(std::wstring(kNoModifiersNotice));
-}
+    : port_(port), decoder_(std::move(decoder)), enhanced_(enhanced), turbo_(turbo) {}
 
 void TerminalHost::ShowNotice(std::wstring text) {
   notice_ = std::move(text);
@@ -285,7 +281,9 @@ void TerminalHost::Draw(machine::HostContext& machine) {
     notice_since_ = port_.WallNow();
     messages_.push_back(std::move(message));
   }
-  port_.Draw(machine.Screen(), HostOverlay{menu_.open(), menu_.selected(), turbo_, notice_});
+  HostOverlay overlay{menu_.open(), menu_.selected(), turbo_, notice_};
+  overlay.keys_as_presses = !enhanced_;
+  port_.Draw(machine.Screen(), overlay);
   last_draw_ = port_.WallNow();
 }
 

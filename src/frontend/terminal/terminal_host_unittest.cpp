@@ -385,3 +385,60 @@ TEST(TerminalHostTest, BellReachesTheTerminal) {
 
 }  // namespace
 }  // namespace frontend
+
+namespace frontend {
+namespace {
+
+std::vector<TermInput> Seq(std::string_view text) {
+  std::vector<TermInput> items;
+  for (char c : text) items.push_back(Ch(static_cast<unsigned char>(c)));
+  return items;
+}
+
+TEST(TerminalHostTest, WithTheEnhancementEveryKeyIsItsOwnMakeAndBreak) {
+  FakePort port;
+  FakeMachine machine;
+  TerminalHost host(port, KeyDecoder(true), false, /*enhanced=*/true);
+  // Left Shift held alone, then released; Ctrl-] opens the menu while Ctrl
+  // is down, and Ctrl's release still reaches the machine; Esc closes it.
+  port.arrivals.push_back({port.wall, Seq("\x1B[57441;2u")});
+  port.arrivals.push_back({port.wall + 1, Seq("\x1B[57441;1:3u")});
+  port.arrivals.push_back({port.wall + 2, Seq("\x1B[57442;5u\x1B[93;5u\x1B[93;5:3u")});
+  port.arrivals.push_back({port.wall + 3, Seq("\x1B[57442;1:3u\x1B[27u\x1B[27;1:3u\x1B[97u")});
+  for (int i = 0; i < 4; ++i) host.WaitInput(machine, kVirtualNow, kVirtualNow + 10 * kMilli);
+  EXPECT_EQ(machine.log,
+            (std::vector<std::string>{"down 2A", "up 2A", "down 1D", "up 1D", "up 01", "down 1E"}));
+  EXPECT_FALSE(port.overlay.menu_open);
+  EXPECT_FALSE(port.overlay.keys_as_presses);
+}
+
+TEST(TerminalHostTest, WithoutTheEnhancementAnyPcKeyIsSentByName) {
+  struct Case {
+    const char* typed;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"down LShift", {"down 2A"}},
+      {"up RCtrl", {"up E01D"}},
+      {"SysReq", {"down 54", "up 54"}},
+      {"Ctrl+Alt+KP0", {"down 1D", "down 38", "down 52", "up 52", "up 38", "up 1D"}},
+      {"NoSuchKey", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    FakePort port;
+    FakeMachine machine;
+    TerminalHost host(port, KeyDecoder(true), false);
+    std::vector<TermInput> keys = {Ch(0x1D), Ch('8')};
+    for (char ch : std::string(c.typed)) keys.push_back(Ch(static_cast<unsigned char>(ch)));
+    keys.push_back(Ch(0x0D));
+    port.arrivals.push_back({port.wall, keys});
+    host.WaitInput(machine, kVirtualNow, kVirtualNow + 10 * kMilli);
+    EXPECT_EQ(machine.log, c.log);
+    EXPECT_TRUE(port.overlay.keys_as_presses);
+    EXPECT_EQ(port.overlay.notice.find(L"No PC key") == 0, c.log.empty());
+  }
+}
+
+}  // namespace
+}  // namespace frontend

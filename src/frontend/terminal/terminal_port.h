@@ -17,6 +17,9 @@ struct HostOverlay {
   int menu_selected = 0;
   bool turbo = false;
   std::wstring notice;  // a host message (a state write that failed), until a key
+  // The terminal reports keys only as presses: modifier keys alone cannot
+  // be seen (kNoModifiersNotice says so and how to send them by name).
+  bool keys_as_presses = false;
 };
 
 class TerminalPort {
