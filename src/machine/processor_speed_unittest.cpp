@@ -58,12 +58,26 @@ TEST(ProcessorSpeed, TheSwitchSelectsTheClockTheCodesOrTheProfileGive) {
   }
 }
 
+// A user at the machine who presses the speed switch once, at `at`.
+class SwitchPresser : public Host {
+ public:
+  Nanos at = kNever;
+  Nanos WaitInput(HostContext&, Nanos, Nanos deadline) override { return deadline; }
+  void Poll(HostContext& machine, Nanos now) override {
+    if (now < at) return;
+    at = kNever;
+    machine.SpeedSwitch();
+  }
+  void Bell() override {}
+};
+
 TEST(ProcessorSpeed, ASpeedChangeDuringALoopPricesWhatIsLeftAtTheNewSpeed) {
-  Machine m(DefaultProfile(), {}, nullptr);
+  SwitchPresser user;
+  Machine m(DefaultProfile(), {}, &user);
   m.PowerOn();
   // 5 s at 8 MHz take 40,000,000 of the loop's 186,777,600 cycles; the rest
   // at 12.5 MHz take 11.74 s.
-  m.scheduler().ScheduleIn(5 * kSecond, [&m] { m.SpeedSwitch(); });
+  user.at = m.Now() + 5 * kSecond;
   EXPECT_NEAR(SecondsOfTimingLoop(m), 16.74, 0.01);
 }
 

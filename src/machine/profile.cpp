@@ -98,8 +98,16 @@ b = "360K"
 c = 2
 d = 0
 
-# Serial ports, up to 4, in the order COM1..COM4. base: 0x100..0x3F8, a
-# multiple of 8; irq: 3..15; loopback: a loopback plug is fitted.
+# Serial ports (NS16450 UARTs), up to 4. POST finds those at 0x3F8, 0x2F8,
+# 0x3E8 and 0x2E8, in that order, and lists them as COM1.. in the BIOS data
+# area. base: 0x100..0x3F8, a multiple of 8; irq: 3..15 but not 8, 13 or 14
+# (the board's own), left out: 4 at 0x3F8 and 0x3E8, 3 at 0x2F8 and 0x2E8;
+# loopback: the loopback test plug is on the connector; irq_wired = false:
+# the board never connects the port's interrupt to the 8259.
+# A [serial.plug] table after a port gives its plug's wires, each true
+# (there) or false (open): tx_rx, rts_cts, dtr_dsr, dtr_dcd, dtr_ri.
+# A [serial.faults] table gives its UART's faults: received_bit_stuck
+# (0..7) reads as stuck_at (0 or 1, default 1) in every received byte.
 # Write "serial = []" for a machine without serial ports.
 [[serial]]
 base = 0x3F8
@@ -433,6 +441,9 @@ constexpr size_t kMaxMultiportBoards = 12;
 constexpr size_t kMaxDiskTypes = 255;
 constexpr uint16_t kSerialPortCount = 8;    // ports a UART decodes
 constexpr uint16_t kParallelPortCount = 3;  // data, status, control
+constexpr uint16_t kDisplayPortCount = 12;  // 3x0h-3xBh
+constexpr uint16_t kFrontPanelPorts = 0x28D;
+constexpr uint16_t kFrontPanelPortCount = 2;
 
 // One entry of the BIOS's own hard disk type list ([[vendor.disk_type]]).
 // Type, cylinders and heads must be given; the rest have the usual values.
@@ -589,14 +600,49 @@ void ReadKeyboardFaults(Section& s, KeyboardType type, KeyboardFaults& faults) {
 
 // ---- end keyboard faults ----
 
-// Faults put into the hardware, one table per device.
+// [faults.rtc]: the clock chip's own fault type.
+void ReadRtcFaults(Section& rtc, Mc146818::Faults& f) {
+  rtc.Flag("stopped", f.stopped).Flag("fast", f.fast).Flag("alarm_not_wired", f.alarm_not_wired);
+  // A dead oscillator cannot also run fast; saying both is a mistake in the file.
+  if (f.stopped && f.fast) rtc.Fail("fast", "cannot be true together with faults.rtc.stopped");
+}
+
+// [faults.coprocessor]: a stuck bit of one stack register, a stuck bit of the
+// square root unit's operand, the error output not wired, and control bit 8
+// not set by initialisation.
+void ReadCoprocessorFaults(Section& c, Profile& p) {
+  I80287Faults& f = p.coprocessor_faults;
+  constexpr int kNotGiven = -1;
+  int stuck_bit = kNotGiven, stuck_at = kNotGiven;
+  c.Integer("stuck_register", f.stuck_register, 0, 7)
+      .Integer("stuck_bit", stuck_bit, 0, 79)
+      .Integer("stuck_at", stuck_at, 0, 1)
+      .Integer("sqrt_operand_bit", f.sqrt_operand_bit, 0, 63)
+      .Flag("error_not_wired", f.error_not_wired)
+      .Flag("init_leaves_bit8_clear", f.init_leaves_bit8_clear);
+  if (f.stuck_register != kNotGiven) {
+    if (stuck_bit == kNotGiven) c.Fail("stuck_register", "needs stuck_bit (0..79) beside it");
+    if (stuck_at == kNotGiven) c.Fail("stuck_register", "needs stuck_at (0 or 1) beside it");
+    f.stuck_bit = stuck_bit;
+    f.stuck_high = stuck_at == 1;
+  } else if (stuck_bit != kNotGiven || stuck_at != kNotGiven) {
+    c.Fail(stuck_bit != kNotGiven ? "stuck_bit" : "stuck_at",
+           "says nothing without stuck_register (0..7)");
+  }
+  // A defect of a part that is not there is a mistake in the file.
+  if (!p.coprocessor && !(f == I80287Faults{})) {
+    const char* key = f.stuck_register != kNotGiven     ? "stuck_register"
+                      : f.sqrt_operand_bit != kNotGiven ? "sqrt_operand_bit"
+                      : f.error_not_wired               ? "error_not_wired"
+                                                        : "init_leaves_bit8_clear";
+    c.Fail(key, "the profile has no coprocessor (coprocessor.present = false)");
+  }
+}
+
+// Faults put into the hardware, one table per device, each read into the
+// device's own Faults type.
 void ReadFaults(Section& s, Profile& p) {
-  s.Table("rtc", [&](Section& rtc) {
-    RtcFaultsProfile& f = p.rtc_faults;
-    rtc.Flag("stopped", f.stopped).Flag("fast", f.fast).Flag("alarm_not_wired", f.alarm_not_wired);
-    // A dead oscillator cannot also run fast; saying both is a mistake in the file.
-    if (f.stopped && f.fast) rtc.Fail("fast", "cannot be true together with faults.rtc.stopped");
-  });
+  s.Table("rtc", [&](Section& rtc) { ReadRtcFaults(rtc, p.rtc_faults); });
   ReadMemoryFaults(s, p.memory_faults);
   ReadKbcFaults(s, p.kbc_faults);
   ReadKeyboardFaults(s, p.keyboard, p.keyboard_faults);
@@ -618,6 +664,7 @@ void ReadFaults(Section& s, Profile& p) {
                  "the machine has one speed only (vendor.speed_selectable = false)");
     }
   });
+  s.Table("coprocessor", [&](Section& c) { ReadCoprocessorFaults(c, p); });
 }
 
 void ReadMemory(Section& s, Profile& p) {
@@ -637,12 +684,71 @@ void ReadDisplay(Section& s, Profile& p) {
   }
 }
 
+// The IRQ line a serial port has at its usual address; 0 elsewhere.
+uint8_t UsualSerialIrq(uint16_t base) {
+  switch (base) {
+    case 0x3F8:
+    case 0x3E8:
+      return 4;
+    case 0x2F8:
+    case 0x2E8:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+void ReadSerialPlug(Section& s, SerialLoopbackPlug& plug) {
+  s.Flag("tx_rx", plug.tx_to_rx)
+      .Flag("rts_cts", plug.rts_to_cts)
+      .Flag("dtr_dsr", plug.dtr_to_dsr)
+      .Flag("dtr_dcd", plug.dtr_to_dcd)
+      .Flag("dtr_ri", plug.dtr_to_ri);
+}
+
+void ReadSerialFaults(Section& s, Ns16450Faults& faults) {
+  constexpr int kNotGiven = -1;
+  int bit = kNotGiven;
+  int level = kNotGiven;
+  s.Integer("received_bit_stuck", bit, 0, 7).Integer("stuck_at", level, 0, 1);
+  if (bit == kNotGiven) {
+    if (level != kNotGiven) s.Fail("stuck_at", "needs received_bit_stuck");
+    return;
+  }
+  faults.stuck_mask = static_cast<uint8_t>(1u << bit);
+  faults.stuck_value = level == 0 ? 0 : faults.stuck_mask;
+}
+
 void ReadSerial(Section& s, SerialPortProfile& port) {
+  constexpr int kNotGiven = -1;
+  int irq = kNotGiven;
   s.Integer("base", port.base, 0x100, 0x3F8, Radix::kHex)
-      .Integer("irq", port.irq, 3, 15)
-      .Flag("loopback", port.loopback);
+      .Integer("irq", irq, 3, 15)
+      .Flag("loopback", port.loopback)
+      .Flag("irq_wired", port.irq_wired);
   if (port.base % kSerialPortCount != 0) {
     s.Fail("base", fmt::format("must be a multiple of 8, got 0x{:X}", port.base));
+  }
+  if (irq == 8 || irq == 13 || irq == 14) {
+    s.Fail("irq", fmt::format("{} is the board's own line (8 clock, 13 coprocessor, 14 hard disk)",
+                              irq));
+  }
+  if (irq == kNotGiven) {
+    irq = UsualSerialIrq(port.base);
+    if (irq == 0) {
+      s.Fail("irq", fmt::format("missing: 0x{:X} is not a usual serial port address, so its IRQ "
+                                "line must be given",
+                                port.base));
+    }
+  }
+  port.irq = static_cast<uint8_t>(irq);
+  bool plug_given = false;
+  s.Table("plug", [&](Section& t) {
+     plug_given = true;
+     ReadSerialPlug(t, port.plug);
+   }).Table("faults", [&](Section& t) { ReadSerialFaults(t, port.faults); });
+  if (plug_given && !port.loopback) {
+    s.Fail("plug", "describes a plug, but loopback = false says none is fitted");
   }
 }
 
@@ -699,13 +805,26 @@ void CheckPortsApart(std::string_view source, const Profile& p) {
   for (size_t i = 0; i < p.parallel.size(); ++i) {
     ranges.push_back({fmt::format("parallel[{}].base", i), p.parallel[i].base, kParallelPortCount});
   }
+  // The board's own ports where a serial port's base may fall (0x100 and
+  // up): a card there would answer together with them.
+  const size_t cards = ranges.size();
+  if (p.display != DisplayAdapter::kNone) {
+    const uint16_t video = p.display == DisplayAdapter::kMonochrome ? 0x3B0 : 0x3D0;
+    ranges.push_back({"the display adapter's ports", video, kDisplayPortCount});
+  }
+  if (p.vendor_extensions && p.front_panel) {
+    ranges.push_back({"the front panel's ports", kFrontPanelPorts, kFrontPanelPortCount});
+  }
   for (size_t i = 0; i < ranges.size(); ++i) {
-    for (size_t j = 0; j < i; ++j) {
+    for (size_t j = 0; j < std::min(i, cards); ++j) {
       const PortRange& a = ranges[i];
       const PortRange& b = ranges[j];
       if (a.base < b.base + b.count && b.base < a.base + a.count) {
+        // Name the card's key first: that is what the file can change.
+        const PortRange& card = i < cards ? a : b;
+        const PortRange& other = i < cards ? b : a;
         throw ProfileError(fmt::format("{}: {}: 0x{:X} overlaps {} (0x{:X})", OneLine(source),
-                                       a.key, a.base, b.key, b.base));
+                                       card.key, card.base, other.key, other.base));
       }
     }
   }

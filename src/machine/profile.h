@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "machine/core/memory_bus.h"
-#include "machine/devices/i8042_faults.h"
 #include "machine/devices/clock_select.h"
 #include "machine/devices/front_panel.h"
+#include "machine/devices/i80287.h"
+#include "machine/devices/i8042_faults.h"
 #include "machine/devices/keyboard_faults.h"
 #include "machine/devices/keyboard_keys.h"
+#include "machine/devices/mc146818.h"
+#include "machine/devices/ns16450.h"
 #include "machine/devices/parallel_port.h"
+#include "machine/devices/serial_plug.h"
 
 namespace machine {
 
@@ -27,7 +31,12 @@ enum class DisketteType : uint8_t { kNone = 0, k360K = 1, k1200K = 2, k720K = 3,
 struct SerialPortProfile {
   uint16_t base = 0x3F8;
   uint8_t irq = 4;
-  bool loopback = false;
+  bool loopback = false;     // the loopback test plug is on the connector
+  SerialLoopbackPlug plug;   // the plug's wires, when it is there
+  // The board carries the port's interrupt to the 8259; false is a board
+  // fault: the UART raises its output but the line goes nowhere.
+  bool irq_wired = true;
+  Ns16450Faults faults;      // [serial.faults]
   friend bool operator==(const SerialPortProfile&, const SerialPortProfile&) = default;
 };
 
@@ -54,14 +63,6 @@ struct DiskTypeProfile {
 struct MultiportBoardProfile {
   uint8_t bank = 0;  // window at bank × 10000h
   friend bool operator==(const MultiportBoardProfile&, const MultiportBoardProfile&) = default;
-};
-
-// Faults of the real time clock for the diagnostics to find.
-struct RtcFaultsProfile {
-  bool stopped = false;          // the oscillator is dead: the time never moves
-  bool fast = false;             // the time base runs a quarter fast
-  bool alarm_not_wired = false;  // the alarm is flagged but never reaches IRQ 8
-  friend bool operator==(const RtcFaultsProfile&, const RtcFaultsProfile&) = default;
 };
 
 struct Profile {
@@ -102,7 +103,8 @@ struct Profile {
   uint8_t hard_disk_c = 2;  // type, 0 = none
   uint8_t hard_disk_d = 0;
 
-  std::vector<SerialPortProfile> serial = {{0x3F8, 4, true}, {0x2F8, 3, true}};
+  std::vector<SerialPortProfile> serial = {{0x3F8, 4, true, {}, true, {}},
+                                           {0x2F8, 3, true, {}, true, {}}};
   std::vector<ParallelPortProfile> parallel = {{0x378, 7, true, {}}};
   std::vector<MultiportBoardProfile> multiport;
 
@@ -110,7 +112,7 @@ struct Profile {
   std::string rtc_start = "1987-10-06 09:00:00";
 
   // [faults.rtc]
-  RtcFaultsProfile rtc_faults;
+  Mc146818::Faults rtc_faults;
   // [[faults.memory]]
   MemoryFaults memory_faults;
   // [faults.kbc]
@@ -121,6 +123,8 @@ struct Profile {
   FrontPanelFaults front_panel_faults;
   // [faults.clock_select]
   ClockSelectFaults clock_select_faults;
+  // [faults.coprocessor]
+  I80287Faults coprocessor_faults;
 
   friend bool operator==(const Profile&, const Profile&) = default;
 };

@@ -279,7 +279,18 @@ class FakeCpu : public platform::Cpu {
   void CallInterruptRoutine(platform::FarPtr) override {}
   void Spin(uint32_t iterations, uint32_t) override { spun_ += iterations; }
   void Idle() override {}
+  // No reset comes to a fake: a HLT would never end.
+  void Halt() override { throw ExitCalled{-1}; }
   [[noreturn]] void ResetProcessor() override { throw ExitCalled{-1}; }
+  // The fake has no protected mode: nothing a test of a screen needs.
+  void LoadGdt(platform::FarPtr) override {}
+  void LoadIdt(platform::FarPtr) override {}
+  void LoadMsw(uint16_t) override {}
+  uint16_t StoreMsw() override { return 0xFFF0; }
+  bool JumpFar(uint16_t) override { return false; }
+  bool RepMovsb(platform::FarPtr, platform::FarPtr, uint16_t) override { return false; }
+  bool RepMovsw(platform::FarPtr, platform::FarPtr, uint16_t) override { return false; }
+  bool RepMovsd(platform::FarPtr, platform::FarPtr, uint16_t) override { return false; }
   bool interrupts_ = true;
   uint64_t spun_ = 0;
   std::vector<std::function<void()>> handlers_;
@@ -318,6 +329,22 @@ class FakeBios : public platform::Bios {
   std::function<uint32_t()> ticks_;
 };
 
+// A machine without a coprocessor: nothing answers, nothing is stored.
+class FakeCoprocessor : public platform::Coprocessor {
+ public:
+  void Fninit() override {}
+  void Fnstcw(uint16_t*) override {}
+  void Fldcw(uint16_t) override {}
+  void Fnstsw(uint16_t*) override {}
+  void Fild(int16_t) override {}
+  void Fist(int16_t*) override {}
+  void Fistp(int16_t*) override {}
+  void Fsqrt() override {}
+  void FmulSt0(uint8_t) override {}
+  void FdivSti(uint8_t) override {}
+  void Fwait() override {}
+};
+
 class FakePc : public platform::Platform {
  public:
   platform::Video& video() override { return video_; }
@@ -327,6 +354,7 @@ class FakePc : public platform::Platform {
   platform::Io& io() override { return io_; }
   platform::Memory& memory() override { return memory_; }
   platform::Cpu& cpu() override { return cpu_; }
+  platform::Coprocessor& coprocessor() override { return coprocessor_; }
 
   // Everything as new, for tests that loop over a table of cases.
   void Reset() {
@@ -354,6 +382,7 @@ class FakePc : public platform::Platform {
   FakeIo io_;
   FakeMemory memory_;
   FakeCpu cpu_;
+  FakeCoprocessor coprocessor_;
 };
 
 }  // namespace fdu::testing

@@ -6,8 +6,11 @@
 
 #include "machine/bios/bda.h"
 #include "machine/bios/post_printers.h"
+#include "machine/bios/post_serial.h"
 #include "machine/layout.h"
-#include "machine/machine.h"
+#include "machine/core/memory_bus.h"
+#include "machine/core/real_mode_memory.h"
+#include "machine/profile.h"
 
 namespace machine {
 
@@ -21,9 +24,7 @@ uint32_t PageRound(uint32_t size) {
 }
 }  // namespace
 
-void MapMemory(Machine& m) {
-  const Profile& p = m.profile();
-  MemoryBus& mem = m.mem();
+void MapMemory(MemoryBus& mem, const Profile& p) {
   mem.Unmap(0, MemoryBus::kSize);
   mem.MapRam(0, PageRound(p.base_memory_kb * kKb));
   if (p.extended_memory_kb > 0) {
@@ -56,7 +57,7 @@ uint16_t EquipmentWord(const Profile& p) {
   uint16_t w = 0;
   int diskettes = (p.diskette_a != DisketteType::kNone) + (p.diskette_b != DisketteType::kNone);
   if (diskettes > 0) w |= 0x0001 | static_cast<uint16_t>((diskettes - 1) << 6);
-  if (p.coprocessor) w |= 0x0002;
+  // Bit 1, the coprocessor, is POST's finding (PostCoprocessor), not the profile's.
   switch (p.display) {
     case DisplayAdapter::kMonochrome:
       w |= 0x0030;
@@ -68,20 +69,15 @@ uint16_t EquipmentWord(const Profile& p) {
     case DisplayAdapter::kNone:
       break;
   }
-  w |= static_cast<uint16_t>(std::min<size_t>(p.serial.size(), 4) << 9);
   w |= static_cast<uint16_t>(std::min<size_t>(p.parallel.size(), 3) << 14);
   return w;
 }
 
-void SetupBiosDataArea(Machine& m) {
-  const Profile& p = m.profile();
-  for (size_t i = 0; i < 4; ++i) {
-    m.Write16(kBda, static_cast<uint16_t>(bda::kSerialBase + 2 * i),
-              i < p.serial.size() ? p.serial[i].base : 0);
-  }
+void SetupBiosDataArea(MemoryBus& bus, PortBus& ports, const Profile& p) {
+  RealModeMemory m(bus);
   // The printer ports are the ones the probe finds, not the ones fitted: a
   // port whose latch does not read back is not there for the BIOS.
-  const std::vector<uint16_t> printers = FindPrinterPorts(m.ports());
+  const std::vector<uint16_t> printers = FindPrinterPorts(ports);
   for (size_t i = 0; i < 3; ++i) {
     m.Write16(kBda, static_cast<uint16_t>(bda::kParallelBase + 2 * i),
               i < printers.size() ? printers[i] : 0);
@@ -89,6 +85,8 @@ void SetupBiosDataArea(Machine& m) {
   const uint16_t equipment = static_cast<uint16_t>((EquipmentWord(p) & ~kEquipmentPrinterMask) |
                                                    printers.size() << kEquipmentPrinterShift);
   m.Write16(kBda, bda::kEquipment, equipment);
+  // Likewise the serial ports: the UARTs that answer, not the ones fitted.
+  RecordSerialPorts(bus, ProbeSerialPorts(ports));
   m.Write16(kBda, bda::kMemorySize, p.base_memory_kb);
   m.Write8(kBda, bda::kHardDiskCount, static_cast<uint8_t>((p.hard_disk_c != 0) + (p.hard_disk_d != 0)));
 }

@@ -7,7 +7,10 @@
 #include <array>
 #include <string>
 
+#include "machine/bios/coprocessor_bios.h"
 #include "machine/bios/post.h"
+#include "machine/bios/post_serial.h"
+#include "machine/core/real_mode_memory.h"
 #include "machine/machine.h"
 
 namespace machine {
@@ -49,14 +52,17 @@ TEST(PostPrintersTest, TheBasesThatReadBackBecomeLpt1To3InProbeOrder) {
     m.PowerOn();
     int count = 0;
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(m.Read16(0x40, static_cast<uint16_t>(0x08 + 2 * i)), c.bases[i]) << "LPT" << i + 1;
+      EXPECT_EQ(RealModeMemory(m.mem()).Read16(0x40, static_cast<uint16_t>(0x08 + 2 * i)), c.bases[i]) << "LPT" << i + 1;
       count += c.bases[i] != 0;
     }
     const uint16_t equipment = m.bios().EquipmentWord();
     EXPECT_EQ((equipment & kEquipmentPrinterMask) >> kEquipmentPrinterShift, count);
-    // The rest of the word does not depend on the printers.
-    EXPECT_EQ(equipment & ~kEquipmentPrinterMask,
-              EquipmentWord(ParseProfile(c.profile, "test")) & ~kEquipmentPrinterMask);
+    // The rest of the word does not depend on the printers (the serial
+    // count and the coprocessor bit are POST's findings too, from their own
+    // probes).
+    constexpr uint16_t kFound =
+        kEquipmentPrinterMask | kEquipmentSerialMask | kEquipmentCoprocessor;
+    EXPECT_EQ(equipment & ~kFound, EquipmentWord(ParseProfile(c.profile, "test")) & ~kFound);
   }
 }
 

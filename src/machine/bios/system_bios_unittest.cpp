@@ -4,6 +4,7 @@
 #include <string>
 
 #include "machine/bios/post.h"
+#include "machine/core/real_mode_memory.h"
 #include "machine/machine.h"
 
 namespace machine {
@@ -35,10 +36,10 @@ TEST(SystemBiosTest, MemorySizesAndPortTables) {
   m.PowerOn();
   EXPECT_EQ(m.bios().BaseMemoryKb(), 512);
   EXPECT_EQ(m.bios().ExtendedMemoryKb(), 2048);
-  EXPECT_EQ(m.Read16(0x40, 0x00), 0x3F8);
-  EXPECT_EQ(m.Read16(0x40, 0x02), 0x2F8);
-  EXPECT_EQ(m.Read16(0x40, 0x08), 0x378);
-  EXPECT_EQ(m.Read8(0x40, 0x75), 1);  // hard disk C
+  EXPECT_EQ(RealModeMemory(m.mem()).Read16(0x40, 0x00), 0x3F8);
+  EXPECT_EQ(RealModeMemory(m.mem()).Read16(0x40, 0x02), 0x2F8);
+  EXPECT_EQ(RealModeMemory(m.mem()).Read16(0x40, 0x08), 0x378);
+  EXPECT_EQ(RealModeMemory(m.mem()).Read8(0x40, 0x75), 1);  // hard disk C
   // The model byte in ROM, and ROM cannot be written.
   EXPECT_EQ(m.memory().ReadPhysical(0xFFFFE), 0xFC);
   m.memory().WritePhysical(0xFFFFE, 0x00);
@@ -61,17 +62,17 @@ TEST(SystemBiosTest, WaitTakesItsTimeWithTheTickRunning) {
 
 // A descriptor table for INT 15h AH=87h at 0080:0000.
 void PutDescriptor(Machine& m, uint16_t at, uint32_t base, uint16_t limit, uint8_t access) {
-  m.Write16(0x80, at, limit);
-  m.Write8(0x80, static_cast<uint16_t>(at + 2), static_cast<uint8_t>(base));
-  m.Write8(0x80, static_cast<uint16_t>(at + 3), static_cast<uint8_t>(base >> 8));
-  m.Write8(0x80, static_cast<uint16_t>(at + 4), static_cast<uint8_t>(base >> 16));
-  m.Write8(0x80, static_cast<uint16_t>(at + 5), access);
+  RealModeMemory(m.mem()).Write16(0x80, at, limit);
+  RealModeMemory(m.mem()).Write8(0x80, static_cast<uint16_t>(at + 2), static_cast<uint8_t>(base));
+  RealModeMemory(m.mem()).Write8(0x80, static_cast<uint16_t>(at + 3), static_cast<uint8_t>(base >> 8));
+  RealModeMemory(m.mem()).Write8(0x80, static_cast<uint16_t>(at + 4), static_cast<uint8_t>(base >> 16));
+  RealModeMemory(m.mem()).Write8(0x80, static_cast<uint16_t>(at + 5), access);
 }
 
 TEST(BlockMoveTest, CopiesToExtendedMemoryAndRefusesBadTables) {
   Machine m(DefaultProfile(), {}, nullptr);
   m.PowerOn();
-  for (uint16_t i = 0; i < 16; ++i) m.Write8(0x2000, i, static_cast<uint8_t>(0xA0 + i));
+  for (uint16_t i = 0; i < 16; ++i) RealModeMemory(m.mem()).Write8(0x2000, i, static_cast<uint8_t>(0xA0 + i));
   PutDescriptor(m, 0x10, 0x20000, 0xFFFF, 0x93);
   PutDescriptor(m, 0x18, 0x100010, 0xFFFF, 0x93);
   platform::BlockMoveResult ok = m.bios().BlockMove({0x80, 0}, 8);
@@ -101,8 +102,8 @@ TEST(BlockMoveTest, CopiesToExtendedMemoryAndRefusesBadTables) {
   PutDescriptor(m, 0x10, 0x300000, 0xFFFF, 0x93);
   PutDescriptor(m, 0x18, 0x20000, 0xFFFF, 0x93);
   EXPECT_FALSE(m.bios().BlockMove({0x80, 0}, 2).carry);
-  EXPECT_EQ(m.Read16(0x2000, 0), 0xFFFF);
-  EXPECT_EQ(m.Read16(0x2000, 2), 0xFFFF);
+  EXPECT_EQ(RealModeMemory(m.mem()).Read16(0x2000, 0), 0xFFFF);
+  EXPECT_EQ(RealModeMemory(m.mem()).Read16(0x2000, 2), 0xFFFF);
   PutDescriptor(m, 0x10, 0x20000, 0xFFFF, 0x93);
 
   for (const Bad& b : bad) {

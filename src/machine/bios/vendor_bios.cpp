@@ -6,7 +6,7 @@
 #include "machine/bios/bda.h"
 #include "machine/devices/front_panel.h"
 #include "machine/layout.h"
-#include "machine/machine.h"
+#include "machine/core/power.h"
 
 namespace machine {
 
@@ -75,7 +75,7 @@ std::vector<uint8_t> DiskTypeDirectory(const std::vector<DiskTypeProfile>& types
 }  // namespace
 
 void VendorBios::Call(Regs& r) {
-  if (!m_.profile().vendor_extensions) return;  // AX unchanged
+  if (!profile_.vendor_extensions) return;  // AX unchanged
   switch (r.ah()) {
     case 0x04:
       Speed(r);
@@ -92,10 +92,10 @@ void VendorBios::Call(Regs& r) {
 }
 
 void VendorBios::Speed(Regs& r) {
-  const Profile& p = m_.profile();
+  const Profile& p = profile_;
   switch (r.al()) {
     case 0x02: {  // current speed and switch state
-      uint8_t al = m_.high_speed() ? kHighSpeed : kStandardSpeed;
+      uint8_t al = speed_.high() ? kHighSpeed : kStandardSpeed;
       if (p.speed_selectable && p.speed_switch_enabled) al |= kSwitchEnabled;
       r.set_al(al);
       break;
@@ -121,13 +121,13 @@ void VendorBios::Speed(Regs& r) {
 }
 
 void VendorBios::DiskTypes(Regs& r) {
-  const std::vector<DiskTypeProfile>& types = m_.profile().vendor_disk_types;
+  const std::vector<DiskTypeProfile>& types = profile_.vendor_disk_types;
   if (types.empty()) return;
   // The list is part of the ROM image, which power-on lays down afresh; it is
   // put in place on every call so that it is there whenever a program has
   // been told where it lies.
   std::vector<uint8_t> bytes = DiskTypeDirectory(types);
-  m_.mem().Load(static_cast<uint32_t>(layout::kBiosSegment) * 16 + kDiskTypeDirectoryOffset,
+  mem_.bus().Load(static_cast<uint32_t>(layout::kBiosSegment) * 16 + kDiskTypeDirectoryOffset,
                 bytes);
   r.es = layout::kBiosSegment;
   r.bx = kDiskTypeDirectoryOffset;
@@ -135,23 +135,23 @@ void VendorBios::DiskTypes(Regs& r) {
 }
 
 void VendorBios::SetKeyclick(bool on) {
-  const Profile& p = m_.profile();
+  const Profile& p = profile_;
   // A BIOS that cannot switch keyclick, or one whose switch does not reach
   // the data byte, leaves the bit as it was.
   if (!p.keyclick || !p.keyclick_follows_bios_bit) return;
-  uint8_t b = m_.Read8(kBda, kKeyclickByte);
+  uint8_t b = mem_.Read8(kBda, kKeyclickByte);
   b = on ? (b | kKeyclickBit) : (b & ~kKeyclickBit);
-  m_.Write8(kBda, kKeyclickByte, b);
+  mem_.Write8(kBda, kKeyclickByte, b);
 }
 
 void VendorBios::Lcd(Regs& r) {
   if (!panel_) return;
   switch (r.al()) {
     case 0x00: {  // one character, added at the right end
-      uint8_t c = m_.Read8(r.ds, r.si);
+      uint8_t c = mem_.Read8(r.ds, r.si);
       if (c != 0) {
         panel_->LcdShift(c);
-        m_.Consume(kLcdScrollStep);
+        cpu_.Consume(kLcdScrollStep);
       }
       break;
     }
@@ -159,7 +159,7 @@ void VendorBios::Lcd(Regs& r) {
       std::array<uint8_t, FrontPanel::kLcdWidth> line;
       line.fill(' ');
       for (size_t i = 0; i < line.size(); ++i) {
-        uint8_t c = m_.Read8(r.ds, static_cast<uint16_t>(r.si + i));
+        uint8_t c = mem_.Read8(r.ds, static_cast<uint16_t>(r.si + i));
         if (c == 0) break;
         line[i] = c;
       }
@@ -172,19 +172,19 @@ void VendorBios::Lcd(Regs& r) {
 }
 
 void VendorBios::Panel(Regs& r) {
-  const Profile& p = m_.profile();
+  const Profile& p = profile_;
   switch (r.al()) {
     case 0x00:  // the state byte
       if (panel_) {
         r.set_al(static_cast<uint8_t>((panel_->control() << kStateControlShift) |
-                                      (m_.high_speed() ? kStateHighSpeed : 0)));
+                                      (speed_.high() ? kStateHighSpeed : 0)));
       }
       break;
     case 0x01:
       if (panel_) panel_->set_control(static_cast<uint8_t>(r.bl() & kControlMask));
       break;
     case 0x02:  // the low part of a saved state byte goes back: the speed it was taken at
-      if (panel_ && p.speed_selectable) m_.set_high_speed((r.bl() & kStateHighSpeed) != 0);
+      if (panel_ && p.speed_selectable) speed_.select((r.bl() & kStateHighSpeed) != 0);
       break;
     case 0x05:
       r.set_al(panel_ ? 0x00 : 0x01);

@@ -20,6 +20,8 @@ constexpr uint8_t kArmLatches = 0x78;
 class FrontPanelTest : public ::testing::Test {
  protected:
   void Make(FrontPanelFaults faults) {
+    // A panel made again replaces the one before on the ports.
+    bus_.Unmap(kLatchPort, 2);
     panel_ = std::make_unique<FrontPanel>([this] { ++switch_presses_; }, faults);
     bus_.Map(kLatchPort, 2, panel_.get());
   }

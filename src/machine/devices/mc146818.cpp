@@ -103,7 +103,6 @@ void Mc146818::Write(uint16_t offset, uint8_t value) {
     // The chip decodes six address bits; the AT keeps the NMI mask in bit 7.
     index_ = value & 0x3F;
     nmi_masked_ = (value & 0x80) != 0;
-    if (nmi_mask_sink_) nmi_mask_sink_(nmi_masked_);
     return;
   }
   WriteRegister(index_, value);

@@ -9,10 +9,8 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
-#include <utility>
 
 #include "machine/core/irq.h"
 #include "machine/core/port_bus.h"
@@ -42,6 +40,7 @@ struct Mc146818Faults {
   bool stopped = false;          // the oscillator is dead: time never moves, DV reads as set
   bool fast = false;             // the time base runs a quarter fast
   bool alarm_not_wired = false;  // flags set as usual but IRQ 8 is never driven
+  friend bool operator==(const Mc146818Faults&, const Mc146818Faults&) = default;
 };
 
 class Mc146818 : public PortDevice {
@@ -136,8 +135,6 @@ class Mc146818 : public PortDevice {
 
   // The NMI mask the last index write left (bit 7 of port 70h).
   bool nmi_masked() const { return nmi_masked_; }
-  // Told the mask at every index write: the board's NMI gate follows it.
-  void set_nmi_mask_sink(std::function<void(bool)> sink) { nmi_mask_sink_ = std::move(sink); }
   uint8_t index() const { return index_; }
   bool irq_asserted() const { return line_; }
   const Faults& faults() const { return faults_; }
@@ -172,7 +169,6 @@ class Mc146818 : public PortDevice {
   std::array<uint8_t, kRegisterCount> regs_{};
   uint8_t index_ = 0;
   bool nmi_masked_ = false;
-  std::function<void(bool)> nmi_mask_sink_;
   uint8_t flags_ = 0;  // PF, AF, UF latched until register C is read
   bool vrt_ = true;
   bool line_ = false;
