@@ -52,9 +52,17 @@ machine::Nanos TerminalHost::WaitInput(machine::HostContext& machine, machine::N
     int64_t elapsed = std::max<int64_t>(port_.WallNow() - start - paused, 0);
     machine::Nanos reached = deadline - now <= elapsed ? std::max(deadline, now) : now + elapsed;
     if (handled.by_machine || reached >= deadline) return reached;
-    // The host menu may have moved or the terminal changed its size.
-    if (handled.anything) Draw(machine);
-    port_.WaitReadable(deadline == machine::kNever ? -1 : deadline - reached);
+    // The host menu may have moved, the terminal changed its size, or the
+    // keys notice had its time.
+    if (handled.anything || KeysNoticeOver()) Draw(machine);
+    int64_t timeout = deadline == machine::kNever ? -1 : deadline - reached;
+    if (keys_notice_drawn_) {
+      // Waking when the notice's time is up puts the row's facts back
+      // while the program waits for a key.
+      int64_t left = std::max<int64_t>(keys_notice_until_ - port_.WallNow(), 0);
+      timeout = timeout < 0 ? left : std::min(timeout, left);
+    }
+    port_.WaitReadable(timeout);
   }
 }
 
@@ -283,8 +291,16 @@ void TerminalHost::Draw(machine::HostContext& machine) {
   }
   HostOverlay overlay{menu_.open(), menu_.selected(), turbo_, notice_};
   overlay.keys_as_presses = !enhanced_;
+  int64_t now = port_.WallNow();
+  if (overlay.keys_as_presses && keys_notice_until_ < 0) keys_notice_until_ = now + kKeysNoticeTime;
+  overlay.keys_notice = overlay.keys_as_presses && now < keys_notice_until_;
+  keys_notice_drawn_ = overlay.keys_notice;
   port_.Draw(machine.Screen(), overlay);
   last_draw_ = port_.WallNow();
+}
+
+bool TerminalHost::KeysNoticeOver() {
+  return keys_notice_drawn_ && port_.WallNow() >= keys_notice_until_;
 }
 
 }  // namespace frontend

@@ -10,6 +10,7 @@
 #include "frontend/terminal/enhanced_keys.h"
 #include "frontend/terminal/host_menu.h"
 #include "frontend/terminal/key_map.h"
+#include "frontend/terminal/status_line.h"
 #include "frontend/terminal/terminal_port.h"
 #include "machine/host.h"
 
@@ -25,9 +26,11 @@ class TerminalHost : public machine::Host {
   // not take it away unseen; then until the next key.
   static constexpr int64_t kNoticeMinimum = 5'000'000'000;
 
-  // Shown where the terminal reports keys only as they are pressed.
-  static constexpr std::wstring_view kNoModifiersNotice =
-      L"This terminal cannot show modifier keys alone; Ctrl-] 8 sends any PC key by name.";
+  // Shown where the terminal reports keys only as they are pressed: on the
+  // status row this long from the first picture, long enough to be read,
+  // then the row's facts again; in the host menu always.
+  static constexpr std::wstring_view kNoModifiersNotice = frontend::kNoModifiersNotice;
+  static constexpr int64_t kKeysNoticeTime = 10'000'000'000;
 
   // `turbo`: the machine starts with busy work unpaced. `enhanced`: the
   // terminal reports every key's press and release (the keyboard
@@ -64,6 +67,8 @@ class TerminalHost : public machine::Host {
   // is large enough again or the program is asked to stop.
   void Pause(machine::HostContext& machine);
   void Draw(machine::HostContext& machine);
+  // The status row still says kNoModifiersNotice, whose time is up.
+  bool KeysNoticeOver();
 
   TerminalPort& port_;
   KeyDecoder decoder_;
@@ -77,6 +82,8 @@ class TerminalHost : public machine::Host {
   bool powered_off_ = false;
   std::wstring notice_;
   int64_t notice_since_ = 0;
+  int64_t keys_notice_until_ = -1;  // wall time; set at the first picture
+  bool keys_notice_drawn_ = false;  // the last picture had it on the status row
   std::vector<std::string> messages_;
   int64_t last_input_check_ = INT64_MIN / 2;
   int64_t last_draw_ = INT64_MIN / 2;

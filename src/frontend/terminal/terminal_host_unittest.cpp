@@ -440,5 +440,49 @@ TEST(TerminalHostTest, WithoutTheEnhancementAnyPcKeyIsSentByName) {
   }
 }
 
+TEST(TerminalHostTest, KeysNoticeIsOnTheStatusRowForAWhileThenTheFactsAgain) {
+  // A program waiting for a key with nothing typed: the row must change
+  // back when the notice's time is up, not at the next key.
+  FakePort port;
+  FakeMachine machine;
+  TerminalHost host(port, KeyDecoder(true), false);
+  const int64_t start = port.wall;
+  port.arrivals.push_back({start + 30 * kSecond, {Ch('a')}});
+  host.WaitInput(machine, kVirtualNow, kNever);
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"down 1E", "up 1E"}));
+  // The first picture at the start, one when the time was up, and none
+  // in between.
+  ASSERT_GE(port.draw_times.size(), 2u);
+  EXPECT_EQ(port.draw_times[0], start);
+  EXPECT_EQ(port.draw_times[1], start + TerminalHost::kKeysNoticeTime);
+  EXPECT_FALSE(port.overlay.keys_notice);
+  EXPECT_TRUE(port.overlay.keys_as_presses);  // the host menu still says it
+}
+
+TEST(TerminalHostTest, KeysNoticeOnlyWhereTheTerminalReportsPressesAlone) {
+  for (bool enhanced : {false, true}) {
+    SCOPED_TRACE(enhanced ? "enhanced" : "presses");
+    FakePort port;
+    FakeMachine machine;
+    TerminalHost host(port, KeyDecoder(true), false, enhanced);
+    const int64_t start = port.wall;
+    // Each wait draws as it begins and ends at a key typed then; the
+    // notice stays until its time is up, however busy the user is.
+    struct Step {
+      int64_t at;  // wall time from the first picture
+      bool shown;
+    };
+    for (Step step : {Step{0, true}, Step{TerminalHost::kKeysNoticeTime - kMilli, true},
+                      Step{TerminalHost::kKeysNoticeTime, false}}) {
+      port.wall = start + step.at;
+      port.arrivals.push_back({port.wall, enhanced ? Seq("\x1B[97u") : std::vector{Ch('a')}});
+      host.WaitInput(machine, kVirtualNow, kVirtualNow + kSecond);
+      EXPECT_EQ(port.overlay.keys_notice, step.shown && !enhanced) << step.at;
+      EXPECT_EQ(port.overlay.keys_as_presses, !enhanced);
+    }
+    EXPECT_EQ(machine.log.size(), enhanced ? 3u : 6u);
+  }
+}
+
 }  // namespace
 }  // namespace frontend
