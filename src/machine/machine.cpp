@@ -26,7 +26,7 @@
 #include "machine/devices/i8259.h"
 #include "machine/devices/keyboard.h"
 #include "machine/devices/mc146818.h"
-#include "machine/devices/multiport_window.h"
+#include "machine/devices/multiport_board.h"
 #include "machine/devices/nmi_mask.h"
 #include "machine/devices/ns16450.h"
 #include "machine/devices/parallel_port.h"
@@ -83,30 +83,34 @@ void Machine::PowerOn() {
   if (video_adapter_->memory_size() > 0) {
     mem_.MapRam(video_adapter_->memory_base(), video_adapter_->memory_size());
   }
-  // ---- multiport board windows ----
-  // The board RAM keeps its contents across a reset, so the windows are made
-  // once; every power-on maps them again after the memory map was rebuilt. A
-  // window is left out where RAM, ROM or display memory already answers:
-  // two things on one address would make both unusable.
-  if (multiport_windows_.empty()) {
-    for (size_t i = 0; i < profile_.multiport.size(); ++i) {
-      multiport_windows_.push_back(std::make_unique<MultiportWindow>());
+  // ---- multiport boards ----
+  // The boards are made once: their RAM and their firmware run on across a
+  // processor reset, which does not reach the bus's RESET DRV; only the
+  // first power-on starts their firmware. Every power-on maps the windows
+  // again after the memory map was rebuilt. A window is left out where RAM,
+  // ROM or display memory already answers: two things on one address would
+  // make both unusable.
+  if (multiport_boards_.empty()) {
+    for (const MultiportBoardProfile& board : profile_.multiport) {
+      multiport_boards_.push_back(
+          std::make_unique<MultiportBoard>(scheduler_, board.cables, board.faults));
+      multiport_boards_.back()->PowerUp();
     }
   }
   for (size_t i = 0; i < profile_.multiport.size(); ++i) {
     const uint32_t base = static_cast<uint32_t>(profile_.multiport[i].bank) << 16;
     bool free = true;
-    for (uint32_t at = base; at < base + MultiportWindow::kSize; at += MemoryBus::kPageSize) {
+    for (uint32_t at = base; at < base + MultiportBoard::kSize; at += MemoryBus::kPageSize) {
       free = free && mem_.KindAt(at) == MemoryBus::Kind::kNone;
     }
     if (free) {
-      mem_.MapDevice(base, MultiportWindow::kSize, multiport_windows_[i].get());
+      mem_.MapDevice(base, MultiportBoard::kSize, multiport_boards_[i].get());
     } else if (cold) {
       messages_.push_back("multiport board in bank " + std::to_string(profile_.multiport[i].bank) +
                           ": its window would cover memory already there; board left out");
     }
   }
-  // ---- end multiport board windows ----
+  // ---- end multiport boards ----
   for (const auto& reset : reset_pass_) reset();
   set_high_speed(profile_.speed_selectable && profile_.start_high_speed);
   InstallFirmware();

@@ -37,7 +37,7 @@ class FrontPanel;
 class ClockSelect;
 class Mc146818;
 class Ns16450;
-class MultiportWindow;
+class MultiportBoard;
 class ParallelPort;
 class RtcBios;
 class CmosStore;
@@ -158,8 +158,8 @@ class Machine : public platform::Platform, public HostContext {
   // level each drives on its IRQ line (ports may share a line).
   std::vector<std::unique_ptr<Ns16450>> uarts_;
   std::vector<bool> uart_irq_levels_;
-  // One memory window per multiport board of the profile, mapped at power-on.
-  std::vector<std::unique_ptr<MultiportWindow>> multiport_windows_;
+  // The multiport boards of the profile, their windows mapped at power-on.
+  std::vector<std::unique_ptr<MultiportBoard>> multiport_boards_;
   // The printer adapters of the profile, in its order.
   std::vector<std::unique_ptr<ParallelPort>> parallel_ports_;
   std::unique_ptr<CmosStore> cmos_store_;

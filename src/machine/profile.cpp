@@ -137,9 +137,20 @@ loopback = true
 
 # Multiport boards, up to 12, each a table with its window bank (0x01..0xFF,
 # the window at bank x 10000h, where no memory answers: the adapter area
-# 0x0C..0x0E or above the extended memory), for example:
+# 0x0C..0x0E or above the extended memory) and the port pairs whose loop
+# back cable is connected (all four when left out), for example:
 # [[multiport]]
 # bank = 0x0C
+# cables = ["0/1", "2/3", "4/5", "6/7"]
+# Faults of a board go in a table after its entry:
+# [multiport.faults]
+# ram_stuck_offset = 0x7123   a board RAM cell (window offset) with a stuck bit,
+# ram_stuck_bit = 3           which bit,
+# ram_stuck_at = 1            and the level it reads
+# dead_firmware = false       the firmware hangs in the restart a reset command asks for
+# broken_handshake = []       port pairs whose handshake lines are open, e.g. ["4/5"]
+# unknown_messages = 0        messages of a type the host does not know (07h) the
+#                             firmware leaves after each loop back test, 0..100
 
 [rtc]
 # Where the real time clock starts in a headless run: "YYYY-MM-DD HH:MM:SS",
@@ -314,6 +325,16 @@ class Section {
         list += (list.empty() ? "\"" : ", \"") + std::string(c.text) + "\"";
       }
       Fail(key, fmt::format("must be one of {}, got \"{}\"", list, Shown(text)));
+    }
+    return *this;
+  }
+
+  // An array of values, read by `read`.
+  Section& Array(std::string_view key, const std::function<void(const toml::array&)>& read) {
+    if (const toml::node* n = Take(key)) {
+      const toml::array* a = n->as_array();
+      if (!a) Fail(key, "expected an array, got " + TypeName(n->type()));
+      read(*a);
     }
     return *this;
   }
@@ -564,7 +585,10 @@ void ReadMemoryFaults(Section& s, MemoryFaults& faults) {
 }
 
 void ReadKbcFaults(Section& s, I8042Faults& faults) {
-  s.Table("kbc", [&](Section& kbc) { kbc.Flag("a20_stuck", faults.a20_stuck); });
+  s.Table("kbc", [&](Section& kbc) {
+    kbc.Flag("a20_stuck", faults.a20_stuck)
+        .Flag("output_port_write_hangs", faults.output_port_write_hangs);
+  });
 }
 
 // ---- end memory and keyboard controller faults ----
@@ -789,6 +813,68 @@ void ReadParallel(Section& s, ParallelPortProfile& port) {
   s.Table("faults", [&](Section& f) { ReadParallelFaults(f, port.faults); });
 }
 
+// ---- multiport boards ----
+
+// The four port pairs as a profile names them, for the cables and the
+// handshake lines; bit n of the result stands for pair n.
+uint8_t ReadPortPairs(Section& s, std::string_view key, uint8_t given) {
+  static constexpr std::string_view kPairs[] = {"0/1", "2/3", "4/5", "6/7"};
+  uint8_t pairs = given;
+  s.Array(key, [&](const toml::array& list) {
+    pairs = 0;
+    for (const toml::node& n : list) {
+      const std::optional<std::string_view> text = n.value<std::string_view>();
+      const auto* found =
+          text ? std::find(std::begin(kPairs), std::end(kPairs), *text) : std::end(kPairs);
+      if (found == std::end(kPairs)) {
+        s.Fail(key, fmt::format("each entry must be one of \"0/1\", \"2/3\", \"4/5\", \"6/7\", "
+                                "got {}",
+                                text ? "\"" + Shown(*text) + "\"" : TypeName(n.type())));
+      }
+      const auto bit = static_cast<uint8_t>(1u << (found - std::begin(kPairs)));
+      if (pairs & bit) s.Fail(key, fmt::format("\"{}\" is given twice", *text));
+      pairs |= bit;
+    }
+  });
+  return pairs;
+}
+
+constexpr int64_t kUnknownMessagesMax = 100;
+
+void ReadMultiportFaults(Section& s, MultiportBoardFaults& f) {
+  constexpr int64_t kNotGiven = -1;
+  int64_t offset = kNotGiven, bit = kNotGiven, stuck_at = kNotGiven;
+  s.Integer("ram_stuck_offset", offset, 0, 0xFFFF, Radix::kHex)
+      .Integer("ram_stuck_bit", bit, 0, 7)
+      .Integer("ram_stuck_at", stuck_at, 0, 1)
+      .Flag("dead_firmware", f.dead_firmware)
+      .Integer("unknown_messages", f.unknown_messages, 0, kUnknownMessagesMax);
+  f.broken_handshake = ReadPortPairs(s, "broken_handshake", 0);
+  // A stuck bit is one cell, one bit and one level: all three or none.
+  const bool any = offset != kNotGiven || bit != kNotGiven || stuck_at != kNotGiven;
+  const std::pair<const char*, int64_t> parts[] = {
+      {"ram_stuck_offset", offset}, {"ram_stuck_bit", bit}, {"ram_stuck_at", stuck_at}};
+  for (auto [key, value] : parts) {
+    if (any && value == kNotGiven) {
+      s.Fail(key, "missing (a stuck bit needs ram_stuck_offset, ram_stuck_bit and ram_stuck_at)");
+    }
+  }
+  f.ram_bit_stuck = any;
+  if (any) {
+    f.ram_stuck_offset = static_cast<uint16_t>(offset);
+    f.ram_stuck_bit = static_cast<uint8_t>(bit);
+    f.ram_stuck_at_one = stuck_at == 1;
+  }
+}
+
+void ReadMultiport(Section& s, MultiportBoardProfile& board) {
+  s.Integer("bank", board.bank, 0x01, 0xFF, Radix::kHex);
+  board.cables = ReadPortPairs(s, "cables", board.cables);
+  s.Table("faults", [&](Section& f) { ReadMultiportFaults(f, board.faults); });
+}
+
+// ---- end multiport boards ----
+
 struct PortRange {
   std::string key;
   uint16_t base;
@@ -877,9 +963,7 @@ void ReadProfile(Section& top, Profile& p) {
           [&](Section& s, size_t i) { ReadParallel(s, p.parallel[i]); })
       .Tables(
           "multiport", kMaxMultiportBoards, [&](size_t n) { p.multiport.assign(n, {}); },
-          [&](Section& s, size_t i) {
-            s.Integer("bank", p.multiport[i].bank, 0x01, 0xFF, Radix::kHex);
-          })
+          [&](Section& s, size_t i) { ReadMultiport(s, p.multiport[i]); })
       .Table("faults", [&](Section& s) { ReadFaults(s, p); })
       .Table("rtc", [&](Section& s) {
         s.Text("start", p.rtc_start);

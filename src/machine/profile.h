@@ -18,6 +18,7 @@
 #include "machine/devices/keyboard_keys.h"
 #include "machine/devices/mc146818.h"
 #include "machine/devices/ns16450.h"
+#include "machine/devices/multiport_board.h"
 #include "machine/devices/parallel_port.h"
 #include "machine/devices/serial_plug.h"
 
@@ -62,6 +63,8 @@ struct DiskTypeProfile {
 
 struct MultiportBoardProfile {
   uint8_t bank = 0;  // window at bank × 10000h
+  uint8_t cables = 0x0F;  // bit n: the loop back cable of ports 2n and 2n+1 is connected
+  MultiportBoardFaults faults;  // [multiport.faults] after the board's entry
   friend bool operator==(const MultiportBoardProfile&, const MultiportBoardProfile&) = default;
 };
 

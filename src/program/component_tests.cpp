@@ -6,6 +6,8 @@
 #include "diagnostics/frontpanel/front_panel_test.h"
 #include "diagnostics/frontpanel/speed_switch_test.h"
 #include "diagnostics/keyboard/keyboard_test.h"
+#include "diagnostics/memory/expansion_memory_test.h"
+#include "diagnostics/multiport/multiport_test.h"
 #include "diagnostics/parallel/parallel_test.h"
 #include "diagnostics/serial/serial_port_test.h"
 #include "program/program.h"
@@ -18,8 +20,10 @@ void RegisterComponentTests() {
   RegisterDisplayTest();
   RegisterKeyboardTest();
   RegisterSerialTest();
+  RegisterMultiportTest();
   RegisterParallelTest();
   RegisterCoprocessorTest();
+  RegisterExpansionMemoryTest();
   RegisterFrontPanelTest();
   RegisterSpeedSwitchTests();
 }
