@@ -133,11 +133,6 @@ void ShowImage(const PatternImage& image) {
   }
 }
 
-void WaitForEscape() {
-  while (WaitKey() != kEscape) {
-  }
-}
-
 void ShowAndWait(const PatternImage& image) {
   ShowImage(image);
   WaitForEscape();

@@ -82,11 +82,6 @@ void EscLine() {
   PrintText(kText);
 }
 
-void WaitForEscape() {
-  while (WaitKey() != kEscape) {
-  }
-}
-
 // Rows 15 and 18: the run mode and an empty prompt with the cursor after it.
 void DrawModeAndPrompt(const ParallelTestState& s) {
   PrintPlaced({15, 5, kPalEmphasis,
@@ -106,16 +101,11 @@ void DrawMenu(const ParallelTestState& s) {
   DrawModeAndPrompt(s);
 }
 
-// The no-card screen: true when the user left it with Esc.
-bool NoCardScreen() {
+void NoCardScreen() {
   ShowTestFooter();
   PrintPlaced(kTitle);
   PrintPlaced({4, 5, kPalEmphasis, "Parallel I/O card is not installed."});
-  for (;;) {
-    const uint8_t key = WaitKey();
-    if (key == kEscape) return true;
-    if (key == kEnter) return false;
-  }
+  WaitForEnterOrEscape();
 }
 
 enum class LineEnd { kLine, kEscape };
@@ -290,7 +280,7 @@ void ParallelPortTest() {
   }
   s.SavedMask = Pc().io().In(kMasterMask);
   if (s.PortTable[0] == 0) {
-    if (NoCardScreen()) AbortRequested() = kAbort;
+    NoCardScreen();
     return;
   }
   DrawMenu(s);
