@@ -14,7 +14,9 @@
 class BenchMachine {
  public:
   explicit BenchMachine(const machine::Profile& profile)
-      : host_({}, snapshots_, false), machine_(profile, Options(), &host_), run_(PoweredOn()),
+      : host_({}, snapshots_, false),
+        machine_(profile, Options(), &host_),
+        run_(PoweredOn()),
         scope_(run_) {}
 
   machine::Machine& machine() { return machine_; }
