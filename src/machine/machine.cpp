@@ -8,6 +8,7 @@
 #include "machine/calls/calls.h"
 #include "machine/calls/costs.h"
 #include "machine/bios/bda.h"
+#include "machine/bios/disk_bios.h"
 #include "machine/bios/keyboard_bios.h"
 #include "machine/bios/post.h"
 #include "machine/bios/post_cmos.h"
@@ -26,6 +27,8 @@
 #include "machine/state/cmos_store.h"
 #include "machine/devices/system_control.h"
 #include "machine/devices/text_video.h"
+#include "machine/devices/upd765.h"
+#include "machine/disk_drives.h"
 #include "machine/dos/dos.h"
 #include "machine/layout.h"
 
@@ -59,6 +62,7 @@ Machine::~Machine() = default;
 void Machine::PowerOn() {
   bool cold = !powered_;
   if (powered_) SaveCmos();
+  if (powered_) FlushDisks();
   powered_ = true;
   if_ = false;
   reset_requested_ = false;
@@ -104,6 +108,7 @@ void Machine::PowerOn() {
   InstallFirmware();
   InitialisePics();
   SetupBiosDataArea(*this);
+  SetVector(0x1E, disk_bios_->Initialise());  // the disk bytes and the diskette table
   PostCmosResult post = PostCmos(*rtc_, mem_,
                                  {cold, profile_.base_memory_kb, profile_.extended_memory_kb});
   (void)post;
@@ -145,6 +150,7 @@ void Machine::Resume(platform::FarPtr at) {
 
 void Machine::PowerDown() {
   if (powered_) SaveCmos();
+  if (powered_) FlushDisks();
   powered_ = false;
 }
 
@@ -205,7 +211,31 @@ void Machine::WireDevices() {
                                           Interrupt(0x4A, r);
                                         });
   dos_ = std::make_unique<DosServices>(*this);
+
+  // ---- disks ----
+  // The drives on their images; the diskette controller at 3F2h-3F5h and
+  // 3F7h on IRQ 6 with drives A and B on its cable; the disk BIOS on both.
+  disks_ = std::make_unique<DiskDrives>(
+      DiskDrives::FromProfile(profile_, options_.state_dir, messages_));
+  fdc_ = std::make_unique<Upd765>(
+      scheduler_, irq(6),
+      std::array<DisketteDrive*, 4>{disks_->diskette[0].get(), disks_->diskette[1].get()});
+  ports_.Map(0x3F2, Upd765::kPortCount, fdc_.get());
+  ports_.Map(0x3F7, 1, &fdc_->data_rate_port());
+  DiskBios::Drives on_bios;
+  for (int i = 0; i < 2; ++i) {
+    on_bios.diskette[i] = disks_->diskette[i].get();
+    on_bios.hard[i] = disks_->hard[i].get();
+  }
+  on_bios.diskette_cmos_type = {static_cast<uint8_t>(profile_.diskette_a),
+                                static_cast<uint8_t>(profile_.diskette_b)};
+  disk_bios_ = std::make_unique<DiskBios>(
+      mem_, ports_, scheduler_, [this](Nanos d) { Consume(d); },
+      [this](bool on) { return std::exchange(if_, on); }, on_bios);
+  // ---- end disks ----
 }
+
+void Machine::FlushDisks() { disks_->Flush(messages_); }
 
 void Machine::LoadCmos() {
   // The chip as the battery kept it; a machine without a kept state starts
@@ -268,6 +298,8 @@ void Machine::InstallFirmware() {
   install(0x16, &KeyboardBios::Int16, keyboard_bios_.get());
   install(0x19, &SystemBios::Int19, system_bios_.get());
   install(0x1A, &RtcBios::Int1A, rtc_bios_.get());
+  install(0x13, &DiskBios::Int13, disk_bios_.get());
+  install(0x0E, &DiskBios::Int0E, disk_bios_.get());
   install(0x70, &RtcBios::Int70, rtc_bios_.get());
   SetVector(0x4A, AllocateNative(&RtcBios::Int4A));
   install(0x21, &DosServices::Int21, dos_.get());
@@ -344,6 +376,7 @@ platform::Video& Machine::video() { return calls_->video; }
 platform::Keyboard& Machine::keyboard() { return calls_->keyboard; }
 platform::Dos& Machine::dos() { return calls_->dos; }
 platform::Bios& Machine::bios() { return calls_->bios; }
+platform::Disk& Machine::disk() { return calls_->disk; }
 platform::Io& Machine::io() { return calls_->io; }
 platform::Memory& Machine::memory() { return calls_->memory; }
 platform::Cpu& Machine::cpu() { return calls_->cpu; }

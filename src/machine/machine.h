@@ -40,6 +40,9 @@ class RtcBios;
 class CmosStore;
 class DosServices;
 class Calls;
+class Upd765;
+class DiskBios;
+struct DiskDrives;
 
 // How virtual time relates to the wall clock.
 enum class Pacing {
@@ -83,6 +86,7 @@ class Machine : public platform::Platform, public HostContext {
   platform::Keyboard& keyboard() override;
   platform::Dos& dos() override;
   platform::Bios& bios() override;
+  platform::Disk& disk() override;
   platform::Io& io() override;
   platform::Memory& memory() override;
   platform::Cpu& cpu() override;
@@ -218,6 +222,12 @@ class Machine : public platform::Platform, public HostContext {
   std::unique_ptr<RtcBios> rtc_bios_;
   std::unique_ptr<DosServices> dos_;
   std::unique_ptr<Calls> calls_;
+  // ---- disks ----
+  std::unique_ptr<DiskDrives> disks_;
+  std::unique_ptr<Upd765> fdc_;
+  std::unique_ptr<DiskBios> disk_bios_;
+  void FlushDisks();
+  // ---- end disks ----
 };
 
 }  // namespace machine

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/disks/drive_faults.h"
+
 namespace machine {
 
 enum class ConsoleType { kKeyboard, kTerminal };
@@ -98,6 +100,11 @@ struct Profile {
 
   // [faults.rtc]
   RtcFaultsProfile rtc_faults;
+  // [faults.fda], [faults.fdb], [faults.hdc], [faults.hdd]: the drives and their media.
+  DriveFaults fda_faults;
+  DriveFaults fdb_faults;
+  DriveFaults hdc_faults;
+  DriveFaults hdd_faults;
 
   friend bool operator==(const Profile&, const Profile&) = default;
 };

@@ -269,7 +269,7 @@ class FakeBios : public platform::Bios {
   }
   uint16_t ExtendedMemoryKb() override { return 0; }
   platform::BlockMoveResult BlockMove(platform::FarPtr, uint16_t) override { return {}; }
-  void DeviceBusy(uint8_t) override {}
+  bool DeviceBusy(uint8_t) override { return true; }
   platform::VendorResult Vendor(uint16_t ax, uint8_t bl, platform::FarPtr) override {
     vendor_calls_.push_back(ax);
     if (vendor_) return vendor_(ax, bl);
@@ -292,12 +292,45 @@ class FakeBios : public platform::Bios {
   std::function<uint32_t()> ticks_;
 };
 
+// A machine without disk drives: every call ends with a time-out (80h), as
+// INT 13h does for a drive that is not there.
+class FakeDisk : public platform::Disk {
+ public:
+  static constexpr platform::DiskResult kNoDrive{true, 0x80, 0};
+  platform::DiskResult Reset(uint8_t) override { return kNoDrive; }
+  platform::DiskResult Status(uint8_t) override { return kNoDrive; }
+  platform::DiskResult Read(uint8_t, uint8_t, platform::DiskPlace, platform::FarPtr) override {
+    return kNoDrive;
+  }
+  platform::DiskResult Write(uint8_t, uint8_t, platform::DiskPlace, platform::FarPtr) override {
+    return kNoDrive;
+  }
+  platform::DiskResult Verify(uint8_t, uint8_t, platform::DiskPlace) override { return kNoDrive; }
+  platform::DiskResult Format(uint8_t, uint8_t, platform::DiskPlace, platform::FarPtr) override {
+    return kNoDrive;
+  }
+  platform::DriveParameters GetParameters(uint8_t) override {
+    platform::DriveParameters none;
+    none.carry = true;
+    none.ah = 0x80;
+    return none;
+  }
+  platform::DiskResult Seek(uint8_t, platform::DiskPlace) override { return kNoDrive; }
+  platform::DiskResult TestReady(uint8_t) override { return kNoDrive; }
+  platform::DiskResult Recalibrate(uint8_t) override { return kNoDrive; }
+  platform::DiskResult ControllerDiagnostic(uint8_t) override { return kNoDrive; }
+  platform::DiskTypeResult GetDiskType(uint8_t) override { return {}; }
+  platform::DiskResult ChangeLine(uint8_t) override { return kNoDrive; }
+  platform::DiskResult SetMediaType(uint8_t, uint8_t) override { return kNoDrive; }
+};
+
 class FakePc : public platform::Platform {
  public:
   platform::Video& video() override { return video_; }
   platform::Keyboard& keyboard() override { return keyboard_; }
   platform::Dos& dos() override { return dos_; }
   platform::Bios& bios() override { return bios_; }
+  platform::Disk& disk() override { return disk_; }
   platform::Io& io() override { return io_; }
   platform::Memory& memory() override { return memory_; }
   platform::Cpu& cpu() override { return cpu_; }
@@ -310,6 +343,7 @@ class FakePc : public platform::Platform {
   FakeKeyboard keyboard_;
   FakeDos dos_{keyboard_, video_};
   FakeBios bios_;
+  FakeDisk disk_;
   FakeIo io_;
   FakeMemory memory_;
   FakeCpu cpu_;

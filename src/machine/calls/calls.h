@@ -86,7 +86,7 @@ class BiosCalls : public platform::Bios {
   bool Wait(uint32_t microseconds) override;
   uint16_t ExtendedMemoryKb() override;
   platform::BlockMoveResult BlockMove(platform::FarPtr gdt, uint16_t words) override;
-  void DeviceBusy(uint8_t device) override;
+  bool DeviceBusy(uint8_t device) override;
   platform::VendorResult Vendor(uint16_t ax, uint8_t bl, platform::FarPtr text) override;
   [[noreturn]] void Bootstrap() override;
   platform::TickCount ReadTicks() override;
@@ -100,6 +100,33 @@ class BiosCalls : public platform::Bios {
 
  private:
   Regs Call(uint8_t n, Regs r);
+  Machine& m_;
+};
+
+class DiskCalls : public platform::Disk {
+ public:
+  explicit DiskCalls(Machine& m) : m_(m) {}
+  platform::DiskResult Reset(uint8_t drive) override;
+  platform::DiskResult Status(uint8_t drive) override;
+  platform::DiskResult Read(uint8_t drive, uint8_t sectors, platform::DiskPlace at,
+                            platform::FarPtr buffer) override;
+  platform::DiskResult Write(uint8_t drive, uint8_t sectors, platform::DiskPlace at,
+                             platform::FarPtr buffer) override;
+  platform::DiskResult Verify(uint8_t drive, uint8_t sectors, platform::DiskPlace at) override;
+  platform::DiskResult Format(uint8_t drive, uint8_t sectors, platform::DiskPlace at,
+                              platform::FarPtr table) override;
+  platform::DriveParameters GetParameters(uint8_t drive) override;
+  platform::DiskResult Seek(uint8_t drive, platform::DiskPlace at) override;
+  platform::DiskResult TestReady(uint8_t drive) override;
+  platform::DiskResult Recalibrate(uint8_t drive) override;
+  platform::DiskResult ControllerDiagnostic(uint8_t drive) override;
+  platform::DiskTypeResult GetDiskType(uint8_t drive) override;
+  platform::DiskResult ChangeLine(uint8_t drive) override;
+  platform::DiskResult SetMediaType(uint8_t drive, uint8_t media) override;
+
+ private:
+  platform::DiskResult Call(uint8_t function, uint8_t drive, uint8_t al = 0,
+                            platform::DiskPlace at = {}, platform::FarPtr buffer = {});
   Machine& m_;
 };
 
@@ -147,11 +174,12 @@ class CpuCalls : public platform::Cpu {
 // All groups together, as the machine hands them out.
 struct Calls {
   explicit Calls(Machine& m)
-      : video(m), keyboard(m), dos(m), bios(m), io(m), memory(m), cpu(m) {}
+      : video(m), keyboard(m), dos(m), bios(m), disk(m), io(m), memory(m), cpu(m) {}
   VideoCalls video;
   KeyboardCalls keyboard;
   DosCalls dos;
   BiosCalls bios;
+  DiskCalls disk;
   IoCalls io;
   MemoryCalls memory;
   CpuCalls cpu;
