@@ -2,12 +2,19 @@
 #   make run    install what the build needs (as root), build, run build/fdu
 #   make test   the same set-up, then every unit and scenario test in both presets
 #   make build  leave the program at build/fdu
+#   make fuzz   run each libFuzzer harness for FUZZ_SECONDS (clang); `make test`
+#               only replays their saved corpus
 
+# clang and its runtime for the libFuzzer harnesses (make fuzz); tmux for the
+# test that drives the real program in a terminal.
 PACKAGES := g++ cmake make pkg-config googletest libgtest-dev libbenchmark-dev \
-            libncurses-dev libtomlplusplus-dev libcli11-dev libfmt-dev
+            libncurses-dev libtomlplusplus-dev libcli11-dev libfmt-dev \
+            clang libclang-rt-14-dev tmux
+SHELL := /bin/bash
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
-.PHONY: run test build deps asan clean
+.PHONY: run test build deps asan fuzz clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -37,5 +44,18 @@ test: build asan
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
+# New inputs libFuzzer finds go to build-fuzz/corpus (not kept); crashes to
+# build-fuzz/crash-*. The saved seeds in fuzz/corpus are read, not written.
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
+	@for f in build-fuzz/fuzz/*_fuzzer; do \
+	  name=$$(basename $$f); mkdir -p build-fuzz/corpus/$$name; \
+	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=build-fuzz/ \
+	    build-fuzz/corpus/$$name fuzz/corpus/$$name 2>&1 | grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|==[0-9]+==|SUMMARY|.*(crash|leak|timeout|oom)-)' ; \
+	  test $${PIPESTATUS[0]} -eq 0 || exit 1; \
+	done
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

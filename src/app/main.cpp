@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "app/lib/app.h"
-#include "console/program.h"
+#include "program/program.h"
 
 int main(int argc, char** argv) {
   return app::RunApp(argc, argv, fdu::FieldDiagnostics, std::cout, std::cerr);

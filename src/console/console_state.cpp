@@ -1,11 +1,10 @@
 #include "console/console_state.h"
 
+#include "console/program_run.h"
+
 namespace fdu {
 
-ConsoleState& Console() {
-  static ConsoleState state;
-  return state;
-}
+ConsoleState& Console() { return CurrentRun().Part<ConsoleState>(); }
 
 uint8_t PaletteAttribute(uint8_t index) {
   const Palette& palette = *Console().Palette;

@@ -1,4 +1,4 @@
-// The console's one global record: palette, cursor shapes, console kind and
+// The console's record of the run: palette, cursor shapes, console kind and
 // the key tables. Start-up fills it; screens read it and set PaletteIndex.
 #pragma once
 

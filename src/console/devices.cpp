@@ -5,10 +5,6 @@
 namespace fdu {
 
 namespace {
-constexpr uint16_t kCmosIndexPort = 0x70;
-constexpr uint16_t kCmosDataPort = 0x71;
-constexpr uint8_t kNmiMask = 0x80;
-constexpr uint8_t kCmosStatusD = 0x0D;
 constexpr uint16_t kKbcDataPort = 0x60;
 constexpr uint16_t kKbcStatusPort = 0x64;
 constexpr uint8_t kKbcInputFull = 0x02;
@@ -19,18 +15,6 @@ constexpr uint32_t kShortDelayIterations = 10;
 }  // namespace
 
 void ShortDelay() { Pc().cpu().Spin(kShortDelayIterations); }
-
-void CmosWriteNmiMasked(uint8_t cmos_register, uint8_t value) {
-  platform::Cpu& cpu = Pc().cpu();
-  platform::Io& io = Pc().io();
-  const bool interrupts_were_on = cpu.InterruptsEnabled();
-  cpu.DisableInterrupts();
-  io.Out(kCmosIndexPort, static_cast<uint8_t>(cmos_register | kNmiMask));
-  ShortDelay();
-  io.Out(kCmosDataPort, value);
-  io.Out(kCmosIndexPort, static_cast<uint8_t>(kCmosStatusD | (cmos_register & kNmiMask)));
-  if (interrupts_were_on) cpu.EnableInterrupts();
-}
 
 uint8_t KbcWaitInputEmpty() {
   platform::Io& io = Pc().io();

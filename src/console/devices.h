@@ -1,5 +1,5 @@
-// Small device routines the tests share: I/O recovery delay, the CMOS write
-// with NMI masked, and the keyboard controller's output port.
+// Small device routines the tests share: I/O recovery delay and the
+// keyboard controller's output port.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +8,6 @@ namespace fdu {
 
 // The recovery time between two port accesses: 10 passes of a counting loop.
 void ShortDelay();
-// Writes a CMOS register with NMI masked, leaving the index on status
-// register D with the caller's NMI bit; the interrupt flag is put back.
-void CmosWriteNmiMasked(uint8_t cmos_register, uint8_t value);
 // Writes the 8042 output port (command D1h). Leaves interrupts disabled.
 // 0 when every wait for the input buffer succeeded, nonzero on a time-out.
 uint8_t KbcWriteOutputPort(uint8_t value);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "console/testing/console_fixture.h"
+#include "testing/console_fixture.h"
 
 namespace fdu {
 namespace {

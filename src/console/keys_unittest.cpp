@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console_state.h"
-#include "console/testing/console_fixture.h"
+#include "testing/console_fixture.h"
 
 namespace fdu {
 namespace {

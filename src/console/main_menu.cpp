@@ -7,6 +7,7 @@
 #include "console/keys.h"
 #include "console/main_help.h"
 #include "console/print.h"
+#include "console/program_run.h"
 #include "console/startup.h"
 #include "console/text.h"
 
@@ -134,10 +135,7 @@ bool Dispatch(uint8_t index) {
 
 }  // namespace
 
-MainMenuHandlers& RegisteredMainMenuHandlers() {
-  static MainMenuHandlers handlers;
-  return handlers;
-}
+MainMenuHandlers& RegisteredMainMenuHandlers() { return CurrentRun().Part<MainMenuHandlers>(); }
 
 void DrawMainMenu() {
   const bool terminal = Console().TerminalMode;

@@ -6,7 +6,7 @@
 
 #include "console/console_state.h"
 #include "console/main_help.h"
-#include "console/testing/console_fixture.h"
+#include "testing/console_fixture.h"
 
 namespace fdu {
 namespace {

@@ -1,18 +1,9 @@
 #include "console/pc.h"
 
-#include <cassert>
+#include "console/program_run.h"
 
 namespace fdu {
 
-namespace {
-platform::Platform* g_pc = nullptr;
-}
-
-void BindPc(platform::Platform& pc) { g_pc = &pc; }
-
-platform::Platform& Pc() {
-  assert(g_pc != nullptr);
-  return *g_pc;
-}
+platform::Platform& Pc() { return CurrentRun().pc(); }
 
 }  // namespace fdu

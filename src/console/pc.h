@@ -1,12 +1,10 @@
-// The machine the utility runs on. The program has one machine for its
-// whole run; start-up binds it before anything else runs.
+// The machine the utility runs on: the machine of the current run.
 #pragma once
 
 #include "platform/platform.h"
 
 namespace fdu {
 
-void BindPc(platform::Platform& pc);
 platform::Platform& Pc();
 
 }  // namespace fdu

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "console/console_state.h"
-#include "console/testing/console_fixture.h"
 #include "console/text.h"
+#include "testing/console_fixture.h"
 
 namespace fdu {
 namespace {

@@ -117,13 +117,7 @@ void SetUpDisplay() {
 
 }  // namespace
 
-void Startup(platform::Platform& pc) {
-  BindPc(pc);
-  // A new run starts from the defaults, also after a restart in the same
-  // process.
-  Console() = ConsoleState{};
-  Facts() = StartupFacts{};
-
+void Startup() {
   if (Pc().memory().ReadByte(kModelByte) == kRefusedModel) RefuseModel();
   Facts().RestartOnExit = false;
   ReserveExpansionBuffer();

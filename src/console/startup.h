@@ -5,10 +5,10 @@
 
 namespace fdu {
 
-// Binds the machine, checks the model, learns what the machine has, sets up
-// the display and enters the main menu. The run ends through DOS exit or a
-// restart, never by returning.
-[[noreturn]] void Startup(platform::Platform& pc);
+// In the current run (console/program_run.h): checks the model, learns what
+// the machine has, sets up the display and enters the main menu. The run
+// ends through DOS exit or a restart, never by returning.
+[[noreturn]] void Startup();
 // The main menu's Exit: clears the screen, puts the cursor shape back and
 // returns to DOS, or restarts the machine when that was asked for.
 [[noreturn]] void ExitProgram();

@@ -1,15 +1,11 @@
 #include "console/startup_facts.h"
 
+#include "console/program_run.h"
+
 namespace fdu {
 
-StartupFacts& Facts() {
-  static StartupFacts facts;
-  return facts;
-}
+StartupFacts& Facts() { return CurrentRun().Part<StartupFacts>(); }
 
-StartupHooks& RegisteredStartupHooks() {
-  static StartupHooks hooks;
-  return hooks;
-}
+StartupHooks& RegisteredStartupHooks() { return CurrentRun().Part<StartupHooks>(); }
 
 }  // namespace fdu

@@ -6,7 +6,7 @@
 
 #include "console/console_state.h"
 #include "console/startup_facts.h"
-#include "console/testing/console_fixture.h"
+#include "testing/console_fixture.h"
 
 namespace fdu {
 namespace {
@@ -64,7 +64,7 @@ class StartupTest : public ConsoleTest {
   // its measurement short.
   void StartToMenu() {
     if (!pc_.bios_.ticks_) pc_.bios_.ticks_ = [n = 0u]() mutable { return ++n; };
-    EXPECT_THROW(Startup(pc_), OutOfKeys);
+    EXPECT_THROW(Startup(), OutOfKeys);
   }
 };
 
@@ -80,7 +80,7 @@ TEST_F(StartupTest, RefusesOnlyModelFE) {
   pc_.memory_.WriteByte({0xF000, 0xFFFE}, 0xFE);
   pc_.memory_.WriteByte({0x0040, 0x0015}, 0x80);
   try {
-    Startup(pc_);
+    Startup();
     FAIL() << "start-up went on";
   } catch (const ExitCalled& exit) {
     EXPECT_EQ(exit.code, 0);

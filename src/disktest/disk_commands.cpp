@@ -142,6 +142,10 @@ void EnterBadTracks() {
   for (;;) {
     DosText("\r\n\nEnter track number > ");
     const TypedLine line = ReadTypedLine();
+    // Esc ends the command and the line goes on; but a line repeated in
+    // continuous testing would bring B back for ever, every Esc used up by
+    // its prompt, so there Esc ends the repetition as it does in a run.
+    if (line.escaped && s.ContinuousTesting) s.Abort = true;
     if (line.escaped || line.at(0) == kDiskReturn) return;
     // The list holds twenty; numbers beyond are not taken.
     if (s.SkipCount < kMaxSkipTracks) s.SkipTracks[s.SkipCount++] = FourDigits(line.text);

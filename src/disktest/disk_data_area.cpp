@@ -1,6 +1,7 @@
 #include "disktest/disk_data_area.h"
 
 #include "console/pc.h"
+#include "console/program_run.h"
 
 namespace fdu {
 
@@ -9,19 +10,20 @@ namespace {
 // stack take the first part, the disk test's area lies above them.
 constexpr uint16_t kAreaParagraphsFromPsp = 0x0600;
 
-DiskDataArea g_area;
+DiskDataArea& Area() { return CurrentRun().Part<DiskDataArea>(); }
 
 }  // namespace
 
 void PlaceDataArea() {
+  DiskDataArea& area = Area();
   const uint16_t segment = static_cast<uint16_t>(Pc().dos().GetPsp() + kAreaParagraphsFromPsp);
-  g_area.ReadBuffer = {segment, 0x0000};
-  g_area.WriteBuffer = {segment, kTrackBufferBytes};
-  g_area.FormatTable = {segment, 2 * kTrackBufferBytes};
-  g_area.LowDensityTable = {segment, 2 * kTrackBufferBytes + 0x200};
-  g_area.HighDensityTable = {segment, 2 * kTrackBufferBytes + 0x210};
+  area.ReadBuffer = {segment, 0x0000};
+  area.WriteBuffer = {segment, kTrackBufferBytes};
+  area.FormatTable = {segment, 2 * kTrackBufferBytes};
+  area.LowDensityTable = {segment, 2 * kTrackBufferBytes + 0x200};
+  area.HighDensityTable = {segment, 2 * kTrackBufferBytes + 0x210};
 }
 
-const DiskDataArea& DataArea() { return g_area; }
+const DiskDataArea& DataArea() { return Area(); }
 
 }  // namespace fdu

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/pc.h"
+#include "console/program_run.h"
 #include "disktest/disk_data_area.h"
 #include "disktest/disk_errors.h"
 #include "disktest/disk_output.h"
@@ -48,9 +49,14 @@ struct Run {
   bool skipped = false;
 };
 
-Run g_run;
-bool g_display_operations = false;
-bool g_odd_even_up = true;  // one direction for both kinds, kept from pass to pass
+// What the engine keeps for the life of the program's run.
+struct EngineRecord {
+  Run State;
+  bool DisplayOperations = false;
+  bool OddEvenUp = true;  // one direction for both kinds, kept from pass to pass
+};
+
+EngineRecord& Engine() { return CurrentRun().Part<EngineRecord>(); }
 
 DiskRange& RangeOfKind(int kind) {
   return kind == kFloppy ? DiskSettings().FloppyRange : DiskSettings().HardDiskRange;
@@ -79,7 +85,7 @@ std::string PositionText(uint8_t operation) {
 }
 
 void WriteErrorLine(uint8_t operation) {
-  const uint8_t code = g_run.last_error;
+  const uint8_t code = Engine().State.last_error;
   DosText(" " + PositionText(operation) + "    " + std::string(OperationName(operation)) +
           "    ERROR=" + (code == kWrongDriveType ? std::string("?drive type") : Hex2(code) + "    ") +
           std::string(kLfCr));
@@ -222,8 +228,8 @@ bool Call(uint8_t operation, bool first_attempt) {
     }
     History().OperationClass = kOperationClassHardDisk;
   }
-  g_run.last_ok = !result.carry;
-  if (result.carry) g_run.last_error = result.ah;
+  Engine().State.last_ok = !result.carry;
+  if (result.carry) Engine().State.last_error = result.ah;
   return !result.carry;
 }
 
@@ -232,9 +238,9 @@ bool Call(uint8_t operation, bool first_attempt) {
 void CountOperation(uint8_t operation) {
   const uint8_t drive = DiskSettings().CurrentDrive;
   const uint8_t bit = static_cast<uint8_t>(1 << operation);
-  if (g_run.track_steps == RangeOf(drive).LastTrack && !(g_run.counted & bit)) {
+  if (Engine().State.track_steps == RangeOf(drive).LastTrack && !(Engine().State.counted & bit)) {
     CountEvent(drive, operation, kEventOperation);
-    g_run.counted |= bit;
+    Engine().State.counted |= bit;
   }
 }
 
@@ -243,19 +249,19 @@ void ExecuteOperation(uint8_t operation) {
   const uint8_t drive = s.CurrentDrive;
   DiskRange& range = RangeOf(drive);
   if (IsSkipped(range.Track)) {
-    g_run.skipped = true;
+    Engine().State.skipped = true;
     return;
   }
-  g_run.skipped = false;
+  Engine().State.skipped = false;
   CheckKeys();
   if (s.Abort) return;
   if (operation == kOpSeek && IsDiskette(drive)) range.Track = range.LastTrack;
   HistoryContext& history = History();
   history.Operation = operation;
-  history.Random = g_run.options.random;
+  history.Random = Engine().State.options.random;
   bool failed_before = false;
   for (uint8_t attempt = 0;;) {
-    if (g_display_operations) {
+    if (Engine().DisplayOperations) {
       DosText(std::string(OperationName(operation)) + "    " + PositionText(operation) +
               std::string(kLfCr));
     }
@@ -264,7 +270,7 @@ void ExecuteOperation(uint8_t operation) {
     if (ok) {
       if (failed_before) {
         CountEvent(drive, operation, kEventSoft);
-        history.ErrorCode = g_run.last_error;
+        history.ErrorCode = Engine().State.last_error;
         RecordHistory(kSoftError);
       }
       break;
@@ -277,15 +283,15 @@ void ExecuteOperation(uint8_t operation) {
     CountEvent(drive, operation, kEventRetry);
     if (++attempt < s.AttemptLimit) continue;
     CountEvent(drive, operation, kEventHard);
-    history.ErrorCode = g_run.last_error;
+    history.ErrorCode = Engine().State.last_error;
     RecordHistory(kHardError);
     break;
   }
-  if (operation == kOpRead && g_run.compare && g_run.last_ok && !BuffersAgree(range)) {
+  if (operation == kOpRead && Engine().State.compare && Engine().State.last_ok && !BuffersAgree(range)) {
     CountEvent(drive, kOpRead, kEventHard);
     DosText("Error - Data Miscompared" + std::string(kLfCr));
     WriteErrorLine(operation);
-    history.ErrorCode = g_run.last_error;
+    history.ErrorCode = Engine().State.last_error;
     history.Flag = 'M';
     RecordHistory(kHardError);
     DosText(kLfCr);
@@ -295,27 +301,27 @@ void ExecuteOperation(uint8_t operation) {
 void RandomChoice(uint8_t drive) {
   const int kind = IsDiskette(drive) ? kFloppy : kHard;
   DiskRange& range = RangeOfKind(kind);
-  RandomPointers& p = g_run.random[drive];
-  if (!g_run.direction_high) {
-    if (++p.low_track > g_run.middle_track[kind]) p.low_track = range.FirstTrack;
+  RandomPointers& p = Engine().State.random[drive];
+  if (!Engine().State.direction_high) {
+    if (++p.low_track > Engine().State.middle_track[kind]) p.low_track = range.FirstTrack;
     range.Track = p.low_track;
-    if (++p.low_head > g_run.middle_head[kind]) p.low_head = range.FirstHead;
+    if (++p.low_head > Engine().State.middle_head[kind]) p.low_head = range.FirstHead;
     range.Head = p.low_head;
   } else {
-    if (--p.high_track == g_run.middle_track[kind]) p.high_track = range.LastTrack;
+    if (--p.high_track == Engine().State.middle_track[kind]) p.high_track = range.LastTrack;
     range.Track = p.high_track;
-    if (--p.high_head == g_run.middle_head[kind]) p.high_head = range.LastHead;
+    if (--p.high_head == Engine().State.middle_head[kind]) p.high_head = range.LastHead;
     range.Head = p.high_head;
   }
 }
 
-int DecidingKind() { return g_run.has[kHard] ? kHard : kFloppy; }
+int DecidingKind() { return Engine().State.has[kHard] ? kHard : kFloppy; }
 
 // Every kind's head one on; true when the deciding kind's went back.
 bool AdvanceHeads() {
   std::array<bool, 2> wrapped{};
   for (int kind : {kFloppy, kHard}) {
-    if (!g_run.has[kind]) continue;
+    if (!Engine().State.has[kind]) continue;
     DiskRange& range = RangeOfKind(kind);
     if (++range.Head > range.LastHead) {
       range.Head = range.FirstHead;
@@ -327,14 +333,14 @@ bool AdvanceHeads() {
 
 // The track step: true when the run has finished its range.
 bool TrackStep(uint8_t operation) {
-  ++g_run.track_steps;
-  g_run.direction_high = !g_run.direction_high;
-  g_run.position = 0;
-  g_run.counted = 0;
-  if (!g_run.options.odd_even) {
+  ++Engine().State.track_steps;
+  Engine().State.direction_high = !Engine().State.direction_high;
+  Engine().State.position = 0;
+  Engine().State.counted = 0;
+  if (!Engine().State.options.odd_even) {
     std::array<bool, 2> back{};
     for (int kind : {kFloppy, kHard}) {
-      if (!g_run.has[kind]) continue;
+      if (!Engine().State.has[kind]) continue;
       DiskRange& range = RangeOfKind(kind);
       if (++range.Track > range.LastTrack) {
         range.Track = range.FirstTrack;
@@ -345,13 +351,13 @@ bool TrackStep(uint8_t operation) {
   }
   // Odd/even: up by two, turn at the end onto the other parity, down by
   // two; the diskettes decide when both kinds are in the list.
-  const int deciding = g_run.has[kFloppy] ? kFloppy : kHard;
+  const int deciding = Engine().State.has[kFloppy] ? kFloppy : kHard;
   bool turned = false, finished = false, ended = false;
   for (int kind : {kFloppy, kHard}) {
-    if (!g_run.has[kind]) continue;
+    if (!Engine().State.has[kind]) continue;
     DiskRange& range = RangeOfKind(kind);
     int track = range.Track;
-    if (g_odd_even_up) {
+    if (Engine().OddEvenUp) {
       track += 2;
       if (track > range.LastTrack) {
         track = operation == kOpRead ? range.LastTrack - 1 : range.LastTrack;
@@ -367,14 +373,14 @@ bool TrackStep(uint8_t operation) {
     }
     range.Track = static_cast<uint16_t>(std::max(track, 0));
   }
-  if (turned) g_odd_even_up = false;
-  if (finished) g_odd_even_up = true;
+  if (turned) Engine().OddEvenUp = false;
+  if (finished) Engine().OddEvenUp = true;
   return ended;
 }
 
 void NextDrive() {
-  ++g_run.position;
-  g_run.counted = 0;
+  ++Engine().State.position;
+  Engine().State.counted = 0;
 }
 
 }  // namespace
@@ -383,7 +389,7 @@ void CheckKeys() {
   platform::Dos& dos = Pc().dos();
   if (!dos.InputStatus()) return;
   const uint8_t c = dos.ReadCharEcho();
-  if (c == kCtrlD) g_display_operations = !g_display_operations;
+  if (c == kCtrlD) Engine().DisplayOperations = !Engine().DisplayOperations;
   if (c == kDiskEscape) DiskSettings().Abort = true;
 }
 
@@ -410,8 +416,8 @@ void ResetDrive(uint8_t drive) {
   for (const platform::DiskResult& r : {Pc().disk().Reset(BiosDrive(drive)),
                                         Pc().disk().Recalibrate(BiosDrive(drive))}) {
     if (r.ah != 0) {
-      g_run.last_ok = false;
-      g_run.last_error = r.ah;
+      Engine().State.last_ok = false;
+      Engine().State.last_error = r.ah;
     }
   }
 }
@@ -423,9 +429,9 @@ void RunOperation(uint8_t operation, OperationOptions options) {
     return;
   }
   PlaceDataArea();
-  g_run = Run{};
-  g_run.options = options;
-  g_run.compare = operation == kOpCombination;
+  Engine().State = Run{};
+  Engine().State.options = options;
+  Engine().State.compare = operation == kOpCombination;
   for (int kind : {kFloppy, kHard}) {
     DiskRange& range = RangeOfKind(kind);
     range.Track = static_cast<uint16_t>(range.FirstTrack +
@@ -434,27 +440,27 @@ void RunOperation(uint8_t operation, OperationOptions options) {
     range.Head = range.FirstHead;
   }
   for (size_t i = 0; i < s.DriveCount; ++i) {
-    g_run.has[IsDiskette(s.DriveList[i]) ? kFloppy : kHard] = true;
+    Engine().State.has[IsDiskette(s.DriveList[i]) ? kFloppy : kHard] = true;
   }
   for (size_t i = 0; i < s.DriveCount; ++i) ResetDrive(s.DriveList[i]);
   for (int kind : {kFloppy, kHard}) {
     const DiskRange& range = RangeOfKind(kind);
-    g_run.middle_track[kind] =
+    Engine().State.middle_track[kind] =
         static_cast<uint16_t>(range.FirstTrack + (range.LastTrack - range.FirstTrack) / 2);
-    g_run.middle_head[kind] =
+    Engine().State.middle_head[kind] =
         static_cast<uint16_t>(range.FirstHead + (range.LastHead - range.FirstHead) / 2);
   }
   for (uint8_t drive = 0; drive < kDriveCodes; ++drive) {
     const DiskRange& range = RangeOf(drive);
-    g_run.random[drive] = {range.FirstTrack, range.LastTrack, range.FirstHead, range.LastHead};
+    Engine().State.random[drive] = {range.FirstTrack, range.LastTrack, range.FirstHead, range.LastHead};
   }
 
   for (;;) {
-    if (g_run.counted) {
-      g_run.counted = 0;
-      g_run.track_steps = 0;
+    if (Engine().State.counted) {
+      Engine().State.counted = 0;
+      Engine().State.track_steps = 0;
     }
-    const uint8_t drive = s.DriveList[g_run.position];
+    const uint8_t drive = s.DriveList[Engine().State.position];
     s.CurrentDrive = drive;
     if (IsDiskette(drive)) DisketteSetUp(drive);
     DiskRange& range = RangeOf(drive);
@@ -476,16 +482,16 @@ void RunOperation(uint8_t operation, OperationOptions options) {
       range.Head = range.FirstHead;
       if (++range.Track <= range.LastTrack) continue;
       CountEvent(drive, kOpFormat, kEventOperation);
-      g_run.track_steps = 0;
+      Engine().State.track_steps = 0;
       range.Track = range.FirstTrack;
       NextDrive();
-      if (g_run.position == s.DriveCount) return;
+      if (Engine().State.position == s.DriveCount) return;
       continue;
     }
     const bool next_drive = operation == kOpSeek || AdvanceHeads();
     if (!next_drive) continue;
     NextDrive();
-    if (g_run.position < s.DriveCount) continue;
+    if (Engine().State.position < s.DriveCount) continue;
     if (TrackStep(operation)) return;
   }
 }

@@ -1,27 +1,26 @@
 #include "disktest/disk_errors.h"
 
+#include "console/program_run.h"
 #include "disktest/disk_test_settings.h"
 
 namespace fdu {
 
-DiskErrorCountTable& DiskErrorCounts() {
-  static DiskErrorCountTable counts{};
-  return counts;
-}
+namespace {
 
-DiskErrorHistoryRing& DiskErrorHistory() {
-  static DiskErrorHistoryRing ring = [] {
-    DiskErrorHistoryRing r;
-    r.Records.fill(kEmptyRecord);
-    return r;
-  }();
-  return ring;
-}
+// Both stores live as long as the program's run.
+struct DiskErrorStores {
+  DiskErrorCountTable Counts{};
+  DiskErrorHistoryRing Ring;
+  HistoryContext Context;
+};
 
-HistoryContext& History() {
-  static HistoryContext context;
-  return context;
-}
+DiskErrorStores& Stores() { return CurrentRun().Part<DiskErrorStores>(); }
+
+}  // namespace
+
+DiskErrorCountTable& DiskErrorCounts() { return Stores().Counts; }
+DiskErrorHistoryRing& DiskErrorHistory() { return Stores().Ring; }
+HistoryContext& History() { return Stores().Context; }
 
 void CountEvent(uint8_t drive, uint8_t operation, DiskEvent event) {
   if (operation < kOpRead || operation > kOpFormat || drive >= kDriveCodes) return;
@@ -59,9 +58,7 @@ void ClearErrorCounts() { DiskErrorCounts() = {}; }
 
 void ClearErrorHistory() {
   DiskErrorHistoryRing& ring = DiskErrorHistory();
-  ring.Records.fill(kEmptyRecord);
-  ring.WritePosition = 0;
-  ring.Sequence = 0;
+  ring = DiskErrorHistoryRing{};
 }
 
 }  // namespace fdu

@@ -31,6 +31,7 @@ inline constexpr uint8_t kEmptyRecord = 0xFF;
 using DiskErrorCountTable = std::array<std::array<std::array<uint32_t, 4>, 4>, 8>;
 
 struct DiskErrorHistoryRing {
+  DiskErrorHistoryRing() { Records.fill(kEmptyRecord); }
   std::array<uint8_t, kHistoryRecords * kHistoryRecordSize> Records;
   size_t WritePosition = 0;  // record index
   uint16_t Sequence = 0;

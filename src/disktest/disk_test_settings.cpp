@@ -1,11 +1,10 @@
 #include "disktest/disk_test_settings.h"
 
+#include "console/program_run.h"
+
 namespace fdu {
 
-DiskTestSettings& DiskSettings() {
-  static DiskTestSettings settings;
-  return settings;
-}
+DiskTestSettings& DiskSettings() { return CurrentRun().Part<DiskTestSettings>(); }
 
 DiskRange& RangeOf(uint8_t drive) {
   DiskTestSettings& s = DiskSettings();

@@ -1,6 +1,6 @@
 // The disk test's settings: the drives under test, the ranges, the media
 // types, the data pattern and the other choices the command menu makes.
-// One record for the life of the program.
+// One record for the life of the program (a part of its run).
 #pragma once
 
 #include <array>

@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "console/pc.h"
-#include "console/program.h"
 #include "disktest/disk_test_settings.h"
 #include "disktest/diskette_seek_test.h"
-#include "frontend/headless/test_fixture.h"
+#include "testing/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -22,11 +21,6 @@ std::vector<uint8_t> ImageTrack(const std::string& path, uint16_t cylinder, uint
   return bytes;
 }
 
-void Program(platform::Platform& pc) {
-  DiskSettings() = DiskTestSettings{};
-  FieldDiagnostics(pc);
-}
-
 // C limited to tracks 0-2, then `line` answered with Y.
 std::string Script(std::string_view before, std::string_view line) {
   return "key F3\ntext \"D C\"\nkey Enter\ntext \"P\"\nkey Enter\ntext \"T\"\nkey Enter\n"
@@ -35,8 +29,8 @@ std::string Script(std::string_view before, std::string_view line) {
 }
 
 TEST(DiskTestImageTest, WriteLeavesThePositionPatternInEveryTrack) {
-  frontend::ScriptFixture fixture;
-  fixture.Run(Script("", "W"), Program);
+  testing::MachineFixture fixture;
+  fixture.RunProgram(Script("", "W"));
   const std::string image = fixture.state_dir() + "/hdc.img";
   for (uint16_t c : {0, 1, 2}) {
     for (uint8_t h = 0; h < 4; ++h) {
@@ -54,9 +48,9 @@ TEST(DiskTestImageTest, WriteLeavesThePositionPatternInEveryTrack) {
 }
 
 TEST(DiskTestImageTest, CombinationWithAFixedWordLeavesThatWordInEverySector) {
-  frontend::ScriptFixture fixture;
-  frontend::RunResult run =
-      fixture.Run(Script("text \"D F\"\nkey Enter\ntext \"a5C3\"\nkey Enter\n", "C"), Program);
+  testing::MachineFixture fixture;
+  const testing::RunResult run =
+      fixture.RunProgram(Script("text \"D F\"\nkey Enter\ntext \"a5C3\"\nkey Enter\n", "C"));
   const std::string image = fixture.state_dir() + "/hdc.img";
   for (uint16_t c : {0, 1, 2}) {
     for (uint8_t h = 0; h < 4; ++h) {
@@ -70,14 +64,13 @@ TEST(DiskTestImageTest, CombinationWithAFixedWordLeavesThatWordInEverySector) {
 }
 
 TEST(DisketteResetTest, DriveWithoutTrack0FailsTheResetWithItsMessage) {
-  frontend::ScriptFixture fixture("[faults.fdb]\nno_track0 = true\n");
+  testing::MachineFixture fixture("[faults.fdb]\nno_track0 = true\n");
   DisketteResult bad, good;
-  frontend::RunResult run = fixture.Run("snap end\n", [&](platform::Platform& pc) {
-    BindPc(pc);
-    pc.video().SetMode(3);
+  const testing::RunResult run = fixture.Run("snap end\n", [&] {
+    Pc().video().SetMode(3);
     bad = DisketteReset(kDriveB);
     good = DisketteReset(kDriveA);
-    pc.cpu().Idle();
+    Pc().cpu().Idle();
   });
   EXPECT_FALSE(bad.ok);
   EXPECT_EQ(bad.error, 0x0D);

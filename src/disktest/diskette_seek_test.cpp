@@ -3,6 +3,7 @@
 #include <array>
 
 #include "console/pc.h"
+#include "console/program_run.h"
 #include "disktest/disk_engine.h"
 #include "disktest/disk_errors.h"
 #include "disktest/disk_output.h"
@@ -154,10 +155,13 @@ DisketteResult Failed() { return {false, ControllerStatus()}; }
 
 }  // namespace
 
-uint8_t& ControllerStatus() {
-  static uint8_t status = 0;
-  return status;
-}
+namespace {
+struct ControllerRecord {
+  uint8_t Status = 0;
+};
+}  // namespace
+
+uint8_t& ControllerStatus() { return CurrentRun().Part<ControllerRecord>().Status; }
 
 DisketteResult DisketteReset(uint8_t drive) {
   EnableDisketteInterrupt();

@@ -101,16 +101,32 @@ DiskDrives DiskDrives::FromProfile(const Profile& profile, const std::string& st
   return drives;
 }
 
-void DiskDrives::Flush(std::vector<std::string>& messages) {
-  auto flush = [&](DiskMedia& media) {
-    if (!media.image().Flush()) messages.push_back(media.image().error());
-  };
+template <class Each>
+void DiskDrives::ForEachImage(Each each) const {
   for (auto& d : diskette) {
-    if (d) flush(d->media());
+    if (d) each(d->media().image());
   }
   for (auto& d : hard) {
-    if (d) flush(d->media());
+    if (d) each(d->media().image());
   }
+}
+
+void DiskDrives::Flush() {
+  ForEachImage([](DiskImage& image) { image.Flush(); });
+}
+
+void DiskDrives::TakeFailureReports(std::vector<std::string>& messages) {
+  ForEachImage([&](DiskImage& image) {
+    if (std::string report = image.TakeFailureReport(); !report.empty()) {
+      messages.push_back(std::move(report));
+    }
+  });
+}
+
+bool DiskDrives::lost() const {
+  bool any = false;
+  ForEachImage([&](DiskImage& image) { any = any || image.lost(); });
+  return any;
 }
 
 }  // namespace machine

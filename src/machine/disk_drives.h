@@ -34,8 +34,16 @@ struct DiskDrives {
   // out with a line in `messages`.
   static DiskDrives FromProfile(const Profile& profile, const std::string& state_dir,
                                 std::vector<std::string>& messages);
-  // Writes everything through to the host's disk; failures as lines in `messages`.
-  void Flush(std::vector<std::string>& messages);
+  // Writes everything through to the host's disk.
+  void Flush();
+  // Each image's first lost write or flush, once, as a line in `messages`.
+  void TakeFailureReports(std::vector<std::string>& messages);
+  // Some image no longer holds what was written to it.
+  bool lost() const;
+
+ private:
+  template <class Each>
+  void ForEachImage(Each each) const;
 };
 
 }  // namespace machine

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "machine/core/scheduler.h"
 
@@ -50,6 +51,9 @@ class HostContext {
   virtual void SetTurbo(bool on) = 0;
   virtual ScreenView Screen() const = 0;
   virtual Nanos Now() const = 0;
+  // What went wrong with the kept state since the last call (a CMOS write
+  // that failed, say), one line each, for the host to show.
+  virtual std::vector<std::string> TakeMessages() { return {}; }
 };
 
 class Host {

@@ -3,11 +3,13 @@
 #include "machine/machine.h"
 
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 #include "machine/calls/calls.h"
 #include "machine/calls/costs.h"
 #include "machine/bios/bda.h"
+#include "machine/bios/coprocessor_bios.h"
 #include "machine/bios/disk_bios.h"
 #include "machine/bios/keyboard_bios.h"
 #include "machine/bios/post.h"
@@ -17,19 +19,24 @@
 #include "machine/bios/timer_bios.h"
 #include "machine/bios/vendor_bios.h"
 #include "machine/bios/video_bios.h"
+#include "machine/devices/clock_select.h"
 #include "machine/devices/front_panel.h"
+#include "machine/devices/i80287.h"
 #include "machine/devices/i8042.h"
 #include "machine/devices/i8254.h"
 #include "machine/devices/i8259.h"
 #include "machine/devices/keyboard.h"
 #include "machine/devices/mc146818.h"
 #include "machine/devices/multiport_window.h"
+#include "machine/devices/nmi_mask.h"
+#include "machine/devices/parallel_port.h"
 #include "machine/state/cmos_store.h"
 #include "machine/devices/system_control.h"
 #include "machine/devices/text_video.h"
 #include "machine/devices/upd765.h"
 #include "machine/disk_drives.h"
 #include "machine/dos/dos.h"
+#include "machine/core/real_mode_memory.h"
 #include "machine/layout.h"
 
 namespace machine {
@@ -52,9 +59,17 @@ Machine::Machine(const Profile& profile, MachineOptions options, Host* host)
     : profile_(profile),
       options_(std::move(options)),
       host_(host),
+      cpu_(scheduler_, mem_,
+           {[this] { return pic_ && pic_->HasRequest(); }, [this] { return pic_->Acknowledge(); }},
+           {[this](bool running) { AfterTimeStep(running); },
+            [this](Nanos now, Nanos deadline) { return WaitInput(now, deadline); },
+            [this] { ResetEntry(); },
+            [](const std::string& message) { std::cerr << "fdu: " << message << "\n"; }}),
       turbo_(options_.pacing == Pacing::kTurbo) {
-  calls_ = std::make_unique<Calls>(*this);
+  cpu_.set_time_limit(options_.max_virtual);
   WireDevices();
+  // After the devices: the coprocessor's instructions go to the chip, if fitted.
+  calls_ = std::make_unique<Calls>(cpu_, mem_, ports_, coprocessor_.get());
 }
 
 Machine::~Machine() = default;
@@ -64,14 +79,10 @@ void Machine::PowerOn() {
   if (powered_) SaveCmos();
   if (powered_) FlushDisks();
   powered_ = true;
-  if_ = false;
   reset_requested_ = false;
-  resume_at_.reset();
-  if (!cold && ResumeWithoutPost()) return;
-  natives_.clear();
-  next_native_offset_.clear();
+  cpu_.PowerOn();
   mem_.SetA20(false);
-  MapMemory(*this);
+  MapMemory(mem_, profile_);
   if (video_adapter_->memory_size() > 0) {
     mem_.MapRam(video_adapter_->memory_base(), video_adapter_->memory_size());
   }
@@ -99,53 +110,53 @@ void Machine::PowerOn() {
     }
   }
   // ---- end multiport board windows ----
-  pic_->Reset();
-  pit_->Reset();
-  keyboard_device_->Reset();
-  kbc_->Reset();
-  if (front_panel_) front_panel_->Reset();
+  for (const auto& reset : reset_pass_) reset();
   set_high_speed(profile_.speed_selectable && profile_.start_high_speed);
   InstallFirmware();
   InitialisePics();
-  SetupBiosDataArea(*this);
-  SetVector(0x1E, disk_bios_->Initialise());  // the disk bytes and the diskette table
+  SetupBiosDataArea(mem_, ports_, profile_);
+  // ---- disks ----
+  cpu_.SetVector(0x1E, disk_bios_->Initialise());  // the disk bytes and the diskette table
+  // ---- end disks ----
+  // ---- coprocessor ----
+  PostCoprocessor(mem_, coprocessor_.get());
+  // ---- end coprocessor ----
   PostCmosResult post = PostCmos(*rtc_, mem_,
                                  {cold, profile_.base_memory_kb, profile_.extended_memory_kb});
   (void)post;
+  // POST's last write to the index port leaves NMI enabled.
+  cpu_.SetNmiMasked(false);
   video_bios_->Initialise(profile_.display == DisplayAdapter::kMonochrome ? 7 : 3);
   keyboard_bios_->Initialise();
   system_bios_->set_extended_kb(profile_.extended_memory_kb);
   dos_->Initialise();
   // DOS starts the program with interrupts enabled.
-  if_ = true;
+  cpu_.set_interrupts_enabled(true);
   wall_origin_ns_ = WallNanos() - scheduler_.Now();
 }
 
-bool Machine::ResumeWithoutPost() {
-  // A program that reset the processor on purpose (the way back from
+void Machine::ResetEntry() {
+  // The ROM's code at FFFF:0000 when the processor is reset in a running
+  // machine. A program that reset it on purpose (the way back from
   // protected mode) left a shutdown code asking to go on at 0040:0067h:
-  // memory, vectors, the data area and the devices stay as they are.
+  // memory, vectors, the data area and the devices stay as they are, and
+  // the program goes on where it waited for the reset. Anything else is a
+  // restart through POST.
   uint8_t code = rtc_->PeekRegister(kShutdownRegister);
-  if (code != kShutdownJump && code != kShutdownJumpWithEoi) return false;
+  if (code != kShutdownJump && code != kShutdownJumpWithEoi) throw MachineReset{};
   PostCmosResult post = PostCmos(*rtc_, mem_,
                                  {false, profile_.base_memory_kb, profile_.extended_memory_kb});
-  if (post.path == PostCmosResult::Path::kPost) return false;
+  if (post.path == PostCmosResult::Path::kPost) throw MachineReset{};
+  cpu_.SetNmiMasked(false);
   if (post.path == PostCmosResult::Path::kResumeAfterEoi) {
-    Write16(layout::kBdaSegment, bda::kBufferHead, Read16(layout::kBdaSegment, bda::kBufferTail));
+    // 05h: the keyboard buffer is flushed and both controllers get an EOI.
+    RealModeMemory bda(mem_);
+    bda.Write16(layout::kBdaSegment, bda::kBufferHead,
+                bda.Read16(layout::kBdaSegment, bda::kBufferTail));
     ports_.Out(0xA0, 0x20);
     ports_.Out(0x20, 0x20);
   }
-  resume_at_ = post.resume_at;
-  wall_origin_ns_ = WallNanos() - scheduler_.Now();
-  return true;
-}
-
-void Machine::Resume(platform::FarPtr at) {
-  // Nothing at the resume address: the processor would run off into the
-  // weeds; the machine is reset properly instead (the code is cleared now).
-  if (natives_.find(at.Linear()) == natives_.end()) throw MachineReset{};
-  Regs r;
-  CallRoutine(at, r);
+  cpu_.ResumeAt(post.resume_at);
 }
 
 void Machine::PowerDown() {
@@ -155,21 +166,40 @@ void Machine::PowerDown() {
 }
 
 void Machine::WireDevices() {
+  // Every chip the board's reset line reaches is reset at power-on and on
+  // every restart, in the order wired. The clock chip is not: it keeps its
+  // own time on the battery, and the AT ties its reset input inactive.
+  auto on_reset = [this](auto* device) { reset_pass_.push_back([device] { device->Reset(); }); };
+
   pic_ = std::make_unique<PicPair>();
+  on_reset(pic_.get());
   ports_.Map(0x20, 2, &pic_->master());
   ports_.Map(0xA0, 2, &pic_->slave());
   auto irq = [this](int n) { return IrqLine([this, n](bool level) { pic_->SetIrq(n, level); }); };
 
   pit_ = std::make_unique<I8254>(scheduler_, irq(0));
+  on_reset(pit_.get());
   ports_.Map(0x40, 4, pit_.get());
 
   keyboard_device_ = std::make_unique<KeyboardDevice>(scheduler_, profile_.keyboard);
+  on_reset(keyboard_device_.get());
   kbc_ = std::make_unique<I8042>(
-      scheduler_, *keyboard_device_, irq(1), [this] { Reset(); },
-      [this](bool on) { mem_.SetA20(on); });
+      scheduler_, *keyboard_device_, irq(1), cpu_.ResetLine(),
+      [this](bool on) { mem_.SetA20(on); }, profile_.kbc_faults);
   ports_.Map(0x60, 5, kbc_.get());
-  port61_ = std::make_unique<SystemControlPort>(scheduler_, *pit_);
-  ports_.Map(0x61, 1, port61_.get());
+  on_reset(kbc_.get());
+  // ---- memory checks and NMI ----
+  // A read of faulty memory latches its check in port 61h, whose request
+  // line is the processor's NMI input (masked by port 70h bit 7 there).
+  port61_ = std::make_unique<SystemControlPort>(scheduler_, *pit_, cpu_.NmiLine());
+  mem_.SetFaults(profile_.memory_faults);
+  mem_.SetCheckSink([this](MemoryCheck check) {
+    if (check == MemoryCheck::kParity) port61_->ParityCheck();
+    if (check == MemoryCheck::kChannel) port61_->ChannelCheck();
+  });
+  // ---- end memory checks and NMI ----
+  ports_.Map(0x61, 1, port61_.get(), PortBus::Sharing::kInsideRange);
+  on_reset(port61_.get());
 
   video_adapter_ = std::make_unique<TextVideoAdapter>(scheduler_, mem_, profile_.display,
                                                       profile_.refresh_hz,
@@ -181,36 +211,72 @@ void Machine::WireDevices() {
     ports_.Map(video_adapter_->port_base(), 12, video_adapter_.get());
   }
 
-  rtc_ = std::make_unique<Mc146818>(
-      scheduler_, irq(8),
-      Mc146818Faults{profile_.rtc_faults.stopped, profile_.rtc_faults.fast,
-                     profile_.rtc_faults.alarm_not_wired});
+  rtc_ = std::make_unique<Mc146818>(scheduler_, irq(8), profile_.rtc_faults);
   ports_.Map(0x70, 2, rtc_.get());
+  nmi_mask_ = std::make_unique<NmiMaskLatch>([this](bool masked) { cpu_.SetNmiMasked(masked); });
+  ports_.Map(0x70, 1, nmi_mask_.get(), PortBus::Sharing::kWritesAlso);
   cmos_store_ = std::make_unique<CmosStore>(options_.state_dir);
   LoadCmos();
 
-  if (profile_.vendor_extensions && profile_.front_panel) {
-    front_panel_ = std::make_unique<FrontPanel>([this] { SpeedSwitch(); });
-    ports_.Map(0x28D, 2, front_panel_.get());
+  // ---- parallel ports ----
+  // Each printer adapter at its base on its own interrupt line; two may
+  // share a line, as their interrupts are pulses.
+  for (const ParallelPortProfile& lpt : profile_.parallel) {
+    parallel_ports_.push_back(std::make_unique<ParallelPort>(irq(lpt.irq), lpt.loopback,
+                                                             lpt.faults));
+    ports_.Map(lpt.base, ParallelPort::kPortCount, parallel_ports_.back().get());
+    on_reset(parallel_ports_.back().get());
   }
+  // ---- end parallel ports ----
 
-  timer_bios_ = std::make_unique<TimerBios>(*this);
-  keyboard_bios_ = std::make_unique<KeyboardBios>(mem_, ports_, [this] { Reset(); },
-                                                  [this] { WaitForInput(); },
+  if (profile_.vendor_extensions && profile_.front_panel) {
+    front_panel_ =
+        std::make_unique<FrontPanel>([this] { SpeedSwitch(); }, profile_.front_panel_faults);
+    ports_.Map(0x28D, 2, front_panel_.get());
+    on_reset(front_panel_.get());
+  }
+  // ---- processor speed ----
+  clock_select_ = std::make_unique<ClockSelect>(ProcessorMhz(profile_, false) * 1e6,
+                                                ProcessorMhz(profile_, true) * 1e6,
+                                                profile_.clock_select_faults);
+  // ---- end processor speed ----
+
+  timer_bios_ = std::make_unique<TimerBios>(cpu_, mem_, ports_);
+  keyboard_bios_ = std::make_unique<KeyboardBios>(mem_, ports_, [] { RestartMachine(); },
+                                                  [this] { cpu_.WaitForInput(); },
                                                   profile_.keyboard, [this] {
                                                     Regs r;
-                                                    Interrupt(0x1B, r);
+                                                    cpu_.Interrupt(0x1B, r);
                                                   });
   keyboard_bios_->set_bell([this] { Bell(); });
   video_bios_ = std::make_unique<VideoBios>(mem_, ports_, [this] { Bell(); });
-  vendor_bios_ = std::make_unique<VendorBios>(*this, front_panel_.get());
-  system_bios_ = std::make_unique<SystemBios>(*this, *vendor_bios_);
-  rtc_bios_ = std::make_unique<RtcBios>(mem_, ports_, [this](Nanos d) { Consume(d); },
+  vendor_bios_ = std::make_unique<VendorBios>(
+      profile_, cpu_, mem_, front_panel_.get(),
+      VendorBios::SpeedSelect{[this] { return high_speed_; },
+                              [this](bool high) { set_high_speed(high); }});
+  system_bios_ = std::make_unique<SystemBios>(cpu_, mem_, ports_, *vendor_bios_);
+  rtc_bios_ = std::make_unique<RtcBios>(mem_, ports_, [this](Nanos d) { cpu_.Consume(d); },
                                         [this] {
                                           Regs r;
-                                          Interrupt(0x4A, r);
+                                          cpu_.Interrupt(0x4A, r);
                                         });
-  dos_ = std::make_unique<DosServices>(*this);
+  dos_ = std::make_unique<DosServices>(cpu_, mem_);
+
+  // ---- coprocessor ----
+  // The 80287 runs at two thirds of the processor clock, as on the AT; its
+  // error latch sits at F0h and drives IRQ 13.
+  if (profile_.coprocessor) {
+    coprocessor_ = std::make_unique<I80287>(
+        scheduler_, irq(13), [this] { return cpu_.clock_hz() * 2.0 / 3.0; },
+        profile_.coprocessor_faults);
+    ports_.Map(0xF0, 2, coprocessor_.get());
+    on_reset(coprocessor_.get());
+  }
+  coprocessor_bios_ = std::make_unique<CoprocessorBios>(ports_, [this] {
+    Regs r;
+    cpu_.Interrupt(0x02, r);
+  });
+  // ---- end coprocessor ----
 
   // ---- disks ----
   // The drives on their images; the diskette controller at 3F2h-3F5h and
@@ -222,6 +288,7 @@ void Machine::WireDevices() {
       std::array<DisketteDrive*, 4>{disks_->diskette[0].get(), disks_->diskette[1].get()});
   ports_.Map(0x3F2, Upd765::kPortCount, fdc_.get());
   ports_.Map(0x3F7, 1, &fdc_->data_rate_port());
+  on_reset(fdc_.get());
   DiskBios::Drives on_bios;
   for (int i = 0; i < 2; ++i) {
     on_bios.diskette[i] = disks_->diskette[i].get();
@@ -230,12 +297,20 @@ void Machine::WireDevices() {
   on_bios.diskette_cmos_type = {static_cast<uint8_t>(profile_.diskette_a),
                                 static_cast<uint8_t>(profile_.diskette_b)};
   disk_bios_ = std::make_unique<DiskBios>(
-      mem_, ports_, scheduler_, [this](Nanos d) { Consume(d); },
-      [this](bool on) { return std::exchange(if_, on); }, on_bios);
+      mem_, ports_, scheduler_, [this](Nanos d) { cpu_.Consume(d); },
+      [this](bool on) {
+        bool was = cpu_.interrupts_enabled();
+        cpu_.set_interrupts_enabled(on);
+        return was;
+      },
+      on_bios);
   // ---- end disks ----
 }
 
-void Machine::FlushDisks() { disks_->Flush(messages_); }
+void Machine::FlushDisks() {
+  disks_->Flush();
+  disks_->TakeFailureReports(messages_);
+}
 
 void Machine::LoadCmos() {
   // The chip as the battery kept it; a machine without a kept state starts
@@ -267,27 +342,36 @@ void Machine::LoadCmos() {
 void Machine::SaveCmos() {
   std::optional<int64_t> host_seconds;
   if (options_.pacing != Pacing::kVirtual) host_seconds = HostLocalClock().seconds;
-  if (!cmos_store_->SaveIfDirty(*rtc_, host_seconds) && !cmos_store_->error().empty()) {
-    messages_.push_back(cmos_store_->error());
+  if (!cmos_store_->SaveIfDirty(*rtc_, host_seconds)) {
+    if (std::string report = cmos_store_->TakeFailureReport(); !report.empty()) {
+      messages_.push_back(std::move(report));
+    }
   }
+}
+
+bool Machine::state_lost() const {
+  return cmos_store_->failing() || disks_->lost();  // ---- disks: || lost ----
 }
 
 void Machine::InstallFirmware() {
   // Every vector first points at a routine that does nothing, as an AT
   // BIOS's dummy handler; the hardware interrupt vectors at one that ends
   // the interrupt so a stray request cannot block the controllers.
-  platform::FarPtr dummy = AllocateNative([](Regs&) {});
-  platform::FarPtr master_eoi = AllocateNative([this](Regs&) { ports_.Out(0x20, 0x20); });
-  platform::FarPtr slave_eoi = AllocateNative([this](Regs&) {
+  auto FirmwareRoutine = [this](Processor::Native routine) {
+    return cpu_.AllocateNative(std::move(routine), layout::kBiosSegment, layout::kBiosNativeBase);
+  };
+  platform::FarPtr dummy = FirmwareRoutine([](Regs&) {});
+  platform::FarPtr master_eoi = FirmwareRoutine([this](Regs&) { ports_.Out(0x20, 0x20); });
+  platform::FarPtr slave_eoi = FirmwareRoutine([this](Regs&) {
     ports_.Out(0xA0, 0x20);
     ports_.Out(0x20, 0x20);
   });
-  for (int n = 0; n < 256; ++n) SetVector(static_cast<uint8_t>(n), dummy);
-  for (int n = 0x08; n < 0x10; ++n) SetVector(static_cast<uint8_t>(n), master_eoi);
-  for (int n = 0x70; n < 0x78; ++n) SetVector(static_cast<uint8_t>(n), slave_eoi);
+  for (int n = 0; n < 256; ++n) cpu_.SetVector(static_cast<uint8_t>(n), dummy);
+  for (int n = 0x08; n < 0x10; ++n) cpu_.SetVector(static_cast<uint8_t>(n), master_eoi);
+  for (int n = 0x70; n < 0x78; ++n) cpu_.SetVector(static_cast<uint8_t>(n), slave_eoi);
 
-  auto install = [this](uint8_t vector, auto member_fn, auto* object) {
-    SetVector(vector, AllocateNative([object, member_fn](Regs& r) { (object->*member_fn)(r); }));
+  auto install = [this, &FirmwareRoutine](uint8_t vector, auto member_fn, auto* object) {
+    cpu_.SetVector(vector, FirmwareRoutine([object, member_fn](Regs& r) { (object->*member_fn)(r); }));
   };
   install(0x08, &TimerBios::Int08, timer_bios_.get());
   install(0x09, &KeyboardBios::Int09, keyboard_bios_.get());
@@ -301,7 +385,8 @@ void Machine::InstallFirmware() {
   install(0x13, &DiskBios::Int13, disk_bios_.get());
   install(0x0E, &DiskBios::Int0E, disk_bios_.get());
   install(0x70, &RtcBios::Int70, rtc_bios_.get());
-  SetVector(0x4A, AllocateNative(&RtcBios::Int4A));
+  install(0x75, &CoprocessorBios::Int75, coprocessor_bios_.get());
+  cpu_.SetVector(0x4A, FirmwareRoutine(&RtcBios::Int4A));
   install(0x21, &DosServices::Int21, dos_.get());
   install(0x23, &DosServices::Int23, dos_.get());
 }
@@ -347,7 +432,7 @@ void Machine::Bell() {
 }
 
 bool Machine::keyclick_on() const {
-  return (Peek8(layout::kBdaSegment, bda::kKeyclickFlags) & 0x80) != 0;
+  return (*mem_.Raw(bda::kBase + bda::kKeyclickFlags) & 0x80) != 0;
 }
 
 ScreenView Machine::Screen() const {
@@ -380,103 +465,16 @@ platform::Disk& Machine::disk() { return calls_->disk; }
 platform::Io& Machine::io() { return calls_->io; }
 platform::Memory& Machine::memory() { return calls_->memory; }
 platform::Cpu& Machine::cpu() { return calls_->cpu; }
+platform::Coprocessor& Machine::coprocessor() { return calls_->coprocessor; }
 
-// ---- real-mode memory ----
+// ---- processor ----
 
-uint8_t Machine::Peek8(uint16_t seg, uint16_t off) const {
-  return *mem_.Raw(platform::FarPtr{seg, off}.Linear());
-}
-uint8_t Machine::Read8(uint16_t seg, uint16_t off) {
-  return mem_.Read(platform::FarPtr{seg, off}.Linear());
-}
-uint16_t Machine::Read16(uint16_t seg, uint16_t off) {
-  return static_cast<uint16_t>(Read8(seg, off) | (Read8(seg, static_cast<uint16_t>(off + 1)) << 8));
-}
-void Machine::Write8(uint16_t seg, uint16_t off, uint8_t v) {
-  mem_.Write(platform::FarPtr{seg, off}.Linear(), v);
-}
-void Machine::Write16(uint16_t seg, uint16_t off, uint16_t v) {
-  Write8(seg, off, static_cast<uint8_t>(v & 0xFF));
-  Write8(seg, static_cast<uint16_t>(off + 1), static_cast<uint8_t>(v >> 8));
-}
-
-// ---- interrupts ----
-
-void Machine::RegisterNative(platform::FarPtr at, Native routine) {
-  natives_[at.Linear()] = std::move(routine);
-}
-
-platform::FarPtr Machine::AllocateNative(Native routine, uint16_t segment) {
-  uint16_t& next = next_native_offset_[segment];
-  if (next == 0) next = segment == layout::kBiosSegment ? layout::kBiosNativeBase : 0x0010;
-  platform::FarPtr at{segment, next};
-  next = static_cast<uint16_t>(next + 4);
-  RegisterNative(at, std::move(routine));
-  return at;
-}
-
-platform::FarPtr Machine::Vector(uint8_t n) {
-  uint16_t off = Read16(0, static_cast<uint16_t>(n * 4));
-  uint16_t seg = Read16(0, static_cast<uint16_t>(n * 4 + 2));
-  return {seg, off};
-}
-
-void Machine::SetVector(uint8_t n, platform::FarPtr p) {
-  Write16(0, static_cast<uint16_t>(n * 4), p.offset);
-  Write16(0, static_cast<uint16_t>(n * 4 + 2), p.segment);
-}
-
-void Machine::CallRoutine(platform::FarPtr routine, Regs& r, bool hardware) {
-  auto it = natives_.find(routine.Linear());
-  if (it == natives_.end()) return;  // no code there: as good as an IRET
-  bool saved_if = if_;
-  if (hardware) if_ = false;
-  // Copy: the routine may replace itself in the table while it runs.
-  Native fn = it->second;
-  fn(r);
-  if_ = saved_if;
-}
-
-void Machine::Interrupt(uint8_t n, Regs& r, bool hardware) {
-  CallRoutine(Vector(n), r, hardware);
-}
-
-bool Machine::DeliverInterrupts() {
-  if (!pic_ || in_interrupt_delivery_) return false;
-  bool delivered = false;
-  // A handler that enables interrupts can take another one: nested delivery
-  // goes through the same loop, guarded against recursion through Consume.
-  while (if_ && pic_->HasRequest()) {
-    uint8_t vector = pic_->Acknowledge();
-    Regs r;
-    in_interrupt_delivery_ = true;
-    try {
-      Interrupt(vector, r, /*hardware=*/true);
-    } catch (...) {
-      in_interrupt_delivery_ = false;
-      throw;
-    }
-    in_interrupt_delivery_ = false;
-    delivered = true;
-  }
-  return delivered;
-}
-
-// ---- time ----
-
-void Machine::Consume(Nanos cost) {
-  Nanos target = scheduler_.Now() + cost;
-  while (scheduler_.RunNextUntil(target)) DeliverInterrupts();
-  scheduler_.SetNow(target);
-  DeliverInterrupts();
-  if (host_) {
-    host_->Poll(*this, scheduler_.Now());
-    CheckHostRequests();
-  }
+void Machine::AfterTimeStep(bool running) {
+  // A key script gives its timed input only while the program runs, never
+  // into a HLT: what a run does stays the same however it waits.
+  if (host_ && running) host_->Poll(*this, scheduler_.Now());
+  CheckHostRequests();
   if (options_.pacing != Pacing::kVirtual && !turbo_) PaceBusyWork();
-  if (scheduler_.Now() > options_.max_virtual) {
-    throw HostError("the run passed its virtual time limit");
-  }
 }
 
 void Machine::PaceBusyWork() {
@@ -488,27 +486,16 @@ void Machine::PaceBusyWork() {
   if (ahead > 2 * kMilli) std::this_thread::sleep_for(std::chrono::nanoseconds(ahead));
 }
 
-void Machine::WaitForInput() {
+Nanos Machine::WaitInput(Nanos now, Nanos deadline) {
   // The CMOS is written at the next idle after a change.
   if (rtc_->dirty()) SaveCmos();
-  bool saved_if = if_;
-  if_ = true;
-  if (!DeliverInterrupts()) {
-    Nanos now = scheduler_.Now();
-    Nanos deadline = scheduler_.NextEventTime();
-    Nanos resume = host_ ? host_->WaitInput(*this, now, deadline) : deadline;
-    CheckHostRequests();
-    if (resume == kNever) throw HostError("nothing left to wait for");
-    if (resume < now) resume = now;
-    if (options_.pacing != Pacing::kVirtual) wall_origin_ns_ = WallNanos() - resume;
-    while (scheduler_.RunNextUntil(resume)) DeliverInterrupts();
-    scheduler_.SetNow(resume);
-    DeliverInterrupts();
-    if (scheduler_.Now() > options_.max_virtual) {
-      throw HostError("the run passed its virtual time limit");
-    }
+  disks_->TakeFailureReports(messages_);  // ---- disks ----
+  Nanos resume = host_ ? host_->WaitInput(*this, now, deadline) : deadline;
+  CheckHostRequests();
+  if (options_.pacing != Pacing::kVirtual && resume != kNever) {
+    wall_origin_ns_ = WallNanos() - std::max(resume, now);
   }
-  if_ = saved_if;
+  return resume;
 }
 
 void Machine::CheckHostRequests() {
@@ -527,12 +514,15 @@ void Machine::SetTurbo(bool on) {
   wall_origin_ns_ = WallNanos() - scheduler_.Now();
 }
 
+// ---- processor speed ----
+
 void Machine::set_high_speed(bool high) {
-  static constexpr double kMHz[] = {6.0, 8.0, 10.0, 12.5, 16.0};
+  // What is selected is what the BIOS reports; what reaches the processor is
+  // up to the clock selection, which may be defective.
   high_speed_ = high;
-  uint8_t code = high ? (profile_.speed_codes >> 4) : (profile_.speed_codes & 0x0F);
-  if (code > 4) code = 0;
-  cpu_hz_ = kMHz[code] * 1'000'000.0;
+  cpu_.set_clock_hz(clock_select_->Hz(high));
 }
+
+// ---- end processor speed ----
 
 }  // namespace machine

@@ -164,6 +164,122 @@ TEST(ProcessorReset, ShutdownCodeResumesWithoutPost) {
   EXPECT_TRUE(resumed);
 }
 
+// What a program leaving protected mode does before it resets the
+// processor: says where to go on and marks the reset as a resume.
+void PrepareResume(platform::Platform& pc, platform::FarPtr resume, uint8_t shutdown_code) {
+  pc.memory().WriteWord({0x40, 0x67}, resume.offset);
+  pc.memory().WriteWord({0x40, 0x69}, resume.segment);
+  pc.io().Out(0x70, 0x8F);
+  pc.io().Out(0x71, shutdown_code);
+}
+
+TEST(ProcessorReset, KeyboardControllerPulseResumesTheHaltedLoop) {
+  Machine m(DefaultProfile(), {}, nullptr);
+  int resumes = 0;
+  int passes = 0;
+  Program program = [&](platform::Platform& pc) {
+    pc.memory().WriteByte({0x2000, 0}, 0x5A);
+    platform::FarPtr resume = pc.cpu().InstallHandler([&] {
+      ++resumes;
+      // Back in real mode with interrupts disabled, as after any reset.
+      EXPECT_FALSE(pc.cpu().InterruptsEnabled());
+    });
+    for (int i = 0; i < 3; ++i) {
+      pc.cpu().DisableInterrupts();
+      PrepareResume(pc, resume, 0x0A);
+      pc.io().Out(0x64, 0xFE);
+      pc.cpu().Halt();
+      // Here again, after the routine at the resume pointer.
+      EXPECT_EQ(resumes, i + 1);
+      pc.cpu().EnableInterrupts();
+      ++passes;
+    }
+    // POST did not run in between: memory is as the program left it.
+    EXPECT_EQ(pc.memory().ReadByte({0x2000, 0}), 0x5A);
+    pc.dos().Exit(9);
+  };
+  EXPECT_EQ(RunProgram(m, program), 9);
+  EXPECT_EQ(passes, 3);
+}
+
+TEST(ProcessorReset, ShutdownCodeFiveFlushesTheKeyboardAndTenDoesNot) {
+  for (uint8_t code : {uint8_t{0x05}, uint8_t{0x0A}}) {
+    Machine m(DefaultProfile(), {}, nullptr);
+    m.PowerOn();
+    platform::Platform& pc = m;
+    m.KeyDown(0x1E);  // A
+    m.KeyUp(0x1E);
+    pc.cpu().Spin(10'000, 15);
+    ASSERT_TRUE(pc.keyboard().KeyAvailable(nullptr));
+    PrepareResume(pc, pc.cpu().InstallHandler([] {}), code);
+    pc.cpu().ResetProcessor();
+    EXPECT_EQ(pc.keyboard().KeyAvailable(nullptr), code == 0x0A) << int{code};
+    // The shutdown byte was cleared: a second reset runs POST.
+    EXPECT_THROW(pc.cpu().ResetProcessor(), MachineReset);
+  }
+}
+
+TEST(ProcessorReset, AResumePointerToNowhereSwitchesTheMachineOff) {
+  Machine m(DefaultProfile(), {}, nullptr);
+  bool returned = false;
+  Program program = [&](platform::Platform& pc) {
+    PrepareResume(pc, {0x3000, 0x0042}, 0x0A);
+    pc.cpu().ResetProcessor();
+    returned = true;
+  };
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunProgram(m, program), 0);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(returned);
+  EXPECT_NE(said.find("hangs"), std::string::npos) << said;
+  EXPECT_NE(said.find("3000:0042"), std::string::npos) << said;
+}
+
+TEST(ProcessorReset, HostResetAndBootstrapStartAfreshWhateverTheShutdownCode) {
+  Machine m(DefaultProfile(), {}, nullptr);
+  m.PowerOn();
+  platform::Platform& pc = m;
+  PrepareResume(pc, pc.cpu().InstallHandler([] {}), 0x0A);
+  EXPECT_THROW(pc.bios().Bootstrap(), MachineReset);
+  m.PowerOn();
+  PrepareResume(pc, pc.cpu().InstallHandler([] {}), 0x0A);
+  m.RequestReset();
+  EXPECT_THROW(pc.cpu().Spin(10, 15), MachineReset);
+}
+
+TEST(BoardReset, ARestartResetsEveryChipOnTheResetLine) {
+  Machine m(DefaultProfile(), {}, nullptr);
+  int starts = 0;
+  uint8_t port61_after = 0xFF;
+  Program program = [&](platform::Platform& pc) {
+    if (++starts == 1) {
+      pc.io().Out(0x61, 0x0F);  // speaker on, both checks disabled
+      pc.io().Out(0x21, 0xFF);  // every line of the master masked
+      pc.cpu().ResetProcessor();
+    }
+    port61_after = pc.io().In(0x61) & 0x0F;
+    // POST programmed the controller afresh: the timer and keyboard are open.
+    EXPECT_EQ(pc.io().In(0x21), 0xB8);
+    pc.dos().Exit(0);
+  };
+  RunProgram(m, program);
+  EXPECT_EQ(starts, 2);
+  EXPECT_EQ(port61_after, 0x00);
+}
+
+TEST(NmiMask, FollowsBitSevenOfTheRtcIndexPort) {
+  Machine m(DefaultProfile(), {}, nullptr);
+  m.PowerOn();
+  // POST leaves NMI enabled.
+  EXPECT_FALSE(m.processor().nmi_masked());
+  m.io().Out(0x70, 0x8D);
+  EXPECT_TRUE(m.processor().nmi_masked());
+  // The clock still saw the index: register D reads back.
+  EXPECT_EQ(m.io().In(0x71) & 0x80, 0x80);
+  m.io().Out(0x70, 0x0D);
+  EXPECT_FALSE(m.processor().nmi_masked());
+}
+
 TEST(ProcessorReset, WithoutAShutdownCodeTheMachineStartsAfresh) {
   Machine m(DefaultProfile(), {}, nullptr);
   int starts = 0;

@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <set>
 #include <span>
 #include <utility>
@@ -49,6 +51,11 @@ speed_selectable = true
 # Low nibble: code of the standard speed, high nibble: of the high speed;
 # codes 0..4 = 6, 8, 10, 12.5, 16 MHz, 5 and above: the BIOS has no codes.
 speed_codes = 0x31
+# The processor clock in MHz (6, 8, 10, 12.5 or 16) at a speed the BIOS has
+# no code for, as on a BIOS without codes (speed_codes = 0x05); a speed with
+# a code runs at the clock the code names. Left out: 6 standard, 10 high.
+# standard_mhz = 6
+# high_mhz = 10
 # The front panel speed switch changes the speed.
 speed_switch = true
 # The machine comes up at high speed.
@@ -106,10 +113,20 @@ base = 0x2F8
 irq = 3
 loopback = true
 
-# Parallel ports, up to 3, in the order LPT1..LPT3. base: 0x3BC, 0x378 or
-# 0x278; loopback: a loopback plug is fitted.
+# Parallel ports, up to 3. base: 0x3BC, 0x378 or 0x278; POST finds them in
+# that order and numbers them LPT1, LPT2, LPT3. irq: 5 or 7 (when left out, 5
+# for 0x278 and 7 for the others); loopback: a loopback plug is fitted.
+# Write "parallel = []" for a machine without parallel ports. Faults of a
+# port go in a table after its entry:
+# [parallel.faults]
+# data_stuck_high = 0x00     data latch bits shorted high: they always read 1
+# data_stuck_low = 0x00      data latch bits shorted low: they always read 0
+# control_stuck_high = 0x00  control bits 4..0 stuck at 1 (the pins follow them)
+# control_stuck_low = 0x00   control bits 4..0 stuck at 0
+# irq_not_wired = false      the interrupt output is not connected
 [[parallel]]
 base = 0x378
+irq = 7
 loopback = true
 
 # Multiport boards, up to 12, each a table with its window bank (0x01..0xFF,
@@ -175,6 +192,12 @@ std::string TypeName(toml::node_type type) {
 }
 
 enum class Radix { kDecimal, kHex };
+
+// The processor clocks of speed codes 0..4, in MHz.
+constexpr double kProcessorClocksMhz[] = {6.0, 8.0, 10.0, 12.5, 16.0};
+constexpr uint8_t kNoSpeedCodes = 0x05;  // what 0405h gives on a BIOS without codes
+constexpr double kStandardMhzWithoutCode = 6.0;
+constexpr double kHighMhzWithoutCode = 10.0;
 
 std::string Number(int64_t v, Radix radix) {
   if (radix == Radix::kHex) {
@@ -244,6 +267,26 @@ class Section {
       }
       if (!(v > min && v <= max)) {
         Fail(key, fmt::format("must be above {} and at most {}, got {}", min, max, v));
+      }
+      out = v;
+    }
+    return *this;
+  }
+
+  // A processor clock in MHz: one of the five the board's oscillators come in.
+  Section& Clock(std::string_view key, std::optional<double>& out) {
+    if (const toml::node* n = Take(key)) {
+      double v = 0;
+      if (auto i = n->as_integer()) {
+        v = static_cast<double>(i->get());
+      } else if (auto f = n->as_floating_point()) {
+        v = f->get();
+      } else {
+        Fail(key, "expected a number, got " + TypeName(n->type()));
+      }
+      if (std::find(std::begin(kProcessorClocksMhz), std::end(kProcessorClocksMhz), v) ==
+          std::end(kProcessorClocksMhz)) {
+        Fail(key, fmt::format("must be 6, 8, 10, 12.5 or 16, got {}", v));
       }
       out = v;
     }
@@ -428,6 +471,8 @@ void ReadVendor(Section& s, Profile& p) {
       .Flag("front_panel", p.front_panel)
       .Flag("speed_selectable", p.speed_selectable)
       .Integer("speed_codes", p.speed_codes, 0, 0xFF, Radix::kHex)
+      .Clock("standard_mhz", p.standard_mhz)
+      .Clock("high_mhz", p.high_mhz)
       .Flag("speed_switch", p.speed_switch_enabled)
       .Flag("start_high_speed", p.start_high_speed)
       .Flag("keyclick", p.keyclick)
@@ -436,10 +481,23 @@ void ReadVendor(Section& s, Profile& p) {
           "disk_type", kMaxDiskTypes,
           [&](size_t n) { p.vendor_disk_types.assign(n, DiskTypeProfile{}); },
           [&](Section& t, size_t i) { ReadDiskType(t, i, p.vendor_disk_types); });
+  // A speed the BIOS has a code for runs at the clock the code names; a
+  // second figure for it could only disagree.
+  for (bool high : {false, true}) {
+    const std::optional<double>& given = high ? p.high_mhz : p.standard_mhz;
+    if (given && HasSpeedCode(p, high)) {
+      s.Fail(high ? "high_mhz" : "standard_mhz",
+             fmt::format("the speed code (vendor.speed_codes = 0x{:02X}) names the {} clock; "
+                         "give it only for a BIOS without a code for it",
+                         p.speed_codes, high ? "high" : "standard"));
+    }
+  }
   // The BIOS's directory lists its runs in ascending order.
   std::sort(p.vendor_disk_types.begin(), p.vendor_disk_types.end(),
             [](const DiskTypeProfile& a, const DiskTypeProfile& b) { return a.type < b.type; });
 }
+
+// ---- disks ----
 
 // One defective sector ([[faults.hdc.sector]] and the like): where it is
 // and exactly one of what it does.
@@ -512,8 +570,115 @@ std::optional<DiskGeometry> FirstGeometry(DisketteType type) {
   return g[0];
 }
 
-// Faults put into the hardware, one table per device.
+// ---- end disks ----
+
+// ---- memory and keyboard controller faults ----
+
+constexpr Choice<std::optional<MemoryFault::Kind>> kMemoryFaultKinds[] = {
+    {"stuck_bit", MemoryFault::Kind::kStuckBit},
+    {"parity", MemoryFault::Kind::kParity},
+    {"channel_check", MemoryFault::Kind::kChannelCheck}};
+constexpr size_t kMaxMemoryFaults = 64;
+constexpr int64_t kAddressSpace = int64_t{1} << 24;  // the 80286's 16 MB
+
+// One entry of [[faults.memory]]: a kind, the range it covers and, for a
+// stuck bit, which bit reads which value. Earlier entries are in `before`.
+void ReadMemoryFault(Section& s, std::span<const MemoryFault> before, MemoryFault& f) {
+  constexpr int64_t kNotGiven = -1;
+  std::optional<MemoryFault::Kind> kind;
+  int64_t address = kNotGiven, size = 1, bit = kNotGiven, stuck_at = kNotGiven;
+  s.OneOf("kind", kind, kMemoryFaultKinds)
+      .Integer("address", address, 0, kAddressSpace - 1, Radix::kHex)
+      .Integer("size", size, 1, kAddressSpace, Radix::kHex)
+      .Integer("bit", bit, 0, 7)
+      .Integer("stuck_at", stuck_at, 0, 1);
+  if (!kind) s.Fail("kind", "missing (every memory fault needs it)");
+  if (address == kNotGiven) s.Fail("address", "missing (every memory fault needs it)");
+  if (address + size > kAddressSpace) {
+    s.Fail("size", fmt::format("0x{:X} bytes from 0x{:X} run past the end of the address space "
+                               "(0xFFFFFF)",
+                               size, address));
+  }
+  const bool stuck = *kind == MemoryFault::Kind::kStuckBit;
+  for (auto [key, value] : {std::pair{"bit", bit}, {"stuck_at", stuck_at}}) {
+    if (stuck && value == kNotGiven) s.Fail(key, "missing (a stuck bit needs it)");
+    if (!stuck && value != kNotGiven) s.Fail(key, "only a stuck bit has it");
+  }
+  f.kind = *kind;
+  f.address = static_cast<uint32_t>(address);
+  f.size = static_cast<uint32_t>(size);
+  f.bit = stuck ? static_cast<uint8_t>(bit) : 0;
+  f.stuck_at_one = stuck && stuck_at == 1;
+  // One bit cannot be stuck at 0 and at 1 at the same address.
+  for (size_t j = 0; stuck && j < before.size(); ++j) {
+    const MemoryFault& o = before[j];
+    if (o.kind == MemoryFault::Kind::kStuckBit && o.bit == f.bit &&
+        o.stuck_at_one != f.stuck_at_one && o.address < f.address + uint64_t{f.size} &&
+        f.address < o.address + uint64_t{o.size}) {
+      s.Fail("stuck_at", fmt::format("bit {} is stuck at {} there by faults.memory[{}]", f.bit,
+                                     o.stuck_at_one ? 1 : 0, j));
+    }
+  }
+}
+
+void ReadMemoryFaults(Section& s, MemoryFaults& faults) {
+  s.Tables(
+      "memory", kMaxMemoryFaults, [&](size_t n) { faults.entries.assign(n, {}); },
+      [&](Section& m, size_t i) {
+        ReadMemoryFault(m, std::span(faults.entries).first(i), faults.entries[i]);
+      });
+}
+
+void ReadKbcFaults(Section& s, I8042Faults& faults) {
+  s.Table("kbc", [&](Section& kbc) { kbc.Flag("a20_stuck", faults.a20_stuck); });
+}
+
+// ---- end memory and keyboard controller faults ----
+
+// [faults.rtc]: the clock chip's own fault type.
+void ReadRtcFaults(Section& rtc, Mc146818::Faults& f) {
+  rtc.Flag("stopped", f.stopped).Flag("fast", f.fast).Flag("alarm_not_wired", f.alarm_not_wired);
+  // A dead oscillator cannot also run fast; saying both is a mistake in the file.
+  if (f.stopped && f.fast) rtc.Fail("fast", "cannot be true together with faults.rtc.stopped");
+}
+
+// [faults.coprocessor]: a stuck bit of one stack register, a stuck bit of the
+// square root unit's operand, the error output not wired, and control bit 8
+// not set by initialisation.
+void ReadCoprocessorFaults(Section& c, Profile& p) {
+  I80287Faults& f = p.coprocessor_faults;
+  constexpr int kNotGiven = -1;
+  int stuck_bit = kNotGiven, stuck_at = kNotGiven;
+  c.Integer("stuck_register", f.stuck_register, 0, 7)
+      .Integer("stuck_bit", stuck_bit, 0, 79)
+      .Integer("stuck_at", stuck_at, 0, 1)
+      .Integer("sqrt_operand_bit", f.sqrt_operand_bit, 0, 63)
+      .Flag("error_not_wired", f.error_not_wired)
+      .Flag("init_leaves_bit8_clear", f.init_leaves_bit8_clear);
+  if (f.stuck_register != kNotGiven) {
+    if (stuck_bit == kNotGiven) c.Fail("stuck_register", "needs stuck_bit (0..79) beside it");
+    if (stuck_at == kNotGiven) c.Fail("stuck_register", "needs stuck_at (0 or 1) beside it");
+    f.stuck_bit = stuck_bit;
+    f.stuck_high = stuck_at == 1;
+  } else if (stuck_bit != kNotGiven || stuck_at != kNotGiven) {
+    c.Fail(stuck_bit != kNotGiven ? "stuck_bit" : "stuck_at",
+           "says nothing without stuck_register (0..7)");
+  }
+  // A defect of a part that is not there is a mistake in the file.
+  if (!p.coprocessor && !(f == I80287Faults{})) {
+    const char* key = f.stuck_register != kNotGiven     ? "stuck_register"
+                      : f.sqrt_operand_bit != kNotGiven ? "sqrt_operand_bit"
+                      : f.error_not_wired               ? "error_not_wired"
+                                                        : "init_leaves_bit8_clear";
+    c.Fail(key, "the profile has no coprocessor (coprocessor.present = false)");
+  }
+}
+
+// Faults put into the hardware, one table per device, each read into the
+// device's own Faults type.
 void ReadFaults(Section& s, Profile& p) {
+  s.Table("rtc", [&](Section& rtc) { ReadRtcFaults(rtc, p.rtc_faults); });
+  // ---- disks ----
   s.Table("fda", [&](Section& t) {
      ReadDriveFaults(t, p.fda_faults, true, FirstGeometry(p.diskette_a));
    })
@@ -528,12 +693,28 @@ void ReadFaults(Section& s, Profile& p) {
         ReadDriveFaults(t, p.hdd_faults, false,
                         HardDiskGeometry(p.hard_disk_d, p.vendor_disk_types));
       });
-  s.Table("rtc", [&](Section& rtc) {
-    RtcFaultsProfile& f = p.rtc_faults;
-    rtc.Flag("stopped", f.stopped).Flag("fast", f.fast).Flag("alarm_not_wired", f.alarm_not_wired);
-    // A dead oscillator cannot also run fast; saying both is a mistake in the file.
-    if (f.stopped && f.fast) rtc.Fail("fast", "cannot be true together with faults.rtc.stopped");
+  // ---- end disks ----
+  ReadMemoryFaults(s, p.memory_faults);
+  ReadKbcFaults(s, p.kbc_faults);
+  s.Table("front_panel", [&](Section& panel) {
+    FrontPanelFaults& f = p.front_panel_faults;
+    panel.Integer("stuck_button", f.stuck_button, 0, FrontPanel::kButtons)
+        .Flag("dead_lcd", f.dead_lcd);
+    // A defect of a part the machine does not have would go unseen.
+    if (f != FrontPanelFaults{} && !(p.vendor_extensions && p.front_panel)) {
+      panel.Fail(f.stuck_button != 0 ? "stuck_button" : "dead_lcd",
+                 "the machine has no front panel (vendor.front_panel)");
+    }
   });
+  s.Table("clock_select", [&](Section& clock) {
+    ClockSelectFaults& f = p.clock_select_faults;
+    clock.Flag("stuck_standard", f.stuck_standard);
+    if (f.stuck_standard && !p.speed_selectable) {
+      clock.Fail("stuck_standard",
+                 "the machine has one speed only (vendor.speed_selectable = false)");
+    }
+  });
+  s.Table("coprocessor", [&](Section& c) { ReadCoprocessorFaults(c, p); });
 }
 
 void ReadMemory(Section& s, Profile& p) {
@@ -562,11 +743,41 @@ void ReadSerial(Section& s, SerialPortProfile& port) {
   }
 }
 
+// A printer adapter's interrupt jumper offers these two lines.
+constexpr uint8_t kParallelIrq278 = 5;
+constexpr uint8_t kParallelIrqOthers = 7;
+
+void ReadParallelFaults(Section& s, ParallelPortFaults& f) {
+  s.Integer("data_stuck_high", f.data_stuck_high, 0, 0xFF, Radix::kHex)
+      .Integer("data_stuck_low", f.data_stuck_low, 0, 0xFF, Radix::kHex)
+      .Integer("control_stuck_high", f.control_stuck_high, 0, ParallelPort::kControlBits,
+               Radix::kHex)
+      .Integer("control_stuck_low", f.control_stuck_low, 0, ParallelPort::kControlBits,
+               Radix::kHex)
+      .Flag("irq_not_wired", f.irq_not_wired);
+  // A line cannot be shorted to both rails; saying so is a mistake in the file.
+  if ((f.data_stuck_high & f.data_stuck_low) != 0) {
+    s.Fail("data_stuck_low", fmt::format("bits 0x{:X} are also in data_stuck_high",
+                                         f.data_stuck_high & f.data_stuck_low));
+  }
+  if ((f.control_stuck_high & f.control_stuck_low) != 0) {
+    s.Fail("control_stuck_low", fmt::format("bits 0x{:X} are also in control_stuck_high",
+                                            f.control_stuck_high & f.control_stuck_low));
+  }
+}
+
 void ReadParallel(Section& s, ParallelPortProfile& port) {
-  s.Integer("base", port.base, 0, 0xFFFF, Radix::kHex).Flag("loopback", port.loopback);
+  s.Integer("base", port.base, 0, 0xFFFF, Radix::kHex);
   if (port.base != 0x3BC && port.base != 0x378 && port.base != 0x278) {
     s.Fail("base", fmt::format("must be 0x3BC, 0x378 or 0x278, got 0x{:X}", port.base));
   }
+  int64_t irq = port.base == 0x278 ? kParallelIrq278 : kParallelIrqOthers;
+  s.Integer("irq", irq, INT64_MIN, INT64_MAX).Flag("loopback", port.loopback);
+  if (irq != kParallelIrq278 && irq != kParallelIrqOthers) {
+    s.Fail("irq", fmt::format("must be 5 or 7, got {}", irq));
+  }
+  port.irq = static_cast<uint8_t>(irq);
+  s.Table("faults", [&](Section& f) { ReadParallelFaults(f, port.faults); });
 }
 
 struct PortRange {
@@ -592,6 +803,17 @@ void CheckPortsApart(std::string_view source, const Profile& p) {
       if (a.base < b.base + b.count && b.base < a.base + a.count) {
         throw ProfileError(fmt::format("{}: {}: 0x{:X} overlaps {} (0x{:X})", OneLine(source),
                                        a.key, a.base, b.key, b.base));
+      }
+    }
+  }
+  // A UART holds its interrupt line up until it is served; a printer port's
+  // pulses on the same line would be lost under it. Printer ports may share
+  // a line with each other, as the AT's 3BCh and 378h both have IRQ 7.
+  for (size_t i = 0; i < p.parallel.size(); ++i) {
+    for (size_t j = 0; j < p.serial.size(); ++j) {
+      if (p.parallel[i].irq == p.serial[j].irq) {
+        throw ProfileError(fmt::format("{}: parallel[{}].irq: {} is the line of serial[{}]",
+                                       OneLine(source), i, p.parallel[i].irq, j));
       }
     }
   }
@@ -649,6 +871,20 @@ void ReadProfile(Section& top, Profile& p) {
 }
 
 }  // namespace
+
+bool HasSpeedCode(const Profile& p, bool high) {
+  if (p.speed_codes == kNoSpeedCodes) return false;
+  const uint8_t code = high ? p.speed_codes >> 4 : p.speed_codes & 0x0F;
+  return code < std::size(kProcessorClocksMhz);
+}
+
+double ProcessorMhz(const Profile& p, bool high) {
+  if (HasSpeedCode(p, high)) {
+    return kProcessorClocksMhz[high ? p.speed_codes >> 4 : p.speed_codes & 0x0F];
+  }
+  const std::optional<double>& given = high ? p.high_mhz : p.standard_mhz;
+  return given.value_or(high ? kHighMhzWithoutCode : kStandardMhzWithoutCode);
+}
 
 std::string_view DefaultProfileText() { return kDefaultProfileText; }
 

@@ -9,6 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/core/memory_bus.h"
+#include "machine/devices/clock_select.h"
+#include "machine/devices/front_panel.h"
+#include "machine/devices/i80287.h"
+#include "machine/devices/i8042_faults.h"
+#include "machine/devices/mc146818.h"
+#include "machine/devices/parallel_port.h"
 #include "machine/disks/drive_faults.h"
 
 namespace machine {
@@ -28,7 +35,9 @@ struct SerialPortProfile {
 
 struct ParallelPortProfile {
   uint16_t base = 0x378;
+  uint8_t irq = 7;  // the AT's: 7 for 3BCh and 378h, 5 for 278h
   bool loopback = false;
+  ParallelPortFaults faults;  // [parallel.faults] after the port's entry
   friend bool operator==(const ParallelPortProfile&, const ParallelPortProfile&) = default;
 };
 
@@ -49,14 +58,6 @@ struct MultiportBoardProfile {
   friend bool operator==(const MultiportBoardProfile&, const MultiportBoardProfile&) = default;
 };
 
-// Faults of the real time clock for the diagnostics to find.
-struct RtcFaultsProfile {
-  bool stopped = false;          // the oscillator is dead: the time never moves
-  bool fast = false;             // the time base runs a quarter fast
-  bool alarm_not_wired = false;  // the alarm is flagged but never reaches IRQ 8
-  friend bool operator==(const RtcFaultsProfile&, const RtcFaultsProfile&) = default;
-};
-
 struct Profile {
   std::string name = "corvex-286";
   uint8_t model = 0xFC;  // the byte at F000:FFFEh
@@ -67,6 +68,10 @@ struct Profile {
   bool front_panel = true;
   bool speed_selectable = true;
   uint8_t speed_codes = 0x31;  // function 0405h: standard code low nibble, high code high nibble
+  // The processor clocks where the BIOS has no code for a speed; a speed
+  // with a code runs at the clock its code names (see ProcessorMhz).
+  std::optional<double> standard_mhz;
+  std::optional<double> high_mhz;
   bool speed_switch_enabled = true;
   bool start_high_speed = false;
   bool keyclick = true;                  // the BIOS can switch keyclick
@@ -92,14 +97,24 @@ struct Profile {
   uint8_t hard_disk_d = 0;
 
   std::vector<SerialPortProfile> serial = {{0x3F8, 4, true}, {0x2F8, 3, true}};
-  std::vector<ParallelPortProfile> parallel = {{0x378, true}};
+  std::vector<ParallelPortProfile> parallel = {{0x378, 7, true, {}}};
   std::vector<MultiportBoardProfile> multiport;
 
   // Where the real time clock starts in a headless run: "YYYY-MM-DD HH:MM:SS".
   std::string rtc_start = "1987-10-06 09:00:00";
 
   // [faults.rtc]
-  RtcFaultsProfile rtc_faults;
+  Mc146818::Faults rtc_faults;
+  // [[faults.memory]]
+  MemoryFaults memory_faults;
+  // [faults.kbc]
+  I8042Faults kbc_faults;
+  // [faults.front_panel]
+  FrontPanelFaults front_panel_faults;
+  // [faults.clock_select]
+  ClockSelectFaults clock_select_faults;
+  // [faults.coprocessor]
+  I80287Faults coprocessor_faults;
   // [faults.fda], [faults.fdb], [faults.hdc], [faults.hdd]: the drives and their media.
   DriveFaults fda_faults;
   DriveFaults fdb_faults;
@@ -108,6 +123,13 @@ struct Profile {
 
   friend bool operator==(const Profile&, const Profile&) = default;
 };
+
+// Whether the BIOS of `p` has a speed code for its standard or high speed:
+// 0405h giving 05h has none at all, a code of 5 or above names no clock.
+bool HasSpeedCode(const Profile& p, bool high);
+// The processor clock in MHz at standard or high speed: the one the speed
+// code names, else the profile's, else 6 MHz standard and 10 MHz high.
+double ProcessorMhz(const Profile& p, bool high);
 
 // A profile that could not be read: one line naming the file, the key and the problem.
 struct ProfileError : std::runtime_error {

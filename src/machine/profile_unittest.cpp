@@ -55,7 +55,7 @@ TEST(ProfileTest, DefaultIsAHealthyCorvex) {
   EXPECT_EQ(p.serial[0], (SerialPortProfile{0x3F8, 4, true}));
   EXPECT_EQ(p.serial[1], (SerialPortProfile{0x2F8, 3, true}));
   ASSERT_EQ(p.parallel.size(), 1u);
-  EXPECT_EQ(p.parallel[0], (ParallelPortProfile{0x378, true}));
+  EXPECT_EQ(p.parallel[0], (ParallelPortProfile{0x378, 7, true, {}}));
   EXPECT_TRUE(p.multiport.empty());
 }
 
@@ -97,6 +97,20 @@ TEST(ProfileTest, EveryShippedProfileParsesToItsMachine) {
          p.speed_selectable = false;
        }},
       {"keyclick-stuck.toml", [](Profile& p) { p.keyclick_follows_bios_bit = false; }},
+      {"two-parallel-ports.toml",
+       [](Profile& p) { p.parallel = {{0x378, 7, true, {}}, {0x278, 5, true, {}}}; }},
+      {"no-ports.toml",
+       [](Profile& p) {
+         p.serial.clear();
+         p.parallel.clear();
+       }},
+      {"faulty-parallel-no-plug.toml", [](Profile& p) { p.parallel[0].loopback = false; }},
+      {"faulty-parallel-data-bit-stuck.toml",
+       [](Profile& p) { p.parallel[0].faults.data_stuck_low = 0x01; }},
+      {"faulty-parallel-control-bit-stuck.toml",
+       [](Profile& p) { p.parallel[0].faults.control_stuck_low = 0x02; }},
+      {"faulty-parallel-irq-not-wired.toml",
+       [](Profile& p) { p.parallel[0].faults.irq_not_wired = true; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -123,12 +137,13 @@ TEST(ProfileTest, PortListsReplaceTheDefaultOnes) {
       "[[parallel]]\nbase = 0x3BC\n[[parallel]]\nbase = 0x278\nloopback = true\n"
       "[[multiport]]\nbank = 13\n",
       "t");
-  // An entry's missing keys take the entry defaults: no loopback plug.
+  // An entry's missing keys take the entry defaults: no loopback plug, the
+  // AT's interrupt line for the base.
   ASSERT_EQ(p.serial.size(), 1u);
   EXPECT_EQ(p.serial[0], (SerialPortProfile{0x2F8, 3, false}));
   ASSERT_EQ(p.parallel.size(), 2u);
-  EXPECT_EQ(p.parallel[0], (ParallelPortProfile{0x3BC, false}));
-  EXPECT_EQ(p.parallel[1], (ParallelPortProfile{0x278, true}));
+  EXPECT_EQ(p.parallel[0], (ParallelPortProfile{0x3BC, 7, false, {}}));
+  EXPECT_EQ(p.parallel[1], (ParallelPortProfile{0x278, 5, true, {}}));
   ASSERT_EQ(p.multiport.size(), 1u);
   EXPECT_EQ(p.multiport[0].bank, 13);
 
@@ -175,6 +190,18 @@ TEST(ProfileTest, BadValuesNameTheFileTheKeyAndTheProblem) {
        "test.toml: vendor.console: must be one of \"keyboard\", \"terminal\", got \"serial\""},
       {"[vendor]\nspeed_codes = 0x100\n",
        "test.toml: vendor.speed_codes: must be 0x0 to 0xFF, got 0x100"},
+      {"[vendor]\nspeed_codes = 0x05\nhigh_mhz = 12\n",
+       "test.toml: vendor.high_mhz: must be 6, 8, 10, 12.5 or 16, got 12"},
+      {"[vendor]\nspeed_codes = 0x05\nstandard_mhz = \"6\"\n",
+       "test.toml: vendor.standard_mhz: expected a number, got a string"},
+      {"[vendor]\nspeed_codes = 0x05\nstandard_mhz = nan\n",
+       "test.toml: vendor.standard_mhz: must be 6, 8, 10, 12.5 or 16, got nan"},
+      {"[vendor]\nstandard_mhz = 8\n",
+       "test.toml: vendor.standard_mhz: the speed code (vendor.speed_codes = 0x31) names the "
+       "standard clock; give it only for a BIOS without a code for it"},
+      {"[vendor]\nspeed_codes = 0x71\nstandard_mhz = 6\n",
+       "test.toml: vendor.standard_mhz: the speed code (vendor.speed_codes = 0x71) names the "
+       "standard clock; give it only for a BIOS without a code for it"},
       {"[memory]\nbase_kb = 32\n", "test.toml: memory.base_kb: must be 64 to 640, got 32"},
       {"[memory]\nbase_kb = 641\n", "test.toml: memory.base_kb: must be 64 to 640, got 641"},
       {"[memory]\nextended_kb = 15361\n",
@@ -217,6 +244,14 @@ TEST(ProfileTest, BadValuesNameTheFileTheKeyAndTheProblem) {
        "test.toml: parallel[0].base: must be 0x3BC, 0x378 or 0x278, got 0x3BD"},
       {"[[parallel]]\n[[parallel]]\n[[parallel]]\n[[parallel]]\n",
        "test.toml: parallel: at most 3 entries, got 4"},
+      {"[[parallel]]\nirq = 6\n", "test.toml: parallel[0].irq: must be 5 or 7, got 6"},
+      {"[[parallel]]\nirq = 300\n", "test.toml: parallel[0].irq: must be 5 or 7, got 300"},
+      {"[[parallel]]\nirq = \"7\"\n",
+       "test.toml: parallel[0].irq: expected an integer, got a string"},
+      {"[[serial]]\nbase = 0x3F8\nirq = 7\n",
+       "test.toml: parallel[0].irq: 7 is the line of serial[0]"},
+      {"[[parallel]]\nbase = 0x278\n[[serial]]\nirq = 5\n",
+       "test.toml: parallel[0].irq: 5 is the line of serial[0]"},
       {"[[multiport]]\nbank = 256\n",
        "test.toml: multiport[0].bank: must be 0x1 to 0xFF, got 0x100"},
       {"[[multiport]]\nbank = 0\n", "test.toml: multiport[0].bank: must be 0x1 to 0xFF, got 0x0"},

@@ -6,11 +6,7 @@ int RunProgram(Machine& machine, const Program& program) {
   for (;;) {
     try {
       machine.PowerOn();
-      if (auto at = machine.TakeResumePoint()) {
-        machine.Resume(*at);
-      } else {
-        program(machine);
-      }
+      program(machine);
       // A program that simply returns has ended as DOS would end it.
       machine.PowerDown();
       return 0;

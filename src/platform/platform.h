@@ -170,8 +170,67 @@ class Cpu {
   virtual void Spin(uint32_t iterations, uint32_t cycles_per_iteration = 15) = 0;
   // The program is waiting for something from outside and has nothing else to do.
   virtual void Idle() = 0;
-  // Far jump to the processor reset entry FFFF:0000.
-  [[noreturn]] virtual void ResetProcessor() = 0;
+  // HLT: the processor stops until it takes an interrupt (with interrupts
+  // enabled), an NMI or a reset. With interrupts disabled and no reset on
+  // its way the machine hangs (and is switched off).
+  virtual void Halt() = 0;
+  // Far jump to the processor reset entry FFFF:0000. Returns only when the
+  // program had asked to go on through the pointer at 0040:0067h (CMOS
+  // shutdown code 05h or 0Ah): the routine there has run by then, and the
+  // program goes on after this call. Any other shutdown code restarts the
+  // machine through POST and does not return.
+  virtual void ResetProcessor() = 0;
+
+  // ---- Protected mode, as an 80286 program uses it to reach memory above
+  // 1 MB: a descriptor table, the PE bit, one string move, and the reset
+  // that is the only way back. Exceptions go through the interrupt
+  // descriptor table to the handlers (from InstallHandler) its gates lead
+  // to; a call whose instruction faulted returns false once the handler has
+  // run, the instruction left undone from the faulting element on.
+  static constexpr uint16_t kMswProtectionEnable = 0x0001;  // PE bit of the machine status word
+
+  // LGDT operand / LIDT operand (in real mode): the six bytes at `operand`
+  // are the table's limit word, its 24-bit base, and a byte the 80286 ignores.
+  virtual void LoadGdt(FarPtr operand) = 0;  // LGDT
+  virtual void LoadIdt(FarPtr operand) = 0;  // LIDT
+  // LMSW: setting PE enters protected mode; the 80286 cannot clear it again.
+  virtual void LoadMsw(uint16_t msw) = 0;    // LMSW
+  virtual uint16_t StoreMsw() = 0;           // SMSW
+  // JMP FAR selector:next instruction, as after LMSW: loads CS through the
+  // descriptor `selector` names (it must be present code) and flushes the
+  // prefetch queue; the program goes on after this call.
+  virtual bool JumpFar(uint16_t selector) = 0;
+  // MOV DS, source.segment / MOV ES, target.segment; SI, DI = the offsets;
+  // CX = count; CLD; then the REP MOVS. In protected mode the segments are
+  // selectors: loading them checks the descriptors (present, a data or
+  // readable segment), every element is checked against the limits and the
+  // target must be writable.
+  virtual bool RepMovsb(FarPtr source, FarPtr target, uint16_t count) = 0;  // REP MOVSB
+  virtual bool RepMovsw(FarPtr source, FarPtr target, uint16_t count) = 0;  // REP MOVSW
+  // 66h REP MOVSD: an 80386 instruction; invalid opcode (exception 6) on the 80286.
+  virtual bool RepMovsd(FarPtr source, FarPtr target, uint16_t count) = 0;
+};
+
+// The numeric coprocessor's instructions (the processor's ESC opcodes) and
+// WAIT. Memory operands are the caller's words. The processor waits while the
+// coprocessor is busy before every instruction except the FN forms, taking
+// interrupts meanwhile. On a machine without a coprocessor nothing answers:
+// the stores leave the word as it was, the loads go nowhere and WAIT does not
+// wait.
+class Coprocessor {
+ public:
+  virtual ~Coprocessor() = default;
+  virtual void Fninit() = 0;                // FNINIT
+  virtual void Fnstcw(uint16_t* word) = 0;  // FNSTCW m16
+  virtual void Fldcw(uint16_t word) = 0;    // FLDCW m16
+  virtual void Fnstsw(uint16_t* word) = 0;  // FNSTSW m16
+  virtual void Fild(int16_t value) = 0;     // FILD m16int
+  virtual void Fist(int16_t* value) = 0;    // FIST m16int
+  virtual void Fistp(int16_t* value) = 0;   // FISTP m16int
+  virtual void Fsqrt() = 0;                 // FSQRT
+  virtual void FmulSt0(uint8_t i) = 0;      // FMUL ST(0), ST(i)
+  virtual void FdivSti(uint8_t i) = 0;      // FDIV ST(i), ST(0)
+  virtual void Fwait() = 0;                 // WAIT (FWAIT)
 };
 
 // Everything together: what the utility is given at start.
@@ -186,6 +245,7 @@ class Platform {
   virtual Io& io() = 0;
   virtual Memory& memory() = 0;
   virtual Cpu& cpu() = 0;
+  virtual Coprocessor& coprocessor() = 0;
 };
 
 }  // namespace platform

@@ -1,18 +1,15 @@
-// Register access to the battery-backed CMOS RAM of the real time clock,
-// through index port 70h and data port 71h. NMI stays enabled.
+// The setup record's registers in the CMOS RAM above the clock, and the
+// power-on self test's diagnostic bits it reads. Access to the RAM and the
+// clock's own registers are the console's (console/cmos.h).
 #pragma once
 
 #include <cstdint>
 
+#include "console/cmos.h"
+
 namespace fdu {
 
 // The CMOS registers the setup record reads or writes.
-inline constexpr uint8_t kCmosStatusA = 0x0A;
-inline constexpr uint8_t kCmosStatusB = 0x0B;
-inline constexpr uint8_t kCmosStatusC = 0x0C;
-inline constexpr uint8_t kCmosStatusD = 0x0D;
-inline constexpr uint8_t kCmosDiagnostic = 0x0E;  // set by the power-on self test
-inline constexpr uint8_t kCmosShutdown = 0x0F;
 inline constexpr uint8_t kCmosDisketteTypes = 0x10;  // A high nibble, B low nibble
 inline constexpr uint8_t kCmosHardDiskTypes = 0x12;  // C high nibble, D low nibble
 inline constexpr uint8_t kCmosEquipment = 0x14;
@@ -33,18 +30,5 @@ inline constexpr uint8_t kDiagClockLostPower = 0x80;
 inline constexpr uint8_t kDiagChecksumBad = 0x40;
 inline constexpr uint8_t kDiagConfigInvalid = kDiagClockLostPower | kDiagChecksumBad;
 inline constexpr uint8_t kDiagMemorySizeDiffers = 0x10;
-
-// Values ResetRtcStatus leaves in status registers A and B: 32.768 kHz time
-// base with 1024 Hz periodic rate; 24-hour BCD, no interrupts, no daylight saving.
-inline constexpr uint8_t kRtcStatusADefault = 0x26;
-inline constexpr uint8_t kRtcStatusBDefault = 0x02;
-
-// Index to port 70h (bit 7 clear), the 10-pass recovery loop, then port 71h.
-uint8_t CmosRead(uint8_t cmos_register);
-void CmosWrite(uint8_t cmos_register, uint8_t value);
-
-// Status A = 26h, B = 02h, reads C and D (discarded; reading C clears its
-// flags), diagnostic byte 0Eh = 00h, in this order.
-void ResetRtcStatus();
 
 }  // namespace fdu

@@ -2,24 +2,21 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <utility>
 #include <vector>
 
 #include "console/pc.h"
 #include "console/startup_facts.h"
-#include "frontend/headless/test_fixture.h"
 #include "setup/cmos.h"
 #include "setup/setup_clock.h"
 #include "setup/setup_config.h"
-#include "setup/testing/machine_run.h"
+#include "testing/fresh_run.h"
+#include "testing/machine_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::RunOnMachine;
 using Registers = std::vector<std::pair<uint8_t, uint8_t>>;
 
 void WriteCmos(const Registers& registers) {
@@ -83,7 +80,7 @@ TEST(BuildCmosImageTest, PacksTheRecordIntoTheRegisters) {
   };
   for (const BuildCase& k : cases) {
     SCOPED_TRACE(k.name);
-    ResetSetupRecord();
+    const testing::FreshRun run;
     SetupImage()[0x11 - kCmosImageFirst] = 0x5A;  // not interpreted: kept as read
     SetupImage()[0x13 - kCmosImageFirst] = 0xA5;
     SetupConfig& config = Config();
@@ -114,8 +111,8 @@ TEST(BuildCmosImageTest, PacksTheRecordIntoTheRegisters) {
 }
 
 TEST(CmosAccessTest, ResetRtcStatusLeavesTheStatusRegistersAsTheClockNeedsThem) {
-  frontend::ScriptFixture fixture;
-  RunOnMachine(fixture, [](int) {
+  testing::MachineFixture fixture;
+  fixture.RunCode([](int) {
     WriteCmos({{kCmosStatusA, 0x2F}, {kCmosStatusB, 0x72}, {kCmosDiagnostic, 0xF0}});
     ResetRtcStatus();
     EXPECT_EQ(CmosRead(kCmosStatusA) & 0x7F, 0x26);  // bit 7 is the chip's update flag
@@ -248,10 +245,10 @@ TEST(ReadCmosConfigTest, DecodesTheRegistersOrFallsBackToTheDefaults) {
        true,
        false},
   };
-  frontend::ScriptFixture fixture;
+  testing::MachineFixture fixture;
   for (const ReadCase& k : cases) {
     SCOPED_TRACE(k.name);
-    RunOnMachine(fixture, [&](int) {
+    fixture.RunCode([&](int) {
       WriteCmos(k.cmos);
       Config().BaseMemoryKb = 123;  // memory sizes are never taken from CMOS
       ReadCmosConfig();
@@ -273,8 +270,8 @@ TEST(ReadCmosConfigTest, DecodesTheRegistersOrFallsBackToTheDefaults) {
 }
 
 TEST(ReadCmosConfigTest, KeepsTheUninterpretedBytesForTheNextSave) {
-  frontend::ScriptFixture fixture;
-  RunOnMachine(fixture, [](int) {
+  testing::MachineFixture fixture;
+  fixture.RunCode([](int) {
     WriteCmos({{0x11, 0x5A}, {0x13, 0xC3}, {0x1B, 0x77}, {0x2D, 0x88}, {0x0E, 0x00}});
     ReadCmosConfig();
     EXPECT_EQ(SetupImage()[0x11 - kCmosImageFirst], 0x5A);
@@ -299,8 +296,8 @@ TEST(LoadDefaultConfigTest, ChoosesTheDisplayFromTheMachine) {
   };
   for (const DefaultCase& k : cases) {
     SCOPED_TRACE(k.profile);
-    frontend::ScriptFixture fixture(k.profile);
-    RunOnMachine(fixture, [&](int) {
+    testing::MachineFixture fixture(k.profile);
+    fixture.RunCode([&](int) {
       SetupConfig& config = Config();
       config.BaseMemoryKb = 512;
       config.ExpansionMemoryKb = 777;
@@ -332,8 +329,8 @@ TEST(LoadDefaultConfigTest, ChoosesTheDisplayFromTheMachine) {
 }
 
 TEST(InitSetupConfigTest, TakesTheMemorySizesFromTheBios) {
-  frontend::ScriptFixture fixture("[memory]\nbase_kb = 512\nextended_kb = 2560\n");
-  RunOnMachine(fixture, [](int) {
+  testing::MachineFixture fixture("[memory]\nbase_kb = 512\nextended_kb = 2560\n");
+  fixture.RunCode([](int) {
     // A new machine: its battery was never connected, so the defaults show.
     InitSetupConfig();
     EXPECT_EQ(Config().BaseMemoryKb, 512);
@@ -411,10 +408,10 @@ TEST(LoadSetupClockTest, TakesTheRtcWhenInRangeElseDos) {
        4,
        25},
   };
-  frontend::ScriptFixture fixture;
+  testing::MachineFixture fixture;
   for (const ClockCase& k : cases) {
     SCOPED_TRACE(k.name);
-    RunOnMachine(fixture, [&](int) {
+    fixture.RunCode([&](int) {
       // Freeze the clock while it is set, as the BIOS does.
       CmosWrite(kCmosStatusB, 0x82);
       WriteCmos(k.clock);
@@ -447,8 +444,8 @@ TEST(LoadSetupClockTest, TakesTheRtcWhenInRangeElseDos) {
 }
 
 TEST(LoadSetupClockTest, AnInvalidCmosMeansTheDosClock) {
-  frontend::ScriptFixture fixture;
-  RunOnMachine(fixture, [](int) {
+  testing::MachineFixture fixture;
+  fixture.RunCode([](int) {
     // A clock that says 1991 is not believed when the CMOS lost its power.
     CmosWrite(kCmosStatusB, 0x82);
     WriteCmos({{0x09, 0x91}, {0x04, 0x17}});
@@ -493,10 +490,10 @@ TEST(ConfigDiffersFromCmosTest, FindsEveryKindOfUnsavedChange) {
       {"memory message only", [] { CmosWrite(kCmosDiagnostic, 0x10); }, false},
       {"checksum bytes are not compared", [] { CmosWrite(0x2E, 0xAA); }, false},
   };
-  frontend::ScriptFixture fixture;
+  testing::MachineFixture fixture;
   for (const DiffersCase& k : cases) {
     SCOPED_TRACE(k.name);
-    RunOnMachine(fixture, [&](int) {
+    fixture.RunCode([&](int) {
       SetupConfig config = kSaved;
       config.BaseMemoryKb = Pc().bios().BaseMemoryKb();
       config.ExpansionMemoryKb = Pc().bios().ExtendedMemoryKb();
@@ -509,18 +506,10 @@ TEST(ConfigDiffersFromCmosTest, FindsEveryKindOfUnsavedChange) {
   }
 }
 
-std::array<uint8_t, 64> ReadCmosFile(const std::string& dir) {
-  std::array<uint8_t, 64> bytes{};
-  std::ifstream in(std::filesystem::path(dir) / "cmos.bin", std::ios::binary);
-  in.read(reinterpret_cast<char*>(bytes.data()), bytes.size());
-  EXPECT_EQ(in.gcount(), 64);
-  return bytes;
-}
-
 TEST(SaveConfigAndRebootTest, SavesRestartsAndReadsBackTheSameRecord) {
-  frontend::ScriptFixture fixture("[memory]\nbase_kb = 640\nextended_kb = 1536\n");
+  testing::MachineFixture fixture("[memory]\nbase_kb = 640\nextended_kb = 1536\n");
   int starts = 0;
-  RunOnMachine(fixture, [&](int start) {
+  const testing::RunResult result = fixture.RunCode([&](int start) {
     starts = start + 1;
     if (start == 0) {
       // A new machine: CMOS lost its power; leftovers in the machine bytes.
@@ -565,7 +554,7 @@ TEST(SaveConfigAndRebootTest, SavesRestartsAndReadsBackTheSameRecord) {
   });
   EXPECT_EQ(starts, 2);
 
-  const std::array<uint8_t, 64> cmos = ReadCmosFile(fixture.state_dir());
+  const std::array<uint8_t, 64>& cmos = result.cmos;
   const std::array<uint8_t, 11> expected = {
       0x30,        // 10h: A = 720 KB, B none
       0x00,        // 11h: never read, as the CMOS was invalid
@@ -598,8 +587,8 @@ TEST(SaveConfigAndRebootTest, KeepsTheMachineBytesOfAValidConfigurationAndPicksT
   };
   for (Case k : {Case{80, 0x19}, Case{79, 0x20}, Case{0, 0x20}, Case{99, 0x19}}) {
     SCOPED_TRACE(+k.year);
-    frontend::ScriptFixture fixture;
-    RunOnMachine(fixture, [&](int start) {
+    testing::MachineFixture fixture;
+    const testing::RunResult result = fixture.RunCode([&](int start) {
       if (start == 0) {
         SetupConfig config = kSaved;
         config.BaseMemoryKb = Pc().bios().BaseMemoryKb();
@@ -618,17 +607,17 @@ TEST(SaveConfigAndRebootTest, KeepsTheMachineBytesOfAValidConfigurationAndPicksT
       EXPECT_EQ(date.month_bcd, 0x06);
       EXPECT_EQ(date.day_bcd, 0x15);
     });
-    const std::array<uint8_t, 64> cmos = ReadCmosFile(fixture.state_dir());
+    const std::array<uint8_t, 64>& cmos = result.cmos;
     EXPECT_EQ(cmos[0x3D], 0x12);
     EXPECT_EQ(cmos[0x3E], 0x34);
   }
 }
 
 TEST(RegisterCmosRecordTest, HooksTheRecordIntoStartUp) {
-  RegisteredStartupHooks().init_setup_config = nullptr;
+  const testing::FreshRun run;
+  ASSERT_EQ(RegisteredStartupHooks().init_setup_config, nullptr);
   RegisterCmosRecord();
   EXPECT_EQ(RegisteredStartupHooks().init_setup_config, &InitSetupConfig);
-  RegisteredStartupHooks().init_setup_config = nullptr;
 }
 
 TEST(SetupTextsTest, EveryCodeHasAFullWidthText) {

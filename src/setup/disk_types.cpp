@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "console/pc.h"
+#include "console/program_run.h"
 #include "console/vendor_bios.h"
 
 namespace fdu {
@@ -164,8 +165,15 @@ std::array<uint8_t, kDiskParameterRecordSize> DiskParameterRecord::ToBytes() con
           Reserved};
 }
 
+namespace {
+// The record FindDiskType hands out, valid until its next call.
+struct FoundDiskType {
+  DiskParameterRecord record;
+};
+}  // namespace
+
 const DiskParameterRecord* FindDiskType(uint8_t type) {
-  static DiskParameterRecord found;
+  DiskParameterRecord& found = CurrentRun().Part<FoundDiskType>().record;
   // Asked every time: the answer belongs to the BIOS, not to the program.
   const platform::VendorResult vendor = VendorBiosServices(kVendorDiskTypeDirectory);
   const MemoryDirectory bios_directory(vendor.es_bx);

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "console/pc.h"
-#include "console/testing/console_fixture.h"
-#include "frontend/headless/test_fixture.h"
-#include "machine/profile.h"
-#include "setup/testing/machine_run.h"
+#include "testing/console_fixture.h"
+#include "testing/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -64,8 +63,8 @@ TEST(DiskTypeTableTest, BuiltInTableServesWhenTheBiosHasNoListOfItsOwn) {
   // the vendor extensions does not answer at all.
   for (const char* profile : {"", "[vendor]\nextensions = false\n"}) {
     SCOPED_TRACE(profile);
-    frontend::ScriptFixture fixture(profile);
-    testing::RunOnMachine(fixture, [](int) { ExpectBuiltInTable(); });
+    testing::MachineFixture fixture(profile);
+    fixture.RunCode([](int) { ExpectBuiltInTable(); });
   }
 }
 
@@ -111,26 +110,23 @@ TEST(DiskCapacityMbTest, CountsAllButTheLastCylinder) {
   }
 }
 
-machine::DiskTypeProfile Type(uint8_t type, uint16_t cylinders, uint8_t heads) {
-  machine::DiskTypeProfile t;
-  t.type = type;
-  t.cylinders = cylinders;
-  t.heads = heads;
-  t.precompensation = static_cast<uint16_t>(cylinders / 2);
-  t.landing_zone = static_cast<uint16_t>(cylinders + 1);
-  t.sectors = 26;
-  return t;
+// One [[vendor.disk_type]] table of the profile.
+std::string Type(int type, int cylinders, int heads) {
+  return "[[vendor.disk_type]]\ntype = " + std::to_string(type) +
+         "\ncylinders = " + std::to_string(cylinders) + "\nheads = " + std::to_string(heads) +
+         "\nprecompensation = " + std::to_string(cylinders / 2) +
+         "\nlanding_zone = " + std::to_string(cylinders + 1) + "\nsectors = 26\n";
 }
 
 TEST(DiskTypeTableTest, UsesTheBiosListWhenTheBiosHasOne) {
   // Runs 1-14 and 16-47: type 15 is missing.
-  machine::Profile profile = machine::DefaultProfile();
+  std::string profile;
   for (int t = 1; t <= 47; ++t) {
     if (t == 15) continue;
-    profile.vendor_disk_types.push_back(Type(
-        static_cast<uint8_t>(t), static_cast<uint16_t>(100 * t), static_cast<uint8_t>(t % 16 + 1)));
+    profile += Type(t, 100 * t, t % 16 + 1);
   }
-  testing::RunOnMachine(profile, [] {
+  testing::MachineFixture fixture(profile);
+  fixture.RunCode([](int) {
     const platform::VendorResult v = Pc().bios().Vendor(0x0407);
     ASSERT_NE(v.al(), 0x07);
     // The second run's entry points at type 16; type 40 lies 24 records on.

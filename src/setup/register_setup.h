@@ -6,7 +6,7 @@ namespace fdu {
 
 // Fills StartupHooks::configure_setup_fields and
 // MainMenuHandlers::system_setup, and registers the setup record's own
-// start-up hook. Call before Startup.
+// start-up hook, in the current run. Call before Startup.
 void RegisterSetupScreen();
 
 }  // namespace fdu

@@ -1,5 +1,6 @@
 #include "setup/setup_config.h"
 
+#include "console/program_run.h"
 #include "console/startup_facts.h"
 
 namespace fdu {
@@ -38,10 +39,7 @@ struct SetupRecord {
   SetupStatus status;
 };
 
-SetupRecord& Record() {
-  static SetupRecord record;
-  return record;
-}
+SetupRecord& Record() { return CurrentRun().Part<SetupRecord>(); }
 
 }  // namespace
 
@@ -54,8 +52,6 @@ std::string_view DisplayAdapterText(uint8_t code) { return kDisplayAdapterTexts[
 SetupConfig& Config() { return Record().config; }
 CmosImage& SetupImage() { return Record().image; }
 SetupStatus& SetupFlags() { return Record().status; }
-
-void ResetSetupRecord() { Record() = SetupRecord{}; }
 
 void RegisterCmosRecord() { RegisteredStartupHooks().init_setup_config = &InitSetupConfig; }
 

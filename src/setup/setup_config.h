@@ -85,8 +85,6 @@ struct SetupStatus {
 SetupConfig& Config();
 CmosImage& SetupImage();
 SetupStatus& SetupFlags();
-// Back to the zero state of program start (for a fresh run in one process).
-void ResetSetupRecord();
 
 // Start-up: memory sizes from the BIOS, then ReadCmosConfig.
 void InitSetupConfig();

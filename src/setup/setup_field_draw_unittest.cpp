@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "console/pc.h"
-#include "frontend/headless/test_fixture.h"
+#include "testing/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -35,9 +35,8 @@ TEST(SystemSpeedTextTest, NamesTheSpeedOrSaysWhichOneWithoutCodes) {
 }
 
 TEST(HardDiskTextTest, ShowsTheTypeAndItsGeometryOrNotInstalled) {
-  frontend::ScriptFixture fixture;
-  fixture.Run("", [&](platform::Platform& pc) {
-    BindPc(pc);
+  testing::MachineFixture fixture;
+  fixture.RunCode([&](int) {
     EXPECT_EQ(HardDiskTypeText(0), "  0");
     EXPECT_EQ(HardDiskTypeText(23), " 23");
     EXPECT_EQ(HardDiskTypeText(255), "255");

@@ -1,5 +1,6 @@
 #include "setup/setup_fields.h"
 
+#include "console/program_run.h"
 #include "setup/setup_field_draw.h"
 
 namespace fdu {
@@ -44,10 +45,7 @@ struct Form {
   uint8_t current = kFirstField;
 };
 
-Form& TheForm() {
-  static Form form;
-  return form;
-}
+Form& TheForm() { return CurrentRun().Part<Form>(); }
 
 NavigationTable& Table(Movement movement) {
   return TheForm().navigation[static_cast<size_t>(movement)];

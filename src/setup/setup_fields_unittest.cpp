@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "console/pc.h"
-#include "frontend/headless/test_fixture.h"
 #include "setup/setup_choices.h"
+#include "testing/fresh_run.h"
+#include "testing/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -30,6 +31,7 @@ const FieldSet kFieldSets[] = {
 };
 
 TEST(ConfigureSetupFieldsTest, ShowsTheOptionsEachMachineHas) {
+  const testing::FreshRun run;
   for (const FieldSet& set : kFieldSets) {
     SCOPED_TRACE(set.name);
     ConfigureSetupFields(set.front_panel, set.speed, set.keyclick);
@@ -70,6 +72,7 @@ struct MoveCase {
 };
 
 TEST(MovementTargetTest, FollowsTheTablesPastHiddenFields) {
+  const testing::FreshRun run;
   using M = Movement;
   const MoveCase cases[] = {
       {"panel and speed",
@@ -172,9 +175,8 @@ TEST(ChoiceTest, HardDiskTypesStepOverTypesWithoutARecord) {
   const Case cases[] = {
       {23, 22, 0}, {0, 23, 1}, {16, 14, 17}, {14, 13, 16}, {1, 0, 2}, {15, 14, 16}, {200, 23, 0},
   };
-  frontend::ScriptFixture fixture;
-  fixture.Run("", [&](platform::Platform& pc) {
-    BindPc(pc);
+  testing::MachineFixture fixture;
+  fixture.RunCode([&](int) {
     for (const Case& c : cases) {
       EXPECT_EQ(NextHardDiskType(c.from, Choice::kPrevious), c.prev) << int(c.from);
       EXPECT_EQ(NextHardDiskType(c.from, Choice::kNext), c.next) << int(c.from);

@@ -3,6 +3,7 @@
 #include "console/console_state.h"
 #include "console/key_footer.h"
 #include "console/pc.h"
+#include "console/program_run.h"
 #include "setup/setup_fields.h"
 #include "setup/setup_screen.h"
 
@@ -54,10 +55,7 @@ bool NextPage() {
 
 }  // namespace
 
-HelpState& SetupHelp() {
-  static HelpState state;
-  return state;
-}
+HelpState& SetupHelp() { return CurrentRun().Part<HelpState>(); }
 
 void DrawFieldHelpCaptions() {
   DrawCommonCaptions();

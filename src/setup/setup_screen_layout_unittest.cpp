@@ -9,9 +9,9 @@
 
 #include "console/console_state.h"
 #include "console/startup.h"
-#include "console/testing/layout_check.h"
-#include "frontend/headless/test_fixture.h"
 #include "setup/register_setup.h"
+#include "testing/layout_check.h"
+#include "testing/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -20,9 +20,9 @@ using testing::ExpectedText;
 using testing::ExpectTexts;
 using testing::KeyBarLabels;
 
-void RunSetupProgram(platform::Platform& pc) {
+void RunSetupProgram() {
   RegisterSetupScreen();
-  Startup(pc);
+  Startup();
 }
 
 // What every setup screen shows, whatever the machine has. A new machine's
@@ -139,11 +139,11 @@ const Variant kVariants[] = {
 TEST(SetupScreenLayoutTest, EachKindOfMachineShowsItsFieldsAtTheirPlaces) {
   for (const Variant& v : kVariants) {
     SCOPED_TRACE(v.name);
-    frontend::ScriptFixture fixture(v.profile);
+    testing::MachineFixture fixture(v.profile);
     fixture.set_attributes(true);
     const char* script = v.terminal ? "key A\nsnap setup\n" : "key F1\nsnap setup\n";
-    const frontend::RunResult run = fixture.Run(script, RunSetupProgram);
-    const frontend::Snapshot& setup = run.Snap("setup");
+    const testing::RunResult run = fixture.Run(script, RunSetupProgram);
+    const testing::Snapshot& setup = run.Snap("setup");
     ExpectTexts(setup, CommonTexts(v.terminal), *v.palette);
     ExpectTexts(setup, *v.options, *v.palette);
     EXPECT_EQ(setup.Field("cursor"), "hidden");

@@ -32,9 +32,20 @@ int NextValidType(int type) {
   return type;
 }
 
+// The capacity with its unit and the blanks before the cylinders. A
+// capacity of five digits (a BIOS list can describe drives of 10 GB and
+// more) would fill its field to the type's last digit and read as one
+// number with it ("6065535MB"); it moves one column right instead, into the
+// blanks before the cylinders, so a blank always keeps the columns apart.
+std::string CapacityField(uint16_t megabytes) {
+  constexpr uint16_t kFiveDigits = 10000;
+  if (megabytes >= kFiveDigits) return " " + std::to_string(megabytes) + "MB ";
+  return DecimalField(megabytes) + "MB  ";
+}
+
 std::string TypeLine(int type) {
   const DiskParameterRecord record = *FindDiskType(static_cast<uint8_t>(type));
-  return DecimalField(static_cast<uint16_t>(type)) + DecimalField(DiskCapacityMb(record)) + "MB  " +
+  return DecimalField(static_cast<uint16_t>(type)) + CapacityField(DiskCapacityMb(record)) +
          DecimalField(record.Cylinders) + DecimalField(record.Heads) + "   " +
          DecimalField(record.PrecompCylinder);
 }

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "console/print.h"
+#include "console/program_run.h"
 #include "setup/disk_types.h"
 #include "setup/setup_config.h"
 
@@ -102,10 +103,7 @@ std::optional<Triple> ScanTriple(std::span<const uint8_t> text, uint8_t sep_a, u
 
 }  // namespace
 
-TypedEntry& Typed() {
-  static TypedEntry entry;
-  return entry;
-}
+TypedEntry& Typed() { return CurrentRun().Part<TypedEntry>(); }
 
 void StartTyping() {
   SetupFlags().Typing = true;

@@ -9,9 +9,10 @@
 #include "console/console_state.h"
 #include "console/pc.h"
 #include "console/print.h"
-#include "frontend/headless/test_fixture.h"
 #include "setup/setup_clock_tick.h"
 #include "setup/setup_config.h"
+#include "testing/fresh_run.h"
+#include "testing/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -20,16 +21,10 @@ std::span<const uint8_t> Bytes(const std::string& text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
-// Runs `body` as the program on a fresh machine, with the setup record and
-// the console as start-up would find them.
+// Runs `body` in a run of its own on a fresh machine.
 void OnMachine(const std::function<void()>& body) {
-  frontend::ScriptFixture fixture;
-  fixture.Run("", [&](platform::Platform& pc) {
-    BindPc(pc);
-    Console() = ConsoleState{};
-    ResetSetupRecord();
-    body();
-  });
+  testing::MachineFixture fixture;
+  fixture.RunCode([&](int) { body(); });
 }
 
 // The message line as the screen shows it, from column 2, blanks trimmed.
@@ -191,6 +186,7 @@ TEST(CommitDriveTypeTest, TakesZeroOrATypeWithARecord) {
 }
 
 TEST(SetupClockTest, OneSecondRollsOverIntoTheNextDayMonthAndYear) {
+  const testing::FreshRun run;
   struct Case {
     uint8_t from[6];  // year, month, day, hours, minutes, seconds
     uint8_t to[6];

@@ -4,13 +4,12 @@
 
 #include <string>
 
-#include "systest/testing/fake_tests.h"
-#include "systest/testing/systest_run.h"
+#include "testing/fake_tests.h"
+#include "testing/systest_run.h"
 
 namespace fdu {
 namespace {
 
-using testing::Fakes;
 using testing::FakeTestProgram;
 
 // Entry 1 on (it counts an error, so the run offers the error display),
@@ -20,13 +19,16 @@ constexpr std::string_view kRunAndShowErrors =
 
 class ErrorDisplayTest : public ::testing::Test {
  protected:
+  testing::FakeState fakes_;
+
+  // Fresh stand-ins for each test, and for each case of a table.
   void SetUp() override {
-    Fakes() = {};
-    Fakes().behaviour[1].present = true;
-    Fakes().behaviour[1].count_error = true;
+    fakes_ = testing::FakeState{};
+    fakes_.behaviour[1].present = true;
+    fakes_.behaviour[1].count_error = true;
   }
-  frontend::RunResult Run(std::string_view script) {
-    return testing::RunOnProfile(testing::ProfileFrom(""), script, FakeTestProgram, true);
+  testing::RunResult Run(std::string_view script) {
+    return testing::RunOnProfile("", script, FakeTestProgram(fakes_), true);
   }
 };
 
@@ -35,13 +37,13 @@ std::string Line(const std::string& count, int n) {
 }
 
 TEST_F(ErrorDisplayTest, FourteenLinesBreakAfterThirteenAndCountsFillFiveColumns) {
-  Fakes().behaviour[8].present = true;  // listed although it is off
-  Fakes().behaviour[8].list_always = true;
-  Fakes().behaviour[8].list_counts = {1, 65535, 0, 7, 10, 100, 1000, 10000, 2, 3, 4, 5, 6, 14};
-  const frontend::RunResult run = Run(std::string(kRunAndShowErrors) +
+  fakes_.behaviour[8].present = true;  // listed although it is off
+  fakes_.behaviour[8].list_always = true;
+  fakes_.behaviour[8].list_counts = {1, 65535, 0, 7, 10, 100, 1000, 10000, 2, 3, 4, 5, 6, 14};
+  const testing::RunResult run = Run(std::string(kRunAndShowErrors) +
                                       "snap page1\nkey Space\nsnap page2\nkey Enter\n"
                                       "snap still\nkey Esc\nsnap menu\n");
-  const frontend::Snapshot& p1 = run.Snap("page1");
+  const testing::Snapshot& p1 = run.Snap("page1");
   EXPECT_EQ(p1.Text(1, 31, 20), " Error History File ");
   EXPECT_EQ(p1.Attribute(1, 32), 0x03);
   EXPECT_EQ(p1.Text(4, 1, 34), "║   ERROR COUNT       TEST MODULE ");
@@ -59,7 +61,7 @@ TEST_F(ErrorDisplayTest, FourteenLinesBreakAfterThirteenAndCountsFillFiveColumns
   EXPECT_EQ(p1.Text(19, 2, 78), std::string(78, ' '));
   EXPECT_EQ(p1.Text(22, 5, 57), "Press Any Key for Next Page of Errors" + std::string(20, ' '));
 
-  const frontend::Snapshot& p2 = run.Snap("page2");
+  const testing::Snapshot& p2 = run.Snap("page2");
   EXPECT_EQ(p2.Text(1, 31, 20), " Error History File ");
   EXPECT_EQ(p2.Text(4, 5, 29), "ERROR COUNT       TEST MODULE");
   EXPECT_EQ(p2.Text(6, 5, 25), Line("   14", 14));
@@ -89,20 +91,20 @@ TEST_F(ErrorDisplayTest, ListsOnlyTestsThatAreOnBesidesTheAlwaysListedOnes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    Fakes().behaviour[c.entry].present = true;
-    Fakes().behaviour[c.entry].list_always = c.list_always;
-    Fakes().behaviour[c.entry].list_counts = {3};
-    const frontend::RunResult run = Run(std::string(kRunAndShowErrors) + "snap e\n");
+    fakes_.behaviour[c.entry].present = true;
+    fakes_.behaviour[c.entry].list_always = c.list_always;
+    fakes_.behaviour[c.entry].list_counts = {3};
+    const testing::RunResult run = Run(std::string(kRunAndShowErrors) + "snap e\n");
     EXPECT_EQ(run.Snap("e").Text(6, 5, 24) == Line("    3", 1), c.listed);
-    EXPECT_EQ(Fakes().log.find("list" + std::to_string(c.entry)) != std::string::npos, c.listed);
+    EXPECT_EQ(fakes_.log.find("list" + std::to_string(c.entry)) != std::string::npos, c.listed);
   }
 }
 
 TEST_F(ErrorDisplayTest, HardDiskCountIsAlwaysListedLast) {
-  Fakes().behaviour[1].hard_disk_errors = 3;
-  Fakes().behaviour[1].list_counts = {2};
-  const frontend::RunResult run = Run(std::string(kRunAndShowErrors) + "snap e\n");
-  const frontend::Snapshot& e = run.Snap("e");
+  fakes_.behaviour[1].hard_disk_errors = 3;
+  fakes_.behaviour[1].list_counts = {2};
+  const testing::RunResult run = Run(std::string(kRunAndShowErrors) + "snap e\n");
+  const testing::Snapshot& e = run.Snap("e");
   EXPECT_EQ(e.Text(6, 5, 24), Line("    2", 1));
   EXPECT_EQ(e.Text(7, 5, 33), "    3             Hard Disk Test ");
 }
@@ -120,10 +122,10 @@ TEST_F(ErrorDisplayTest, NoErrorsAndOnlyEscLeaves) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    const frontend::RunResult run =
+    const testing::RunResult run =
         Run(c.keys + "snap e\nkey Enter\nkey Space\nkey Y\nsnap still\nkey Esc\nsnap back\n");
     for (const char* name : {"e", "still"}) {
-      const frontend::Snapshot& e = run.Snap(name);
+      const testing::Snapshot& e = run.Snap(name);
       EXPECT_EQ(e.Text(1, 31, 20), " Error History File ");
       EXPECT_EQ(e.Text(4, 5, 22), "No errors were found. ");
       EXPECT_EQ(e.Attribute(4, 5), 0x0F);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "console/program_run.h"
 #include "systest/equipment_check.h"
 
 namespace fdu {
@@ -19,10 +20,7 @@ struct ScanState {
   uint8_t bank = 0;  // where the last scan stopped
 };
 
-ScanState& Scan() {
-  static ScanState state;
-  return state;
-}
+ScanState& Scan() { return CurrentRun().Part<ScanState>(); }
 
 }  // namespace
 
@@ -51,7 +49,5 @@ void ScanMultiportBoards() {
   }
   scan.board_count = scan.table.count;
 }
-
-void ResetMultiportScan() { Scan() = ScanState{}; }
 
 }  // namespace fdu

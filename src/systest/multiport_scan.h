@@ -28,7 +28,4 @@ uint16_t& MultiportBoardCount();
 // has no room for it, and the test could not reach it.
 void ScanMultiportBoards();
 
-// Back to program start: empty table, scan from bank 01h.
-void ResetMultiportScan();
-
 }  // namespace fdu

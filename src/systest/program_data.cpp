@@ -9,6 +9,7 @@ constexpr uint16_t kPspParagraphs = 0x10;
 // The system test's variables start here in the data segment.
 constexpr uint16_t kBlockMoveTableOffset = 0x0100;
 constexpr uint16_t kBlockMoveBufferOffset = kBlockMoveTableOffset + kBlockMoveTableSize;
+constexpr uint16_t kLcdTextOffset = kBlockMoveBufferOffset + kBlockMoveBufferSize;
 }  // namespace
 
 platform::FarPtr ProgramDataSegmentStart() {
@@ -22,5 +23,7 @@ platform::FarPtr BlockMoveTableAddress() {
 platform::FarPtr BlockMoveBufferAddress() {
   return {ProgramDataSegmentStart().segment, kBlockMoveBufferOffset};
 }
+
+platform::FarPtr LcdTextAddress() { return {ProgramDataSegmentStart().segment, kLcdTextOffset}; }
 
 }  // namespace fdu

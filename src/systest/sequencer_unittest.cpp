@@ -4,13 +4,12 @@
 
 #include <string>
 
-#include "systest/testing/fake_tests.h"
-#include "systest/testing/systest_run.h"
+#include "testing/fake_tests.h"
+#include "testing/systest_run.h"
 
 namespace fdu {
 namespace {
 
-using testing::Fakes;
 using testing::FakeTestProgram;
 
 // Entry 1 (display) and entry 5 (parallel) on, then F5.
@@ -19,21 +18,24 @@ constexpr std::string_view kSelectAndRun =
 
 class SequencerTest : public ::testing::Test {
  protected:
+  testing::FakeState fakes_;
+
+  // Fresh stand-ins for each test, and for each case of a table.
   void SetUp() override {
-    Fakes() = {};
-    for (int entry : {1, 2, 5}) Fakes().behaviour[entry].present = true;
+    fakes_ = testing::FakeState{};
+    for (int entry : {1, 2, 5}) fakes_.behaviour[entry].present = true;
   }
-  frontend::RunResult Run(std::string_view script) {
-    return testing::RunOnProfile(testing::ProfileFrom(""), script, FakeTestProgram, true);
+  testing::RunResult Run(std::string_view script) {
+    return testing::RunOnProfile("", script, FakeTestProgram(fakes_), true);
   }
 };
 
 TEST_F(SequencerTest, ResetsThenRunsTheTestsThatAreOnInTheirOrder) {
-  Fakes().behaviour[1].busy_slices = 3;
-  const frontend::RunResult run = Run(std::string(kSelectAndRun) + "snap after\n");
-  EXPECT_EQ(Fakes().log, "reset1 reset5 run1 run5 ");
+  fakes_.behaviour[1].busy_slices = 3;
+  const testing::RunResult run = Run(std::string(kSelectAndRun) + "snap after\n");
+  EXPECT_EQ(fakes_.log, "reset1 reset5 run1 run5 ");
   // A clean run goes straight back to the menu, which keeps the selection.
-  const frontend::Snapshot& after = run.Snap("after");
+  const testing::Snapshot& after = run.Snap("after");
   EXPECT_EQ(after.Text(1, 32, 18), " System Test Menu ");
   EXPECT_EQ(after.Text(3, 27, 8), " Off    ");
   EXPECT_EQ(after.Text(6, 27, 8), " On     ");
@@ -42,13 +44,13 @@ TEST_F(SequencerTest, ResetsThenRunsTheTestsThatAreOnInTheirOrder) {
 }
 
 TEST_F(SequencerTest, ContinuousModeRepeatsThePassUntilEsc) {
-  Fakes().continuous = true;
-  Fakes().behaviour[1].busy_slices = 3;  // about half a second a pass at 6 MHz
-  const frontend::RunResult run =
+  fakes_.continuous = true;
+  fakes_.behaviour[1].busy_slices = 3;  // about half a second a pass at 6 MHz
+  const testing::RunResult run =
       Run(std::string(kSelectAndRun) + "wait 1500ms\nnow key Esc\nsnap after\n");
   // Reset once, then whole passes; the Esc typed while entry 1 was busy ends
   // the run at the poll after it, before entry 5.
-  const std::string& log = Fakes().log;
+  const std::string& log = fakes_.log;
   ASSERT_TRUE(log.starts_with("reset1 reset5 ")) << log;
   std::string passes = log.substr(14);
   int whole = 0;
@@ -80,11 +82,11 @@ TEST_F(SequencerTest, EscBetweenTestsEndsTheRunBeforeTheNextTest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    Fakes().behaviour[1].busy_slices = 10;
-    Fakes().behaviour[1].abort = c.during.empty();
-    const frontend::RunResult run = Run(std::string(kSelectAndRun) + c.during + "snap after\n");
-    EXPECT_EQ(Fakes().log, c.log);
-    const frontend::Snapshot& after = run.Snap("after");
+    fakes_.behaviour[1].busy_slices = 10;
+    fakes_.behaviour[1].abort = c.during.empty();
+    const testing::RunResult run = Run(std::string(kSelectAndRun) + c.during + "snap after\n");
+    EXPECT_EQ(fakes_.log, c.log);
+    const testing::Snapshot& after = run.Snap("after");
     EXPECT_EQ(after.Text(1, 32, 18), " System Test Menu ");
     EXPECT_EQ(after.Text(25, 2, static_cast<int>(c.message.size())), c.message);
     if (c.message.empty()) {
@@ -97,25 +99,26 @@ TEST_F(SequencerTest, AnExtendedKeyEndsOnePollWithoutStoppingTheRun) {
   // Entries 1, 2 and 5 on. F2 typed during entry 1, then Esc: the poll after
   // entry 1 stops at the extended key's 0, entry 2 runs, and the next poll
   // throws the scan code away and finds the Esc.
-  Fakes().behaviour[1].busy_slices = 10;
-  const frontend::RunResult run =
+  fakes_.behaviour[1].busy_slices = 10;
+  const testing::RunResult run =
       Run("key F2\nkey Y\nkey Down\nkey Space\nkey Down\nkey Space\nkey Home\nkey Right\n"
           "key Space\nkey F5\nwait 200ms\nnow key F2\nnow key Esc\nsnap after\n");
-  EXPECT_EQ(Fakes().log, "reset1 reset2 reset5 run1 run2 ");
+  EXPECT_EQ(fakes_.log, "reset1 reset2 reset5 run1 run2 ");
   EXPECT_EQ(run.Snap("after").Text(1, 32, 18), " System Test Menu ");
 }
 
 TEST_F(SequencerTest, CountersStartAtZeroAfterTheResets) {
   // Entry 5 is off: its count from an earlier run must not survive either.
-  Fakes().behaviour[1].count_error = true;
-  const frontend::RunResult run = Run(std::string(kSelectAndRun) +
+  fakes_.behaviour[1].count_error = true;
+  const testing::RunResult run = Run(std::string(kSelectAndRun) +
                                       "snap first\nkey N\nkey Home\nkey Right\nkey Space\nkey F5\n"
                                       "snap second\nkey N\nsnap menu\n");
   // One error per run, never the sum of two runs.
   EXPECT_EQ(run.Snap("first").Text(4, 5, 34), "Test complete - errors were found.");
   EXPECT_EQ(run.Snap("second").Text(4, 5, 34), "Test complete - errors were found.");
+  const testing::LookAt look(run);
   EXPECT_EQ(ErrorCounters().DisplayTestErrors, 1);
-  EXPECT_EQ(Fakes().log, "reset1 reset5 run1 run5 reset1 run1 ");
+  EXPECT_EQ(fakes_.log, "reset1 reset5 run1 run5 reset1 run1 ");
 }
 
 TEST_F(SequencerTest, ResultDialogAsksAndOnlyYesOrNoAnswers) {
@@ -136,10 +139,10 @@ TEST_F(SequencerTest, ResultDialogAsksAndOnlyYesOrNoAnswers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    Fakes().behaviour[5].count_error = true;
-    const frontend::RunResult run =
+    fakes_.behaviour[5].count_error = true;
+    const testing::RunResult run =
         Run(std::string(kSelectAndRun) + "snap dialog\n" + c.keys + "snap after\n");
-    const frontend::Snapshot& dialog = run.Snap("dialog");
+    const testing::Snapshot& dialog = run.Snap("dialog");
     EXPECT_EQ(dialog.Text(1, 34, 13), " System Test ");
     EXPECT_EQ(dialog.Attribute(1, 35), 0x03);
     EXPECT_EQ(dialog.Text(4, 5, 34), "Test complete - errors were found.");

@@ -5,6 +5,7 @@
 #include "console/console_state.h"
 #include "console/pc.h"
 #include "console/print.h"
+#include "console/program_run.h"
 #include "console/text.h"
 
 namespace fdu {
@@ -21,10 +22,7 @@ struct ContractState {
   TestErrorCounters counters;
 };
 
-ContractState& State() {
-  static ContractState state;
-  return state;
-}
+ContractState& State() { return CurrentRun().Part<ContractState>(); }
 
 }  // namespace
 
@@ -73,15 +71,17 @@ void ShowTestFooter() {
   PrintText(kEscLine);
 }
 
-ComponentTestTable& ComponentTests() {
-  static ComponentTestTable table;
-  return table;
-}
+namespace {
+// The table as a part of the run of its own.
+struct RegisteredTests {
+  ComponentTestTable table;
+};
+}  // namespace
+
+ComponentTestTable& ComponentTests() { return CurrentRun().Part<RegisteredTests>().table; }
 
 void RegisterComponentTest(TestEntry entry, const ComponentTest& test) {
   if (entry < kTestCount) ComponentTests()[entry] = test;
 }
-
-void ResetTestContract() { State() = ContractState{}; }
 
 }  // namespace fdu

@@ -94,8 +94,4 @@ using ComponentTestTable = std::array<ComponentTest, kTestCount>;
 ComponentTestTable& ComponentTests();
 void RegisterComponentTest(TestEntry entry, const ComponentTest& test);
 
-// Everything back to program start: all tests off, single mode, no counts.
-// The table of registered tests is kept.
-void ResetTestContract();
-
 }  // namespace fdu

@@ -9,6 +9,7 @@
 #include "console/keys.h"
 #include "console/pc.h"
 #include "console/print.h"
+#include "console/program_run.h"
 #include "console/text.h"
 #include "systest/error_display.h"
 #include "systest/sequencer.h"
@@ -107,10 +108,7 @@ struct MenuState {
   uint8_t current = 0;
 };
 
-MenuState& Menu() {
-  static MenuState state;
-  return state;
-}
+MenuState& Menu() { return CurrentRun().Part<MenuState>(); }
 
 std::string_view ValueText(uint8_t entry) {
   if (entry >= kFirstTestModeEntry) {
@@ -229,6 +227,16 @@ void MarkTestEntries(bool lcd_panel, bool speed_switch_row15, bool speed_switch_
   menu.availability[kLcdPanelTestEntry] = lcd_panel ? 1 : 0;
   menu.availability[kSpeedSwitchTestEntry] = speed_switch_row15 ? 1 : 0;
   menu.availability[kSpeedCheckTestEntry] = speed_switch_row12 ? 1 : 0;
+  // The test-mode field goes where the machine leaves a row of the right
+  // column free, so that continuous testing, which the help page tells the
+  // user to choose there, can be reached: row 15 when there is no clock
+  // speed switch test of the front panel, else row 12 when neither the LCD
+  // panel test nor the speed check takes it. Row 9 always holds the
+  // expansion memory test, so entry 11 is never offered.
+  const bool row15_free = !speed_switch_row15;
+  const bool row12_free = !lcd_panel && !speed_switch_row12;
+  menu.availability[kTestModeRow12Entry] = !row15_free && row12_free ? 1 : 0;
+  menu.availability[kTestModeRow15Entry] = row15_free ? 1 : 0;
 }
 
 bool TestEntryAvailable(uint8_t entry) {
@@ -282,7 +290,5 @@ void SystemTestMenu() {
     }
   }
 }
-
-void ResetTestMenu() { Menu() = MenuState{}; }
 
 }  // namespace fdu

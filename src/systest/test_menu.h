@@ -9,9 +9,12 @@ namespace fdu {
 inline constexpr uint8_t kTestMenuEntries = 14;
 // Entries 11..13: the prepared places of a test-mode field.
 inline constexpr uint8_t kFirstTestModeEntry = 11;
+inline constexpr uint8_t kTestModeRow12Entry = 12;
+inline constexpr uint8_t kTestModeRow15Entry = 13;
 
-// Which of the entries that depend on the machine exist. Start-up calls it
-// once; every other entry keeps its fixed availability.
+// Which of the entries that depend on the machine exist, and with them the
+// place of the test-mode field. Start-up calls it once; every other entry
+// keeps its fixed availability.
 void MarkTestEntries(bool lcd_panel, bool speed_switch_row15, bool speed_switch_row12);
 bool TestEntryAvailable(uint8_t entry);
 // The highlighted entry; kept between visits.
@@ -24,8 +27,5 @@ uint8_t MoveTarget(TestMenuMove move, uint8_t from);
 void DrawSystemTestMenu();
 // Draws the menu and runs its keys; returns when F8 asks for the main menu.
 void SystemTestMenu();
-
-// Back to program start: highlight on entry 0, only the fixed entries offered.
-void ResetTestMenu();
 
 }  // namespace fdu

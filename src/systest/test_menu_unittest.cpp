@@ -5,12 +5,12 @@
 #include <array>
 #include <string>
 
-#include "systest/testing/systest_run.h"
+#include "testing/fresh_run.h"
+#include "testing/systest_run.h"
 
 namespace fdu {
 namespace {
 
-using testing::ProfileFrom;
 using testing::RunOnProfile;
 
 constexpr std::string_view kNoPanelNoSpeed = R"(
@@ -47,9 +47,14 @@ constexpr std::array<ValuePlace, 10> kValuePlaces = {{
     {15, 69},
 }};
 constexpr int kRow12Place = 8;
+// The test-mode field's value on row 15 starts at column 61 and covers
+// place 9 as well.
+constexpr ValuePlace kTestModeValue = {15, 61};
+constexpr int kTestModePlace = 13;
 
 // The value area painted in palette index 1 (30h in the colour palette).
-int HighlightedPlace(const frontend::Snapshot& snap) {
+int HighlightedPlace(const testing::Snapshot& snap) {
+  if (snap.Attribute(kTestModeValue.row, kTestModeValue.column) == 0x30) return kTestModePlace;
   int found = -1;
   for (size_t i = 0; i < kValuePlaces.size(); ++i) {
     if (snap.Attribute(kValuePlaces[i].row, kValuePlaces[i].column) == 0x30) {
@@ -71,30 +76,37 @@ TEST(TestMenuMoveTest, TablesSkipEntriesTheMachineDoesNotHave) {
   constexpr auto kPrevious = TestMenuMove::kPrevious;
   constexpr auto kSideways = TestMenuMove::kSideways;
   const Case cases[] = {
+      // Without the front panel's speed switch test row 15 holds the
+      // test-mode field (entry 13).
       {"bare: Left from serial finds nothing on its way", false, false, false, kSideways, 3, 3},
-      {"bare: sideways from multiport", false, false, false, kSideways, 4, 4},
+      {"bare: sideways from multiport to test mode", false, false, false, kSideways, 4, 13},
+      {"bare: sideways from test mode to multiport", false, false, false, kSideways, 13, 4},
       {"bare: sideways clock to parallel", false, false, false, kSideways, 0, 5},
-      {"bare: next from expansion memory wraps", false, false, false, kNext, 7, 0},
-      {"bare: previous from clock", false, false, false, kPrevious, 0, 7},
+      {"bare: next from expansion memory to test mode", false, false, false, kNext, 7, 13},
+      {"bare: next from test mode wraps", false, false, false, kNext, 13, 0},
+      {"bare: previous from clock", false, false, false, kPrevious, 0, 13},
+      {"bare: previous from test mode", false, false, false, kPrevious, 13, 7},
       {"panel+speed: Right from multiport", true, true, false, kSideways, 4, 9},
       {"panel+speed: sideways back", true, true, false, kSideways, 9, 4},
       {"panel+speed: sideways serial to LCD", true, true, false, kSideways, 3, 8},
       {"panel+speed: previous from clock", true, true, false, kPrevious, 0, 9},
-      {"panel+speed: next from speed switch wraps", true, true, false, kNext, 9, 0},
+      {"panel+speed: next from speed switch wraps, no test mode", true, true, false, kNext, 9, 0},
       {"speed only: serial to row-12 switch", false, false, true, kSideways, 3, 10},
       {"speed only: row-12 switch back to serial", false, false, true, kSideways, 10, 3},
-      {"speed only: previous from clock", false, false, true, kPrevious, 0, 10},
+      {"speed only: previous from clock", false, false, true, kPrevious, 0, 13},
       {"speed only: next from expansion memory", false, false, true, kNext, 7, 10},
-      {"panel only: previous from clock", true, false, false, kPrevious, 0, 8},
-      {"panel only: sideways multiport stays", true, false, false, kSideways, 4, 4},
+      {"speed only: next from row-12 switch", false, false, true, kNext, 10, 13},
+      {"speed only: Left from test mode skips entry 11", false, false, true, kSideways, 12, 3},
+      {"panel only: previous from clock", true, false, false, kPrevious, 0, 13},
+      {"panel only: previous from test mode", true, false, false, kPrevious, 13, 8},
+      {"panel only: sideways multiport to test mode", true, false, false, kSideways, 4, 13},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetTestMenu();
+    const testing::FreshRun run;
     MarkTestEntries(c.lcd, c.row15, c.row12);
     EXPECT_EQ(MoveTarget(c.move, c.from), c.expected);
   }
-  ResetTestMenu();
 }
 
 TEST(TestMenuTest, KeysMoveTheHighlightOnEachMachine) {
@@ -118,8 +130,11 @@ TEST(TestMenuTest, KeysMoveTheHighlightOnEachMachine) {
       {"Home from the far corner", kPanelAndSpeed, "key End\nkey Home\n", 0},
       {"PgUp from the middle", kPanelAndSpeed, "key Enter\nkey Enter\nkey PgUp\n", 0},
       {"panel+speed: Shift-Tab on the clock test", kPanelAndSpeed, "key Shift+Tab\n", 9},
-      {"bare: Shift-Tab on the clock test", kNoPanelNoSpeed, "key Shift+Tab\n", 7},
-      {"speed only: Up on the clock test", kNoPanelWithSpeed, "key Up\n", kRow12Place},
+      {"bare: Shift-Tab on the clock test", kNoPanelNoSpeed, "key Shift+Tab\n", kTestModePlace},
+      {"bare: Right from multiport", kNoPanelNoSpeed,
+       "key Down\nkey Down\nkey Down\nkey Down\nkey Right\n", kTestModePlace},
+      {"speed only: Up on the clock test", kNoPanelWithSpeed, "key Up\n", kTestModePlace},
+      {"speed only: Up from test mode", kNoPanelWithSpeed, "key Up\nkey Up\n", kRow12Place},
       {"speed only: Left from serial", kNoPanelWithSpeed,
        "key Down\nkey Down\nkey Down\nkey Left\n", kRow12Place},
       {"speed only: Left back to serial", kNoPanelWithSpeed,
@@ -129,10 +144,10 @@ TEST(TestMenuTest, KeysMoveTheHighlightOnEachMachine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const frontend::RunResult run =
-        RunOnProfile(ProfileFrom(c.profile), "key F2\nkey Y\n" + c.keys + "snap menu\n",
+    const testing::RunResult run =
+        RunOnProfile(c.profile, "key F2\nkey Y\n" + c.keys + "snap menu\n",
                      testing::SystemTestProgram, /*attributes=*/true);
-    const frontend::Snapshot& menu = run.Snap("menu");
+    const testing::Snapshot& menu = run.Snap("menu");
     ASSERT_EQ(menu.Text(1, 32, 18), " System Test Menu ");
     EXPECT_EQ(HighlightedPlace(menu), c.expected);
   }
@@ -147,14 +162,16 @@ TEST(TestMenuTest, DrawsTheEntriesOfTheMachineWithLabelsValuesAndKeys) {
       {kPanelAndSpeed, "LCD Panel Test:              Off    ",
        "Clock Speed Switch Test:     Off    "},
       {kNoPanelWithSpeed, "Clock Speed Switch Test:     Off    ",
-       "                                    "},
+       "Test Mode:           Single Test    "},
       {kNoPanelNoSpeed, "                                    ",
-       "                                    "},
+       "Test Mode:           Single Test    "},
+      {kPanelNoSpeed, "LCD Panel Test:              Off    ",
+       "Test Mode:           Single Test    "},
   };
   for (const Case& c : cases) {
-    const frontend::RunResult run = RunOnProfile(ProfileFrom(c.profile), "key F2\nkey Y\nsnap m\n",
+    const testing::RunResult run = RunOnProfile(c.profile, "key F2\nkey Y\nsnap m\n",
                                                  testing::SystemTestProgram, true);
-    const frontend::Snapshot& m = run.Snap("m");
+    const testing::Snapshot& m = run.Snap("m");
     EXPECT_EQ(m.Text(12, 41, 36), c.row12);
     EXPECT_EQ(m.Text(15, 41, 36), c.row15);
     EXPECT_EQ(m.Text(3, 5, 30), "Real Time Clock Test:  Off    ");
@@ -199,9 +216,9 @@ TEST(TestMenuTest, ChangeEntrySwitchesTheCurrentTestAndTheMenuKeepsItsState) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const frontend::RunResult run = RunOnProfile(
-        ProfileFrom(""), "key F2\nkey Y\n" + c.keys + "snap m\n", testing::SystemTestProgram, true);
-    const frontend::Snapshot& m = run.Snap("m");
+    const testing::RunResult run = RunOnProfile(
+        "", "key F2\nkey Y\n" + c.keys + "snap m\n", testing::SystemTestProgram, true);
+    const testing::Snapshot& m = run.Snap("m");
     EXPECT_EQ(m.Text(1, 32, 18), " System Test Menu ");
     EXPECT_EQ(m.Text(3, 27, 8), c.clock_value);
     EXPECT_EQ(m.Text(6, 27, 8), c.display_value);
@@ -209,15 +226,42 @@ TEST(TestMenuTest, ChangeEntrySwitchesTheCurrentTestAndTheMenuKeepsItsState) {
   }
 }
 
+TEST(TestMenuTest, TheTestModeFieldSwitchesBetweenSingleAndContinuous) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"single at first", "key Up\n", " Single Test    "},
+      {"Change Entry: continuous", "key Up\nkey F1\n", " Continuous Test"},
+      {"Space back to single", "key Up\nkey F1\nkey Space\n", " Single Test    "},
+      {"kept over a visit to the main menu", "key Up\nkey Space\nkey F8\nkey F2\nkey Y\n",
+       " Continuous Test"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const testing::RunResult run =
+        RunOnProfile(kNoPanelNoSpeed, "key F2\nkey Y\n" + c.keys + "snap m\n",
+                     testing::SystemTestProgram, true);
+    const testing::Snapshot& m = run.Snap("m");
+    EXPECT_EQ(m.Text(15, 41, 10), "Test Mode:");
+    EXPECT_EQ(m.Attribute(15, 41), 0x07);  // label, index 5
+    EXPECT_EQ(m.Text(15, 61, 16), c.value);
+    EXPECT_EQ(HighlightedPlace(m), kTestModePlace);
+    EXPECT_EQ(m.Attribute(15, 76), 0x30);  // all sixteen cells of it
+  }
+}
+
 TEST(TestMenuTest, KeysWithoutAFunctionShowInvalidEntryUntilTheNextKey) {
-  const frontend::RunResult run = RunOnProfile(
-      ProfileFrom(""),
+  const testing::RunResult run = RunOnProfile(
+      "",
       "key F2\nkey Y\nkey F3\nsnap f3\nkey Down\nsnap moved\nkey Q\nsnap q\nkey F5\nsnap none_on\n"
       "key F2\nsnap f2\nkey F4\nkey Down\nsnap after\n",
       testing::SystemTestProgram, true);
   for (const char* name : {"f3", "q", "f2"}) {
     SCOPED_TRACE(name);
-    const frontend::Snapshot& s = run.Snap(name);
+    const testing::Snapshot& s = run.Snap(name);
     EXPECT_EQ(s.Text(25, 1, 20), " Invalid entry.     ");
     EXPECT_EQ(s.Attribute(25, 2), 0x4F);
     EXPECT_EQ(s.Attribute(25, 80), 0x4F);
@@ -228,7 +272,7 @@ TEST(TestMenuTest, KeysWithoutAFunctionShowInvalidEntryUntilTheNextKey) {
   EXPECT_EQ(run.Snap("after").Text(25, 1, 80), std::string(80, ' '));
   EXPECT_EQ(HighlightedPlace(run.Snap("after")), 2);
   // F5 with every test off refuses and leaves the menu as it was.
-  const frontend::Snapshot& none = run.Snap("none_on");
+  const testing::Snapshot& none = run.Snap("none_on");
   const std::string refusal = "At least one test must be turned on before testing can begin.";
   EXPECT_EQ(none.Text(25, 2, static_cast<int>(refusal.size()) + 1), refusal + " ");
   EXPECT_EQ(none.Text(1, 32, 18), " System Test Menu ");
@@ -236,10 +280,10 @@ TEST(TestMenuTest, KeysWithoutAFunctionShowInvalidEntryUntilTheNextKey) {
 }
 
 TEST(TestMenuTest, HelpPageShowsItsTextAndOnlyF8ReturnsToTheMenu) {
-  const frontend::RunResult run = RunOnProfile(
-      ProfileFrom(""), "key F2\nkey Y\nkey F7\nsnap help\nkey F1\nsnap invalid\nkey F8\nsnap m\n",
+  const testing::RunResult run = RunOnProfile(
+      "", "key F2\nkey Y\nkey F7\nsnap help\nkey F1\nsnap invalid\nkey F8\nsnap m\n",
       testing::SystemTestProgram, true);
-  const frontend::Snapshot& help = run.Snap("help");
+  const testing::Snapshot& help = run.Snap("help");
   EXPECT_EQ(help.Text(1, 32, 18), " System Test Help ");
   EXPECT_EQ(help.Text(3, 5, 70),
             "The system test screen displays the diagnostic tests which you can run");
@@ -259,11 +303,11 @@ TEST(TestMenuTest, HelpPageShowsItsTextAndOnlyF8ReturnsToTheMenu) {
 }
 
 TEST(TestMenuTest, OnATerminalTheLettersWork) {
-  const frontend::RunResult run =
-      RunOnProfile(ProfileFrom("[vendor]\nconsole = \"terminal\"\n"),
+  const testing::RunResult run =
+      RunOnProfile("[vendor]\nconsole = \"terminal\"\n",
                    "key B\nkey Y\nkey A\nsnap changed\nkey F1\nsnap f1\nkey H\nsnap main\n",
                    testing::SystemTestProgram, true);
-  const frontend::Snapshot& changed = run.Snap("changed");
+  const testing::Snapshot& changed = run.Snap("changed");
   EXPECT_EQ(changed.Text(3, 27, 8), " On     ");
   EXPECT_EQ(changed.Text(21, 1, 14), " A         B  ");
   EXPECT_EQ(changed.Text(17, 5, 70),

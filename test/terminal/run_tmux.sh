@@ -2,7 +2,10 @@
 # Drives the real fdu binary in a pseudo-terminal under tmux, as a person at
 # a terminal would: waits for the main menu, opens its help with F7, leaves
 # with F8 F8, and checks the exit status and that the terminal was put back.
-# Also measures what an idle main menu costs in processor time.
+# Also measures what an idle main menu costs in processor time. Then the
+# terminals people have: 80 x 25 (status row folded into the title), 80 x 24
+# (the view follows the message row), and 60 x 20 (a notice, keys ignored,
+# until the window grows).
 #
 #   run_tmux.sh PATH/TO/fdu
 #
@@ -36,18 +39,19 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
   echo "---- screen ----"
-  tm capture-pane -p -t fdu 2>/dev/null
+  tm capture-pane -p -t "${PANE:-fdu}" 2>/dev/null
   exit 1
 }
 
 now_ms() { date +%s%3N; }
 
-# Waits until the pane shows TEXT; prints how many milliseconds that took.
+# Waits until the pane (default fdu; PANE=name to choose) shows TEXT; prints
+# how many milliseconds that took.
 wait_for_text() {
-  local text=$1 limit_ms=$2 start
+  local text=$1 limit_ms=$2 start pane=${PANE:-fdu}
   start=$(now_ms)
   while :; do
-    if tm capture-pane -p -t fdu 2>/dev/null | grep -qF -- "$text"; then
+    if tm capture-pane -p -t "$pane" 2>/dev/null | grep -qF -- "$text"; then
       echo $(( $(now_ms) - start ))
       return 0
     fi
@@ -121,6 +125,100 @@ done
 if tm capture-pane -p -t fdu | grep -qF "Field Diagnostics Utility"; then
   fail "the utility's screen is still on the terminal"
 fi
+
+# ---- the terminals people have ----
+
+# Starts fdu in a new session NAME of COLUMNS x ROWS with its own state;
+# its exit status lands in $work/NAME.status.
+start_sized() {
+  local name=$1 columns=$2 rows=$3
+  cat > "$work/$name.sh" <<PANE
+#!/bin/sh
+"$fdu" --state "$work/state-$name"
+echo \$? > "$work/$name.tmp" && mv "$work/$name.tmp" "$work/$name.status"
+exec sleep 600
+PANE
+  chmod +x "$work/$name.sh"
+  tm new-session -d -s "$name" -x "$columns" -y "$rows" \
+    -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "$work/$name.sh" || fail "tmux did not start $name"
+}
+row() { tm capture-pane -p -t "$1" | sed -n "$2p"; }
+# Leaves the main menu with F8 F8 and checks the status.
+leave() {
+  local name=$1
+  tm send-keys -t "$name" F8
+  sleep 0.3
+  tm send-keys -t "$name" F8
+  for _ in $(seq 1 500); do
+    [ -f "$work/$name.status" ] && break
+    sleep 0.02
+  done
+  [ "$(cat "$work/$name.status" 2>/dev/null)" = 0 ] || fail "$name: fdu did not end with status 0"
+}
+
+export PANE=fold
+# 80 x 25: every row of the machine, the status row folded into the title.
+start_sized fold 80 25
+PANE=fold wait_for_text "Field Diagnostics Utility" 30000 >/dev/null || fail "80x25: no main menu"
+row fold 1 | grep -qF "Field Diagnostics Utility" || fail "80x25: row 1 is not the title"
+row fold 25 | grep -q "^╚═*╝$" || fail "80x25: row 25 is not the frame's bottom"
+tm display-message -p -t fold '#{pane_title}' | grep -qF "Ctrl-] menu" ||
+  fail "80x25: the title does not carry the host key"
+tm send-keys -t fold C-]
+PANE=fold wait_for_text "Speed: standard" 3000 >/dev/null || fail "80x25: the host menu has no speed"
+tm send-keys -t fold Escape
+sleep 0.3
+leave fold
+
+export PANE=scroll
+# 80 x 24: row 25 hidden behind a marker, shown when a message is written.
+start_sized scroll 80 24
+PANE=scroll wait_for_text "Field Diagnostics Utility" 30000 >/dev/null || fail "80x24: no main menu"
+row scroll 24 | grep -q "▼$" || fail "80x24: no marker for the hidden row 25"
+tm send-keys -t scroll F1
+PANE=scroll wait_for_text "Standard memory" 5000 >/dev/null || fail "80x24: F1 did not bring setup"
+tm send-keys -t scroll Escape
+PANE=scroll wait_for_text "Invalid entry." 5000 >/dev/null ||
+  fail "80x24: the message on row 25 is not in view"
+row scroll 1 | grep -q "▲$" || fail "80x24: no marker for the hidden row 1"
+# Leaving unsaved asks on row 25 too; F8 again leaves.
+tm send-keys -t scroll F8
+PANE=scroll wait_for_text "Press F8 again" 5000 >/dev/null || fail "80x24: no question on row 25"
+tm send-keys -t scroll F8
+PANE=scroll wait_for_text "Field Diagnostics Utility" 5000 >/dev/null ||
+  fail "80x24: the main menu's title is not back in view"
+leave scroll
+
+export PANE=small
+# 60 x 20: the notice; keys typed meanwhile do nothing; larger goes on.
+start_sized small 60 20
+PANE=small wait_for_text "The machine waits until the terminal" 30000 >/dev/null ||
+  fail "60x20: no notice"
+row small 1 | grep -q "this one$" || fail "60x20: the notice is not wrapped at a word"
+tm send-keys -t small F1
+sleep 0.5
+tm send-keys -t small F8
+sleep 0.5
+tm send-keys -t small F8
+sleep 0.5
+[ -f "$work/small.status" ] && fail "60x20: keys behind the notice reached the machine"
+tm resize-window -t small -x 80 -y 26
+PANE=small wait_for_text "Main Menu" 5000 >/dev/null || fail "60x20 made larger: no main menu"
+tm capture-pane -p -t small | grep -qF "Standard memory" && fail "60x20: F1 reached the machine"
+leave small
+
+export PANE=warn
+# A bad cmos.bin is said before the machine starts, and a key starts it.
+mkdir -p "$work/state-warn"
+printf 'abc' > "$work/state-warn/cmos.bin"
+start_sized warn 80 26
+PANE=warn wait_for_text "Press a key to start the machine." 30000 >/dev/null ||
+  fail "bad cmos.bin: no message before the start"
+tm capture-pane -p -t warn | grep -qF "cmos.bin is 3 bytes long" || fail "bad cmos.bin: not named"
+tm capture-pane -p -t warn | grep -qF "Main Menu" && fail "bad cmos.bin: started without a key"
+tm send-keys -t warn Enter
+PANE=warn wait_for_text "Main Menu" 30000 >/dev/null || fail "bad cmos.bin: no main menu after a key"
+leave warn
 
 echo "1 passed, 0 failed"
 exit 0

@@ -1,5 +1,9 @@
 #include "app/lib/app.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +14,9 @@
 
 #include "app/lib/command_line.h"
 #include "app/lib/state_dir.h"
+#include "app/lib/state_lock.h"
+#include "frontend/headless/duration.h"
+#include "frontend/headless/quote.h"
 #include "frontend/headless/run_headless.h"
 #include "frontend/headless/script.h"
 #include "frontend/headless/temp_directory.h"
@@ -25,8 +32,6 @@ constexpr int kSetupError = 2;
 // A failure before or around the run that ends the process with status 2.
 struct Failure {
   std::string message;
-  // Script errors already read "<file>:<line>: <problem>", as a compiler's do.
-  bool prefixed = true;
 };
 
 machine::Profile LoadProfile(const CommandLine& line) {
@@ -38,21 +43,54 @@ machine::Profile LoadProfile(const CommandLine& line) {
   }
 }
 
+// A key script is a page of lines; anything larger is a mistake (a log, a
+// device, a disk image) and is refused before it fills the memory.
+constexpr size_t kMaxScriptBytes = 1 << 20;
+
+std::string LoadScriptText(const std::string& path) {
+  const std::string shown = frontend::EscapeInput(path);
+  auto fail = [&](const std::string& reason) {
+    return Failure{shown + ": cannot read the key script: " + reason};
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw fail(std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw fail("it is a directory");
+  }
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      throw fail(std::strerror(error));
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+    if (text.size() > kMaxScriptBytes) {
+      ::close(fd);
+      throw fail("larger than 1 MiB, not a key script");
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
 std::vector<frontend::Directive> LoadScript(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw Failure{path + ": cannot read the key script: " + std::strerror(errno)};
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) throw Failure{path + ": cannot read the key script"};
+  std::string text = LoadScriptText(path);
   try {
-    return frontend::ParseScript(text.str(), path);
+    return frontend::ParseScript(text, frontend::EscapeInput(path));
   } catch (const frontend::ScriptError& e) {
-    throw Failure{e.what(), false};
+    throw Failure{e.what()};
   }
 }
 
 int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
-                       const machine::Program& program, std::ostream& out) {
+                       const machine::Program& program, std::ostream& out, std::ostream& err) {
   std::vector<frontend::Directive> script = LoadScript(line.script_path);
 
   // Without --state a headless run starts from a new machine and leaves
@@ -61,6 +99,7 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
   machine::MachineOptions options;
   options.pacing = machine::Pacing::kVirtual;
   options.max_virtual = line.max_virtual;
+  std::unique_ptr<StateLock> lock;
   try {
     if (line.state_dir.empty()) {
       temp = std::make_unique<frontend::TempDirectory>();
@@ -68,6 +107,7 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
     } else {
       EnsureDirectory(line.state_dir);
       options.state_dir = line.state_dir;
+      lock = std::make_unique<StateLock>(line.state_dir);
     }
   } catch (const std::runtime_error& e) {
     throw Failure{e.what()};
@@ -84,11 +124,16 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
   }
 
   int code = 0;
+  bool state_lost = false;
   try {
     code = frontend::RunHeadless(profile, options, std::move(script), program, *snapshots,
-                                 line.attributes);
+                                 line.attributes,
+                                 [&](machine::Machine& m) { state_lost = m.state_lost(); }, err);
+  } catch (const frontend::VirtualTimeLimit& e) {
+    throw Failure{frontend::EscapeInput(line.script_path) + ": " + e.what() + " of " +
+                  frontend::FormatDuration(e.limit) + "; give a longer one with --max-virtual"};
   } catch (const machine::HostError& e) {
-    throw Failure{line.script_path + ": " + e.what()};
+    throw Failure{frontend::EscapeInput(line.script_path) + ": " + e.what()};
   }
   snapshots->flush();
   if (!*snapshots) {
@@ -96,7 +141,9 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
         (line.snapshots_path.empty() ? std::string("standard output") : line.snapshots_path) +
         ": cannot write the snapshots"};
   }
-  return code;
+  // What the machine kept could not be written (said on standard error):
+  // the run did not do all it was asked.
+  return state_lost ? kSetupError : code;
 }
 
 int RunInteractive(const CommandLine& line, const machine::Profile& profile,
@@ -111,10 +158,11 @@ int RunInteractive(const CommandLine& line, const machine::Profile& profile,
             ? DefaultStateDir(profile.name, std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))
             : line.state_dir;
     EnsureDirectory(options.state_dir);
+    StateLock lock(options.state_dir);
+    return frontend::RunTerminal(profile, std::move(options), program);
   } catch (const StateError& e) {
     throw Failure{e.what()};
   }
-  return frontend::RunTerminal(profile, std::move(options), program);
 }
 
 }  // namespace
@@ -134,10 +182,10 @@ int RunApp(int argc, const char* const* argv, const machine::Program& program, s
   }
   try {
     machine::Profile profile = LoadProfile(line);
-    return line.headless ? RunHeadlessCommand(line, profile, program, out)
+    return line.headless ? RunHeadlessCommand(line, profile, program, out, err)
                          : RunInteractive(line, profile, program);
   } catch (const Failure& f) {
-    err << (f.prefixed ? "fdu: " : "") << f.message << "\n";
+    err << "fdu: " << f.message << "\n";
     return kSetupError;
   } catch (const std::exception& e) {
     // What the machine could not set up from its state (an unreadable CMOS

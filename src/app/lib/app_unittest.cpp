@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,7 +56,13 @@ TEST_F(RunAppTest, SetupErrorsStopBeforeTheMachineStarts) {
     std::vector<std::string> args;
     std::string err;  // the whole of standard error; empty: only check it is one line
   } cases[] = {
-      {{"--headless", "--script", bad}, bad + ":2: expected \"snap NAME\"\n"},
+      {{"--headless", "--script", bad}, "fdu: " + bad + ":2: expected \"snap NAME\"\n"},
+      // Not a key script at all: refused with one line before anything is read into memory.
+      {{"--headless", "--script", "/dev/zero"},
+       "fdu: /dev/zero: cannot read the key script: larger than 1 MiB, not a key script\n"},
+      {{"--headless", "--script", temp_.path()},
+       "fdu: " + temp_.path() + ": cannot read the key script: it is a directory\n"},
+      {{"--headless", "--script", Write("big.keys", std::string((1 << 20) + 1, '#'))}, ""},
       {{"--headless", "--script", temp_.path() + "/missing.keys"}, ""},
       {{"--headless", "--script", good, "--profile", bad_profile}, ""},
       {{"--headless", "--script", good, "--state", not_dir}, ""},
@@ -101,7 +110,50 @@ TEST_F(RunAppTest, ARunThatNeverWaitsAgainFailsAtTheVirtualTimeLimit) {
   };
   Outcome o = Run({"--headless", "--script", script, "--max-virtual", "2s"}, busy);
   EXPECT_EQ(o.status, 2);
-  EXPECT_TRUE(o.err.starts_with("fdu: " + script + ": ")) << o.err;
+  EXPECT_EQ(o.err, "fdu: " + script +
+                       ": the run passed its virtual time limit of 2s; give a longer one with "
+                       "--max-virtual\n");
+}
+
+TEST_F(RunAppTest, AStateDirectoryServesOneRunAtATime) {
+  std::string state = temp_.path() + "/state";
+  std::filesystem::create_directory(state);
+  std::string script = Write("s.keys", "");
+  Outcome inner;
+  machine::Program nested = [&](platform::Platform& pc) {
+    inner = Run({"--headless", "--script", script, "--state", state}, counting_program_);
+    pc.dos().Exit(0);
+  };
+  Outcome outer = Run({"--headless", "--script", script, "--state", state}, nested);
+  EXPECT_EQ(outer.status, 0);
+  EXPECT_EQ(inner.status, 2);
+  EXPECT_EQ(inner.err, "fdu: state directory " + state + " in use by process " +
+                           std::to_string(::getpid()) + "\n");
+  EXPECT_EQ(program_runs_, 0);
+  // Free again once the first run has ended.
+  EXPECT_EQ(Run({"--headless", "--script", script, "--state", state}, counting_program_).status, 3);
+}
+
+TEST_F(RunAppTest, AStateThatCannotBeWrittenIsSaidOnceAndFailsTheRun) {
+  // A directory where the new file must go fails every write, even for root
+  // (who would write into a read-only directory all the same).
+  std::string state = temp_.path() + "/ro";
+  std::filesystem::create_directories(state + "/cmos.bin.tmp");
+  std::string script = Write("s.keys", "");
+  machine::Program changes_cmos = [](platform::Platform& pc) {
+    for (int i = 0; i < 20; ++i) {
+      pc.io().Out(0x70, 0x10);
+      pc.io().In(0x71);
+      pc.io().Out(0x71, static_cast<uint8_t>(i));
+      pc.cpu().Idle();
+    }
+    pc.dos().Exit(0);
+  };
+  Outcome o = Run({"--headless", "--script", script, "--state", state}, changes_cmos);
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.err.find("fdu: the CMOS could not be kept (cannot create " + state), std::string::npos)
+      << o.err;
+  EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
 }
 
 TEST_F(RunAppTest, AHeadlessRunWithoutStateLeavesNothingBehind) {

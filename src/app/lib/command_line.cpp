@@ -10,6 +10,17 @@ namespace {
 
 constexpr int kUsageError = 2;
 
+// What --help says after the options: the keys of the terminal, which no
+// option shows.
+constexpr const char* kHelpFooter =
+    "In the terminal the machine's keyboard is yours: F1..F8 and the other keys go to the\n"
+    "utility, which leaves with F8 at its main menu. Ctrl-] opens the host menu: power off\n"
+    "(quit), reset, front panel pushbuttons 1-3, the speed switch, and turbo on or off.\n"
+    "The terminal needs 80x24 or more; at 80x26 a status row shows the LCD and the speed.\n"
+    "\n"
+    "Exit status: the utility's DOS exit code; 2 after a usage, profile, script or state\n"
+    "error, or when what the machine keeps could not be written.";
+
 ParsedCommandLine UsageError(std::string message) {
   ParsedCommandLine parsed;
   parsed.exit_code = kUsageError;
@@ -23,6 +34,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
   std::string max_virtual;
   CLI::App cli("Corvex 80286 System Setup and Test Utility on a simulated machine", "fdu");
+  cli.footer(kHelpFooter);
+  cli.set_version_flag("--version", std::string("fdu ") + FDU_VERSION +
+                                        " (Field Diagnostics Utility, Ver. 1.07, on a simulated "
+                                        "Corvex 80286)");
   cli.add_option("--profile", line.profile_path, "machine profile (TOML); default: built in")
       ->type_name("FILE");
   cli.add_option("--state", line.state_dir, "where CMOS and disk images live")->type_name("DIR");
@@ -53,6 +68,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   } catch (const CLI::CallForHelp&) {
     ParsedCommandLine parsed;
     parsed.output = cli.help();
+    // The footer comes last and without a line end of its own.
+    if (!parsed.output.ends_with('\n')) parsed.output += '\n';
+    return parsed;
+  } catch (const CLI::CallForVersion& e) {
+    ParsedCommandLine parsed;
+    parsed.output = std::string(e.what()) + "\n";
     return parsed;
   } catch (const CLI::ParseError& e) {
     return UsageError(e.what());

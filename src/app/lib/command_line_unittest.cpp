@@ -74,6 +74,20 @@ TEST(CommandLineTest, HelpIsNotAnError) {
   EXPECT_FALSE(p.line.has_value());
   EXPECT_EQ(p.exit_code, 0);
   EXPECT_NE(p.output.find("--headless"), std::string::npos);
+  // The keys no option shows: how to quit, and the host menu.
+  EXPECT_NE(p.output.find("Ctrl-] opens the host menu: power off"), std::string::npos) << p.output;
+  EXPECT_NE(p.output.find("F8"), std::string::npos);
+  EXPECT_NE(p.output.find("--version"), std::string::npos);
+  EXPECT_TRUE(p.output.ends_with("written.\n")) << p.output;
+  EXPECT_TRUE(p.error.empty());
+}
+
+TEST(CommandLineTest, VersionIsOneLine) {
+  ParsedCommandLine p = Parse({"--version"});
+  EXPECT_FALSE(p.line.has_value());
+  EXPECT_EQ(p.exit_code, 0);
+  EXPECT_TRUE(p.output.starts_with(std::string("fdu ") + FDU_VERSION + " ")) << p.output;
+  EXPECT_EQ(p.output.find('\n'), p.output.size() - 1);
   EXPECT_TRUE(p.error.empty());
 }
 

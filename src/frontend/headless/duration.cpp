@@ -1,7 +1,10 @@
 #include "frontend/headless/duration.h"
 
 #include <cstdint>
+#include <iterator>
 #include <limits>
+
+#include "frontend/headless/quote.h"
 
 namespace frontend {
 
@@ -15,13 +18,18 @@ struct Unit {
 constexpr Unit kUnits[] = {{"us", machine::kMicro},
                            {"ms", machine::kMilli},
                            {"s", machine::kSecond},
-                           {"m", 60 * machine::kSecond}};
+                           {"m", 60 * machine::kSecond},
+                           {"h", 3600 * machine::kSecond}};
 
 DurationResult Fail(std::string error) { return {std::nullopt, std::move(error)}; }
 
 }  // namespace
 
-DurationResult ParseDuration(std::string_view text) {
+DurationResult ParseDuration(std::string_view original) {
+  // Units take any case, as key names and directives do.
+  const std::string lowered = Lower(original);
+  const std::string_view text = lowered;
+  const std::string quoted = QuoteInput(original);
   const Unit* unit = nullptr;
   for (const Unit& u : kUnits) {
     if (text.size() > u.suffix.size() && text.ends_with(u.suffix)) {
@@ -30,7 +38,7 @@ DurationResult ParseDuration(std::string_view text) {
     }
   }
   if (unit == nullptr) {
-    return Fail("\"" + std::string(text) + "\" is not a duration (e.g. 500ms, 12s, 2m)");
+    return Fail(quoted + " is not a duration (e.g. 500ms, 12s, 2m, 1h)");
   }
   std::string_view number = text.substr(0, text.size() - unit->suffix.size());
   std::string_view whole = number;
@@ -48,7 +56,7 @@ DurationResult ParseDuration(std::string_view text) {
     return true;
   };
   if (!digits(whole) || (!fraction.empty() && !digits(fraction)) || fraction.size() > 9) {
-    return Fail("\"" + std::string(text) + "\" is not a duration (e.g. 500ms, 12s, 2m)");
+    return Fail(quoted + " is not a duration (e.g. 500ms, 12s, 2m, 1h)");
   }
   // Whole part and fraction in exact integer arithmetic: no rounding drift
   // between runs and no overflow for absurd lengths.
@@ -57,19 +65,27 @@ DurationResult ParseDuration(std::string_view text) {
   for (char c : whole) {
     machine::Nanos digit = c - '0';
     if (value > (kMax - digit) / 10)
-      return Fail("duration \"" + std::string(text) + "\" is too long");
+      return Fail("duration " + quoted + " is too long");
     value = value * 10 + digit;
   }
-  if (value > kMax / unit->nanos) return Fail("duration \"" + std::string(text) + "\" is too long");
+  if (value > kMax / unit->nanos) return Fail("duration " + quoted + " is too long");
   value *= unit->nanos;
   machine::Nanos scale = unit->nanos;
   for (char c : fraction) {
     scale /= 10;
     machine::Nanos part = (c - '0') * scale;
-    if (value > kMax - part) return Fail("duration \"" + std::string(text) + "\" is too long");
+    if (value > kMax - part) return Fail("duration " + quoted + " is too long");
     value += part;
   }
   return {value, ""};
+}
+
+std::string FormatDuration(machine::Nanos length) {
+  if (length == 0) return "0s";
+  for (auto it = std::rbegin(kUnits); it != std::rend(kUnits); ++it) {
+    if (length % it->nanos == 0) return std::to_string(length / it->nanos) + std::string(it->suffix);
+  }
+  return std::to_string(length) + "ns";
 }
 
 }  // namespace frontend

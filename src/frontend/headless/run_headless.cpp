@@ -8,17 +8,26 @@ namespace frontend {
 
 int RunHeadless(const machine::Profile& profile, machine::MachineOptions options,
                 std::vector<Directive> script, const machine::Program& program, std::ostream& out,
-                bool attributes, const std::function<void(machine::Machine&)>& after) {
+                bool attributes, const std::function<void(machine::Machine&)>& after,
+                std::ostream& messages) {
   // A script must give the same snapshots on every run: no wall clock.
   options.pacing = machine::Pacing::kVirtual;
+  const machine::Nanos limit = options.max_virtual;
   HeadlessHost host(std::move(script), out, attributes);
   machine::Machine machine(profile, std::move(options), &host);
   // What went wrong with the kept state goes to the user, not the snapshots.
-  auto report = [&machine] {
-    for (const std::string& message : machine.TakeMessages()) std::cerr << "fdu: " << message << '\n';
+  auto report = [&machine, &messages] {
+    for (const std::string& message : machine.TakeMessages()) messages << "fdu: " << message << '\n';
   };
   report();
-  int code = machine::RunProgram(machine, program);
+  int code = 0;
+  try {
+    code = machine::RunProgram(machine, program);
+  } catch (const machine::HostError& e) {
+    report();
+    if (machine.Now() > limit) throw VirtualTimeLimit(e.what(), limit);
+    throw;
+  }
   report();
   host.Finish(machine.Screen(), machine.Now());
   if (after) after(machine);

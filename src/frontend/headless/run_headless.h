@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <iostream>
 #include <ostream>
 #include <vector>
 
@@ -14,10 +15,19 @@ namespace frontend {
 // Powers on a machine built from `profile` with the headless host, runs
 // `program` on it until it ends or the script is used up, and writes the
 // snapshots to `out`. Returns the program's DOS exit code (0 after a
-// power-off). `after`, when given, sees the machine once the run is over.
-// A machine::HostError (the virtual time limit) passes through.
+// power-off). What went wrong with the kept state goes to `messages`, one
+// "fdu: " line each. `after`, when given, sees the machine once the run is over.
+// A machine::HostError passes through; one at the virtual time limit as
+// the VirtualTimeLimit below.
+struct VirtualTimeLimit : machine::HostError {
+  VirtualTimeLimit(const std::string& what, machine::Nanos limit)
+      : machine::HostError(what), limit(limit) {}
+  machine::Nanos limit;
+};
+
 int RunHeadless(const machine::Profile& profile, machine::MachineOptions options,
                 std::vector<Directive> script, const machine::Program& program, std::ostream& out,
-                bool attributes, const std::function<void(machine::Machine&)>& after = {});
+                bool attributes, const std::function<void(machine::Machine&)>& after = {},
+                std::ostream& messages = std::cerr);
 
 }  // namespace frontend

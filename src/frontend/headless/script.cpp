@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "frontend/headless/duration.h"
+#include "frontend/headless/quote.h"
 
 namespace frontend {
 
@@ -23,16 +24,7 @@ class LineError {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-// A word of the script quoted back in a message; bytes that would garble
-// the terminal are shown as '?'.
-std::string Quote(std::string_view word) {
-  std::string out = "\"";
-  for (char c : word) {
-    unsigned char u = static_cast<unsigned char>(c);
-    out += (u < 0x20 || u >= 0x7F) ? '?' : c;
-  }
-  return out + "\"";
-}
+std::string Quote(std::string_view word) { return QuoteInput(word); }
 
 std::vector<Word> SplitLine(std::string_view line) {
   std::vector<Word> words;
@@ -82,7 +74,7 @@ void ExpectWords(const std::vector<Word>& words, size_t first, size_t count,
     throw LineError("expected \"" + std::string(usage) + "\"");
   }
   for (size_t i = first + 1; i < words.size(); ++i) {
-    if (words[i].quoted && words[first].text != "text") {
+    if (words[i].quoted && Lower(words[first].text) != "text") {
       throw LineError("expected \"" + std::string(usage) + "\"");
     }
   }
@@ -102,7 +94,8 @@ machine::KeyId KeyArgument(const std::string& name) {
 
 Directive ParseDirective(const std::vector<Word>& words, size_t first) {
   Directive d;
-  const std::string& verb = words[first].text;
+  // Directives, like key names, take any case.
+  const std::string verb = Lower(words[first].text);
   if (words[first].quoted) throw LineError("a line starts with a directive, not a text");
   if (verb == "key") {
     ExpectWords(words, first, 2, "key NAME");
@@ -126,19 +119,19 @@ Directive ParseDirective(const std::vector<Word>& words, size_t first) {
   } else if (verb == "button") {
     ExpectWords(words, first, 3, "button 1|2|3 down|up");
     const std::string& number = words[first + 1].text;
-    const std::string& state = words[first + 2].text;
+    const std::string state = Lower(words[first + 2].text);
     if (number.size() != 1 || number[0] < '1' || number[0] > '3') {
       throw LineError("the front panel has buttons 1, 2 and 3, not " + Quote(number));
     }
     if (state != "down" && state != "up") {
-      throw LineError("a button goes \"down\" or \"up\", not " + Quote(state));
+      throw LineError("a button goes \"down\" or \"up\", not " + Quote(words[first + 2].text));
     }
     d.kind = Directive::Kind::kButton;
     d.button = number[0] - '0';
     d.down = state == "down";
   } else if (verb == "switch") {
     ExpectWords(words, first, 2, "switch speed");
-    if (words[first + 1].text != "speed") {
+    if (Lower(words[first + 1].text) != "speed") {
       throw LineError("the only switch is \"speed\", not " + Quote(words[first + 1].text));
     }
     d.kind = Directive::Kind::kSwitch;
@@ -181,7 +174,7 @@ std::vector<Directive> ParseScript(std::string_view text, std::string_view sourc
     try {
       std::vector<Word> words = SplitLine(line);
       if (words.empty()) continue;
-      bool now = !words[0].quoted && words[0].text == "now";
+      bool now = !words[0].quoted && Lower(words[0].text) == "now";
       if (now && words.size() == 1) throw LineError("\"now\" must be followed by a directive");
       Directive d = ParseDirective(words, now ? 1 : 0);
       if (now && d.kind == Directive::Kind::kWait) {

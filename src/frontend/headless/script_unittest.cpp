@@ -39,6 +39,14 @@ TEST(ParseScriptTest, ReadsEachDirective) {
       {"now text \"y\"", Kind::kText, true, {}, 0, "y", 0, false, 0},
       {"now button 1 down", Kind::kButton, true, {}, 0, "", 1, true, 0},
       {"now snap busy", Kind::kSnap, true, {}, 0, "busy", 0, false, 0},
+      // Directives, their words and units take any case, as key names do;
+      // a snapshot's name is kept as written.
+      {"KEY f1", Kind::kKey, false, {}, 0x3B, "", 0, false, 0},
+      {"Wait 1H", Kind::kWait, false, {}, 0, "", 0, false, 3600 * kSecond},
+      {"Button 2 DOWN", Kind::kButton, false, {}, 0, "", 2, true, 0},
+      {"SWITCH Speed", Kind::kSwitch, false, {}, 0, "", 0, false, 0},
+      {"NOW Text \"y\"", Kind::kText, true, {}, 0, "y", 0, false, 0},
+      {"Snap Main-Menu", Kind::kSnap, false, {}, 0, "Main-Menu", 0, false, 0},
   };
   for (const Case& c : cases) {
     std::vector<Directive> script = ParseScript(c.line, "t.keys");
@@ -100,7 +108,7 @@ TEST(ParseScriptTest, ABadLineIsNamedWithFileAndLine) {
       {"button 2", "expected \"button 1|2|3 down|up\""},
       {"switch turbo", "the only switch is \"speed\", not \"turbo\""},
       {"wait", "expected \"wait DURATION\""},
-      {"wait 12", "\"12\" is not a duration (e.g. 500ms, 12s, 2m)"},
+      {"wait 12", "\"12\" is not a duration (e.g. 500ms, 12s, 2m, 1h)"},
       {"snap", "expected \"snap NAME\""},
       {"snap a b", "expected \"snap NAME\""},
       {"snap caf\xC3\xA9", "a snapshot name is printable ASCII without spaces"},
@@ -108,7 +116,8 @@ TEST(ParseScriptTest, ABadLineIsNamedWithFileAndLine) {
       {"now now key F1", "\"now\" must be followed by a directive"},
       {"now wait 1s", "\"now wait\" means nothing: a wait is never at an input point"},
       {"\"key\" F1", "a line starts with a directive, not a text"},
-      {"ke\x01y F1", "unknown directive \"ke?y\""},
+      {"ke\x01y F1", "unknown directive \"ke\\x01y\""},
+      {"key \x1b[2J", "unknown key \"\\x1B[2J\""},
   };
   for (const Case& c : cases) {
     std::string script = std::string("key F1\n") + c.line + "\nkey F2\n";
@@ -118,6 +127,16 @@ TEST(ParseScriptTest, ABadLineIsNamedWithFileAndLine) {
     } catch (const ScriptError& e) {
       EXPECT_EQ(std::string(e.what()), std::string("t.keys:2: ") + c.message) << c.line;
     }
+  }
+}
+
+TEST(ParseScriptTest, AnOverlongWordIsQuotedShort) {
+  try {
+    ParseScript("key " + std::string(10000, 'Q') + "\n", "t.keys");
+    ADD_FAILURE() << "no error";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "t.keys:1: unknown key \"" + std::string(80, 'Q') + "...\"");
   }
 }
 

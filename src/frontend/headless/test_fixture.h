@@ -1,8 +1,10 @@
 // End-to-end runs for unit tests: a machine from a profile written inline,
-// a program on it, a key script, and the snapshots back.
+// a program on it, a key script, and the snapshots back. The utility's tests
+// use it through testing/machine_fixture.h, which gives each start of the
+// program a run of its own.
 //
 //   frontend::ScriptFixture fixture(R"(keyboard = "at84")");
-//   frontend::RunResult run = fixture.Run("key F1\nsnap help\n", fdu::Startup);
+//   frontend::RunResult run = fixture.Run("key F1\nsnap help\n", program);
 //   EXPECT_EQ(run.Snap("help").Text(1, 30, 20), "...");
 #pragma once
 

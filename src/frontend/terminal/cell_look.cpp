@@ -27,6 +27,13 @@ CellLook LookOfAttribute(uint8_t attribute, bool monochrome_adapter) {
   return look;
 }
 
+PlainLook PlainLookOf(int foreground, int background) {
+  PlainLook look;
+  look.reverse = background != 0 && (foreground & 7) == 0;
+  look.underline = look.reverse && background != 7;
+  return look;
+}
+
 CursorLook LookOfCursor(bool visible, uint8_t start, uint8_t end, bool monochrome_adapter) {
   // Bit 5 of the start register switches the cursor off on the CRTC.
   if (!visible || (start & 0x20) != 0) return CursorLook::kHidden;

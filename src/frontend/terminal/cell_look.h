@@ -21,6 +21,17 @@ struct CellLook {
 // (foreground 1), reverse (70h) and invisible (no foreground, no background).
 CellLook LookOfAttribute(uint8_t attribute, bool monochrome_adapter);
 
+// A cell on a terminal without colour. Light backgrounds become reverse
+// video; the colour screens tell the current field from the others by its
+// background alone (cyan against grey), so a coloured background other than
+// grey is underlined as well. Bright foregrounds are drawn bold by the caller.
+struct PlainLook {
+  bool reverse = false;
+  bool underline = false;
+  friend bool operator==(const PlainLook&, const PlainLook&) = default;
+};
+PlainLook PlainLookOf(int foreground, int background);
+
 enum class CursorLook { kHidden, kUnderline, kBlock };
 
 // The cursor as the scan lines of its shape draw it: a shape covering at

@@ -70,5 +70,20 @@ TEST(CellLookTest, AdapterColoursInCursesOrder) {
   for (int c = 0; c < 16; ++c) EXPECT_EQ(CursesColour(c), expected[c]) << c;
 }
 
+TEST(CellLookTest, WithoutColourTheCurrentFieldStandsApartFromTheOthers) {
+  // The colour palette's highlighted value (black on cyan) and other values
+  // (black on grey), the message line (bright white on red), body text.
+  auto plain = [](uint8_t attribute) {
+    CellLook look = LookOfAttribute(attribute, false);
+    return PlainLookOf(look.foreground, look.background);
+  };
+  EXPECT_EQ(plain(0x30), (PlainLook{true, true}));
+  EXPECT_EQ(plain(0x70), (PlainLook{true, false}));
+  EXPECT_NE(plain(0x30), plain(0x70));
+  EXPECT_EQ(plain(0x4F), (PlainLook{false, false}));  // drawn bold for the bright white
+  EXPECT_EQ(plain(0x07), (PlainLook{false, false}));
+  EXPECT_EQ(plain(0x03), (PlainLook{false, false}));
+}
+
 }  // namespace
 }  // namespace frontend

@@ -67,6 +67,8 @@ void CursesPort::Resized() {
 
 void CursesPort::Beep() { beep(); }
 
+bool CursesPort::TooSmall() { return ScreenPainter::CurrentFit().kind == FitKind::kTooSmall; }
+
 bool CursesPort::StopRequested() {
   if (signals_.signal_number() != 0) {
     signals_.Drain();

@@ -27,6 +27,10 @@ class CursesPort : public TerminalPort {
   }
   void Resized() override;
   void Beep() override;
+  bool TooSmall() override;
+  // Paragraphs of text alone on the terminal (messages before the machine
+  // starts), until Draw shows the machine again.
+  void ShowText(const std::vector<std::wstring>& paragraphs) { painter_.DrawText(paragraphs); }
   bool StopRequested() override;
 
   // The signal that ended the run; SIGHUP when the terminal went away.

@@ -1,10 +1,14 @@
 #include "frontend/terminal/screen_painter.h"
 
+#include <langinfo.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "frontend/terminal/cell_look.h"
-#include "frontend/terminal/cp437_wide.h"
 #include "frontend/terminal/curses_include.h"
 #include "frontend/terminal/host_menu.h"
 #include "frontend/terminal/status_line.h"
@@ -14,18 +18,45 @@ namespace frontend {
 namespace {
 
 constexpr uint32_t kUnknown = 0xFFFFFFFF;  // a cell whose terminal content is not known
-constexpr int kStatusRow = 25;
 
 // The host's own drawings use the adapter's attributes too.
 constexpr uint8_t kStatusAttribute = 0x70;    // black on grey, as a status bar
+constexpr uint8_t kNoticeAttribute = 0x4F;    // bright white on red: something went wrong
 constexpr uint8_t kMenuAttribute = 0x1F;      // bright white on blue
 constexpr uint8_t kSelectedAttribute = 0x70;  // the chosen item reversed
 
-constexpr int kMenuWidth = 34;
+constexpr int kMenuWidth = 40;
+
+std::string WideToUtf8(std::wstring_view text) {
+  std::string out;
+  for (wchar_t w : text) {
+    auto c = static_cast<char32_t>(w);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// A terminfo string capability, empty when the terminal has none.
+std::string Capability(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return "";
+  return value;
+}
 
 }  // namespace
 
 ScreenPainter::ScreenPainter() {
+  const char* codeset = nl_langinfo(CODESET);
+  unicode_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
   if (has_colors()) {
     start_color();
     // Pair 0 cannot be changed; let it be the adapter's grey on black.
@@ -73,11 +104,17 @@ ScreenPainter::Style ScreenPainter::StyleFor(int foreground, int background, boo
       if (fg & 8) attributes |= A_BOLD;
       style.pair = static_cast<short>(bg * 8 + ((fg & 7) ^ 7));
       break;
-    case Colours::kNone:
-      // A terminal without colour: light backgrounds as reverse video.
+    case Colours::kNone: {
+      // A terminal without colour: light backgrounds as reverse video. The
+      // colour screens tell the current field from the others by its
+      // background alone (cyan against grey), so a coloured background
+      // other than grey is underlined as well.
       if (fg & 8) attributes |= A_BOLD;
-      if (bg != 0 && (fg & 7) == 0) attributes |= A_REVERSE;
+      const PlainLook shown = PlainLookOf(foreground, background);
+      if (shown.reverse) attributes |= A_REVERSE;
+      if (shown.underline) attributes |= A_UNDERLINE;
       break;
+    }
   }
   style.blank = (foreground & 7) == background && (foreground & 8) == 0;
   style.attributes = static_cast<uint32_t>(attributes);
@@ -90,8 +127,10 @@ void ScreenPainter::Invalidate() {
   wipe_ = true;
 }
 
+ScreenFit ScreenPainter::CurrentFit() { return FitScreen(getmaxx(stdscr), getmaxy(stdscr)); }
+
 void ScreenPainter::DrawCell(int row, int column, wchar_t glyph, const Style& style) {
-  wchar_t text[2] = {style.blank ? L' ' : glyph, L'\0'};
+  wchar_t text[2] = {style.blank ? L' ' : Shown(glyph), L'\0'};
   cchar_t cell;
   setcchar(&cell, text, static_cast<attr_t>(style.attributes), style.pair, nullptr);
   // The bottom right corner cannot be written without scrolling; curses
@@ -99,15 +138,51 @@ void ScreenPainter::DrawCell(int row, int column, wchar_t glyph, const Style& st
   mvwadd_wch(stdscr, row, column, &cell);
 }
 
-bool ScreenPainter::DrawCells(const machine::ScreenView& screen) {
+void ScreenPainter::DrawLine(int row, int column, const std::wstring& text, const Style& style) {
+  for (size_t c = 0; c < text.size(); ++c) {
+    DrawCell(row, column + static_cast<int>(c), text[c], style);
+  }
+}
+
+void ScreenPainter::PlaceView(const machine::ScreenView& screen) {
+  // What changed since the last Draw decides, in a scrolled fit, which edge
+  // row is in view.
+  const size_t row_bytes = static_cast<size_t>(2 * screen.columns);
+  const size_t bytes = row_bytes * kScreenRows;
+  bool fresh = seen_.size() != bytes;
+  ScreenChange change;
+  change.first_row_written =
+      fresh || !std::equal(seen_.begin(), seen_.begin() + static_cast<long>(row_bytes), screen.cells);
+  const size_t last = row_bytes * (kScreenRows - 1);
+  change.last_row_written =
+      fresh || !std::equal(seen_.begin() + static_cast<long>(last), seen_.end(), screen.cells + last);
+  change.cursor_shown = screen.cursor_visible &&
+                        LookOfCursor(screen.cursor_visible, screen.cursor_start, screen.cursor_end,
+                                     screen.monochrome_adapter) != CursorLook::kHidden;
+  change.cursor_row = screen.cursor_row;
+  seen_.assign(screen.cells, screen.cells + bytes);
+  int first = FollowedFirstRow(first_row_, change);
+  if (first != first_row_) {
+    first_row_ = first;
+    Invalidate();
+  }
+}
+
+bool ScreenPainter::DrawCells(const machine::ScreenView& screen, const ScreenFit& fit) {
   if (screen.cells == nullptr) return false;
-  int columns = std::clamp(screen.columns, 1, kMinColumns);
-  int rows = std::clamp(screen.rows, 1, kMinRows - 1);
+  int columns = std::clamp(screen.columns, 1, kScreenColumns);
+  int rows = kScreenRows;
   if (columns != last_columns_ || rows != last_rows_) {
     last_columns_ = columns;
     last_rows_ = rows;
     last_cells_.assign(static_cast<size_t>(columns * rows), kUnknown);
+    seen_.clear();
     wipe_ = true;
+  }
+  if (fit.kind == FitKind::kScrolled) {
+    PlaceView(screen);
+  } else {
+    first_row_ = 0;
   }
   if (wipe_) {
     werase(stdscr);
@@ -115,7 +190,7 @@ bool ScreenPainter::DrawCells(const machine::ScreenView& screen) {
   }
   const std::array<Style, 256>& styles = screen.monochrome_adapter ? mono_styles_ : colour_styles_;
   bool changed = false;
-  for (int r = 0; r < rows; ++r) {
+  for (int r = first_row_; r < first_row_ + fit.shown_rows; ++r) {
     for (int c = 0; c < columns; ++c) {
       size_t i = static_cast<size_t>(r * columns + c);
       uint8_t character = screen.cells[2 * i];
@@ -125,49 +200,101 @@ bool ScreenPainter::DrawCells(const machine::ScreenView& screen) {
       if (screen.monochrome_adapter) cell |= 0x10000;
       if (last_cells_[i] == cell) continue;
       last_cells_[i] = cell;
-      DrawCell(r, c, Cp437ToWide(character), styles[attribute]);
+      DrawCell(fit.top + r - first_row_, fit.left + c, Cp437ToWide(character), styles[attribute]);
       changed = true;
     }
   }
   return changed;
 }
 
-bool ScreenPainter::DrawStatus(const machine::ScreenView& screen, const HostOverlay& overlay) {
-  std::wstring text = StatusLineText(screen, overlay.turbo);
-  if (text == last_status_) return false;
-  last_status_ = text;
+void ScreenPainter::DrawHiddenRowMarker(const ScreenFit& fit) {
+  if (fit.kind != FitKind::kScrolled) return;
+  // On the right end of the edge row next to the hidden one: the frame's
+  // corner there is the least a screen says.
   const Style& style = colour_styles_[kStatusAttribute];
-  for (int c = 0; c < static_cast<int>(text.size()); ++c) {
-    DrawCell(kStatusRow, c, text[static_cast<size_t>(c)], style);
+  int column = fit.left + kScreenColumns - 1;
+  if (first_row_ == 0) {
+    DrawCell(fit.top + fit.shown_rows - 1, column, L'\u25BC', style);  // row 25 below
+  } else {
+    DrawCell(fit.top, column, L'\u25B2', style);  // row 1 above
   }
-  return true;
+  // The cell under the marker is painted again when the view moves, which
+  // paints everything anew.
 }
 
-void ScreenPainter::DrawMenu(const HostOverlay& overlay) {
+bool ScreenPainter::DrawStatus(const machine::ScreenView& screen, const HostOverlay& overlay,
+                               const ScreenFit& fit) {
+  std::wstring text = overlay.notice.empty() ? StatusLineText(screen, overlay.turbo)
+                                             : NoticeLineText(overlay.notice);
+  int row = fit.status_row;
+  bool changed = text != last_status_;
+  if (row < 0) {
+    // No status row: a notice is put over the bottom row until it is seen,
+    // each time, since the machine may have written there.
+    if (overlay.notice.empty()) return false;
+    row = fit.top + fit.shown_rows - 1;
+  } else if (!changed) {
+    return false;
+  }
+  last_status_ = text;
+  const Style& style = colour_styles_[overlay.notice.empty() ? kStatusAttribute : kNoticeAttribute];
+  DrawLine(row, fit.left, text, style);
+  return changed;
+}
+
+void ScreenPainter::DrawTitle(const machine::ScreenView& screen, const HostOverlay& overlay,
+                              const ScreenFit& fit) {
+  if (fit.status_row >= 0) return;
+  // Without a status row the terminal's title carries what it would show.
+  std::wstring title = StatusTitleText(screen, overlay.turbo);
+  if (title == last_title_) return;
+  last_title_ = title;
+  std::string start = Capability("tsl");
+  std::string end = Capability("fsl");
+  if (start.empty()) {
+    const int xterm_titles = tigetflag("XT");
+    const char* term = std::getenv("TERM");
+    bool xterm_like = xterm_titles > 0 || (term != nullptr && std::strncmp(term, "xterm", 5) == 0);
+    if (!xterm_like) return;
+    start = "\033]2;";
+    end = "\007";
+  }
+  std::wstring shown;
+  for (wchar_t w : title) shown += Shown(w);
+  std::string bytes = start + WideToUtf8(shown) + end;
+  // Straight to the terminal: the title is no part of curses's picture, and
+  // its own output path left these bytes out.
+  for (size_t done = 0; done < bytes.size();) {
+    ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+}
+
+void ScreenPainter::DrawMenu(const machine::ScreenView& screen, const HostOverlay& overlay,
+                             const ScreenFit& fit) {
   std::span<const HostMenuItem> items = HostMenu::Items();
-  int height = static_cast<int>(items.size()) + 6;
-  int top = (kMinRows - 1 - height) / 2;
-  int left = (kMinColumns - kMenuWidth) / 2;
+  // Folded away, the status row's facts are in the menu.
+  std::vector<std::wstring> facts;
+  if (fit.status_row < 0) facts = StatusFacts(screen, overlay.turbo);
+  int extra = facts.empty() ? 0 : static_cast<int>(facts.size()) + 1;
+  int height = static_cast<int>(items.size()) + 6 + extra;
+  int top = fit.top + (fit.shown_rows - height) / 2;
+  int left = fit.left + (kScreenColumns - kMenuWidth) / 2;
   const Style& frame = colour_styles_[kMenuAttribute];
   const Style& selected = colour_styles_[kSelectedAttribute];
   auto put = [&](int row, std::wstring text, const Style& style) {
     text.resize(kMenuWidth - 2, L' ');
     DrawCell(top + row, left, L'\u2502', frame);
-    for (int c = 0; c < kMenuWidth - 2; ++c) {
-      DrawCell(top + row, left + 1 + c, text[static_cast<size_t>(c)], style);
-    }
+    DrawLine(top + row, left + 1, text, style);
     DrawCell(top + row, left + kMenuWidth - 1, L'\u2502', frame);
   };
   std::wstring title = L" Host menu ";
   std::wstring rule(kMenuWidth - 2, L'\u2500');
   rule.replace((rule.size() - title.size()) / 2, title.size(), title);
   std::wstring bottom(kMenuWidth - 2, L'\u2500');
-  for (int c = 0; c < kMenuWidth; ++c) {
-    wchar_t top_glyph = c == 0 ? L'\u250C' : c == kMenuWidth - 1 ? L'\u2510' : rule[c - 1];
-    wchar_t bottom_glyph = c == 0 ? L'\u2514' : c == kMenuWidth - 1 ? L'\u2518' : bottom[c - 1];
-    DrawCell(top, left + c, top_glyph, frame);
-    DrawCell(top + height - 1, left + c, bottom_glyph, frame);
-  }
+  DrawLine(top, left, L"\u250C" + rule + L"\u2510", frame);
+  DrawLine(top + height - 1, left, L"\u2514" + bottom + L"\u2518", frame);
   put(1, L"", frame);
   for (size_t i = 0; i < items.size(); ++i) {
     std::wstring line = L"  " + std::to_wstring(i + 1) + L"  " + std::wstring(items[i].label);
@@ -175,22 +302,39 @@ void ScreenPainter::DrawMenu(const HostOverlay& overlay) {
     put(2 + static_cast<int>(i), line,
         static_cast<int>(i) == overlay.menu_selected ? selected : frame);
   }
-  put(height - 4, L"", frame);
-  put(height - 3, L"  Up, Down, Enter or a digit", frame);
-  put(height - 2, L"  Esc or Ctrl-]: back", frame);
+  int row = 2 + static_cast<int>(items.size());
+  if (!facts.empty()) {
+    put(row++, L"", frame);
+    for (const std::wstring& fact : facts) put(row++, L"  " + fact, frame);
+  }
+  put(row++, L"", frame);
+  put(row++, L"  Up, Down, Enter or a digit", frame);
+  put(row++, L"  Esc or Ctrl-]: back", frame);
+}
+
+void ScreenPainter::DrawText(const std::vector<std::wstring>& paragraphs) {
+  werase(stdscr);
+  int columns = std::max(getmaxx(stdscr), 1);
+  int rows = getmaxy(stdscr);
+  int row = 0;
+  for (const std::wstring& paragraph : paragraphs) {
+    std::vector<std::wstring> lines = WrapWords(paragraph, columns);
+    if (lines.empty()) lines.emplace_back();
+    for (const std::wstring& line : lines) {
+      if (row >= rows) break;
+      std::wstring shown;
+      for (wchar_t w : line) shown += Shown(w);
+      mvwaddnwstr(stdscr, row++, 0, shown.c_str(), static_cast<int>(shown.size()));
+    }
+  }
+  Invalidate();
+  SetCursor(0);
+  wnoutrefresh(stdscr);
+  doupdate();
 }
 
 void ScreenPainter::DrawTooSmall(int columns, int rows) {
-  werase(stdscr);
-  std::wstring text = L"fdu needs a terminal of at least 80\u00D726 characters; this one is " +
-                      std::to_wstring(columns) + L"\u00D7" + std::to_wstring(rows) +
-                      L". Make it larger to go on.";
-  // Wrapped by hand so that a narrow terminal still shows all of it.
-  int width = std::max(columns, 1);
-  for (int row = 0; row * width < static_cast<int>(text.size()) && row < rows; ++row) {
-    std::wstring piece = text.substr(static_cast<size_t>(row * width), static_cast<size_t>(width));
-    mvwaddnwstr(stdscr, row, 0, piece.c_str(), static_cast<int>(piece.size()));
-  }
+  DrawText({TooSmallNotice(columns, rows)});
 }
 
 void ScreenPainter::SetCursor(int mode) {
@@ -202,26 +346,35 @@ void ScreenPainter::SetCursor(int mode) {
 void ScreenPainter::Draw(const machine::ScreenView& screen, const HostOverlay& overlay) {
   int columns = getmaxx(stdscr);
   int rows = getmaxy(stdscr);
-  if (columns < kMinColumns || rows < kMinRows) {
-    if (!too_small_shown_) {
+  ScreenFit fit = FitScreen(columns, rows);
+  if (fit.kind == FitKind::kTooSmall) {
+    if (!too_small_shown_ || columns != too_small_columns_ || rows != too_small_rows_) {
       too_small_shown_ = true;
-      SetCursor(0);
+      too_small_columns_ = columns;
+      too_small_rows_ = rows;
       DrawTooSmall(columns, rows);
-      Invalidate();
-      wnoutrefresh(stdscr);
-      doupdate();
     }
     return;
   }
   too_small_shown_ = false;
-  // The cells the menu covered are painted again once it has gone.
-  if (last_menu_open_ && !overlay.menu_open) Invalidate();
-  bool changed = DrawCells(screen);
-  changed |= DrawStatus(screen, overlay);
+  if (fit.kind != last_fit_.kind || fit.top != last_fit_.top || fit.left != last_fit_.left) {
+    last_fit_ = fit;
+    last_title_.clear();
+    Invalidate();
+  }
+  // The cells the menu or a notice covered are painted again once it has gone.
+  if ((last_menu_open_ && !overlay.menu_open) || (!last_notice_.empty() && overlay.notice.empty())) {
+    Invalidate();
+  }
+  last_notice_ = overlay.notice;
+  bool changed = DrawCells(screen, fit);
+  DrawHiddenRowMarker(fit);
+  changed |= DrawStatus(screen, overlay, fit);
+  DrawTitle(screen, overlay, fit);
   if (overlay.menu_open) {
     // Painted over whatever the cells just drew; curses sends only the
     // difference, so an unchanged menu costs nothing on the line.
-    DrawMenu(overlay);
+    DrawMenu(screen, overlay, fit);
     changed |= overlay.menu_selected != last_menu_selected_;
     last_menu_selected_ = overlay.menu_selected;
   }
@@ -230,21 +383,21 @@ void ScreenPainter::Draw(const machine::ScreenView& screen, const HostOverlay& o
 
   CursorLook look = LookOfCursor(screen.cursor_visible, screen.cursor_start, screen.cursor_end,
                                  screen.monochrome_adapter);
-  bool on_screen = screen.cursor_row >= 0 && screen.cursor_row < last_rows_ &&
-                   screen.cursor_column >= 0 && screen.cursor_column < last_columns_;
+  bool on_screen = screen.cursor_row >= first_row_ &&
+                   screen.cursor_row < first_row_ + fit.shown_rows && screen.cursor_column >= 0 &&
+                   screen.cursor_column < last_columns_;
   int mode = 0;
   if (!overlay.menu_open && on_screen && screen.cells != nullptr) {
     mode = look == CursorLook::kBlock ? 2 : look == CursorLook::kUnderline ? 1 : 0;
   }
-  if (mode != cursor_mode_ || screen.cursor_row != cursor_row_ ||
-      screen.cursor_column != cursor_column_) {
-    changed = true;
-  }
+  int row = fit.top + screen.cursor_row - first_row_;
+  int column = fit.left + screen.cursor_column;
+  if (mode != cursor_mode_ || row != cursor_row_ || column != cursor_column_) changed = true;
   if (!changed) return;
   SetCursor(mode);
-  cursor_row_ = screen.cursor_row;
-  cursor_column_ = screen.cursor_column;
-  if (mode != 0) wmove(stdscr, cursor_row_, cursor_column_);
+  cursor_row_ = row;
+  cursor_column_ = column;
+  if (mode != 0) wmove(stdscr, row, column);
   wnoutrefresh(stdscr);
   doupdate();
 }

@@ -4,23 +4,48 @@
 
 namespace frontend {
 
-std::wstring StatusLineText(const machine::ScreenView& screen, bool turbo) {
-  static constexpr std::wstring_view kHostKey = L"Ctrl-] menu ";
-  std::wstring text = L" ";
+namespace {
+
+constexpr std::wstring_view kHostKey = L"Ctrl-] menu ";
+
+}  // namespace
+
+std::vector<std::wstring> StatusFacts(const machine::ScreenView& screen, bool turbo) {
+  std::vector<std::wstring> facts;
   if (!screen.lcd.empty()) {
-    text += L"LCD \u2590";
-    text += Cp437StringToWide(screen.lcd);
-    text += L"\u258C  ";
+    facts.push_back(L"LCD \u2590" + Cp437StringToWide(screen.lcd) + L"\u258C");
   }
-  text += screen.high_speed ? L"Speed: high" : L"Speed: standard";
-  text += screen.keyclick ? L"  Keyclick: on" : L"  Keyclick: off";
-  if (turbo) text += L"  Turbo";
+  std::wstring switches = screen.high_speed ? L"Speed: high" : L"Speed: standard";
+  switches += screen.keyclick ? L"  Keyclick: on" : L"  Keyclick: off";
+  if (turbo) switches += L"  Turbo";
+  facts.push_back(std::move(switches));
+  return facts;
+}
+
+std::wstring StatusLineText(const machine::ScreenView& screen, bool turbo) {
+  std::wstring text = L" ";
+  for (const std::wstring& fact : StatusFacts(screen, turbo)) {
+    if (text.size() > 1) text += L"  ";
+    text += fact;
+  }
   // The host key keeps its place at the right end; an odd LCD text too long
   // for the row is cut, never the row made longer.
   size_t room = kStatusWidth - kHostKey.size();
   if (text.size() > room) text.resize(room);
   text.append(room - text.size(), L' ');
   text += kHostKey;
+  return text;
+}
+
+std::wstring StatusTitleText(const machine::ScreenView& screen, bool turbo) {
+  std::wstring text = L"fdu";
+  for (const std::wstring& fact : StatusFacts(screen, turbo)) text += L"  " + fact;
+  return text + L"  Ctrl-] menu";
+}
+
+std::wstring NoticeLineText(std::wstring_view notice) {
+  std::wstring text = L" " + std::wstring(notice);
+  text.resize(kStatusWidth, L' ');
   return text;
 }
 

@@ -1,8 +1,12 @@
 // The row under the machine's screen: what a real Corvex shows on its
-// front panel and switches, and how to reach the host menu.
+// front panel and switches, and how to reach the host menu. Where the
+// terminal has no room for the row, the same facts go to the terminal's
+// title and the host menu.
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "machine/host.h"
 
@@ -10,8 +14,18 @@ namespace frontend {
 
 constexpr int kStatusWidth = 80;
 
-// Exactly kStatusWidth characters: the LCD line (when there is a front
-// panel), the processor speed, keyclick, turbo when on, and the host key.
+// The facts one by one: the LCD line (when there is a front panel), the
+// processor speed and keyclick, and turbo when on.
+std::vector<std::wstring> StatusFacts(const machine::ScreenView& screen, bool turbo);
+
+// Exactly kStatusWidth characters: the facts and the host key.
 std::wstring StatusLineText(const machine::ScreenView& screen, bool turbo);
+
+// The terminal's title: "fdu", the facts and the host key.
+std::wstring StatusTitleText(const machine::ScreenView& screen, bool turbo);
+
+// A host message in place of the status row: exactly kStatusWidth
+// characters, cut where it is longer.
+std::wstring NoticeLineText(std::wstring_view notice);
 
 }  // namespace frontend

@@ -41,5 +41,24 @@ TEST(StatusLineTest, OverlongLcdKeepsTheRowAndTheHostKey) {
   EXPECT_EQ(text.substr(text.size() - 12), L"Ctrl-] menu ");
 }
 
+TEST(StatusLineTest, TitleAndMenuCarryTheSameFactsWhenTheRowIsFolded) {
+  machine::ScreenView view;
+  view.lcd = "SYSTEM TEST     ";
+  view.high_speed = true;
+  view.keyclick = true;
+  EXPECT_EQ(StatusFacts(view, false),
+            (std::vector<std::wstring>{L"LCD \u2590SYSTEM TEST     \u258C",
+                                       L"Speed: high  Keyclick: on"}));
+  EXPECT_EQ(StatusTitleText(view, true),
+            L"fdu  LCD \u2590SYSTEM TEST     \u258C  Speed: high  Keyclick: on  Turbo  Ctrl-] menu");
+  view.lcd.clear();
+  EXPECT_EQ(StatusFacts(view, false), (std::vector<std::wstring>{L"Speed: high  Keyclick: on"}));
+}
+
+TEST(StatusLineTest, NoticeFillsTheRowAndIsCutWhenLonger) {
+  EXPECT_EQ(NoticeLineText(L"cannot write"), (L" cannot write" + std::wstring(67, L' ')));
+  EXPECT_EQ(NoticeLineText(std::wstring(100, L'x')).size(), static_cast<size_t>(kStatusWidth));
+}
+
 }  // namespace
 }  // namespace frontend

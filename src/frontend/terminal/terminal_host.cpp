@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "frontend/terminal/cp437_wide.h"
+
 namespace frontend {
 
 TerminalHost::TerminalHost(TerminalPort& port, KeyDecoder decoder, bool turbo)
@@ -16,9 +18,23 @@ machine::Nanos TerminalHost::WaitInput(machine::HostContext& machine, machine::N
   int64_t start = port_.WallNow();
   bool short_wait = deadline - now < kDrawInterval;
   if (!short_wait || start - last_draw_ >= kDrawInterval) Draw(machine);
+  int64_t paused = 0;  // wall time the terminal was too small: not the machine's
+  bool was_paused = false;
   for (;;) {
     Handled handled = HandleInput(machine);
-    int64_t elapsed = std::max<int64_t>(port_.WallNow() - start, 0);
+    if (!handled.by_machine && port_.TooSmall()) {
+      if (handled.anything) Draw(machine);
+      int64_t pause_start = port_.WallNow();
+      port_.WaitReadable(-1);
+      paused += port_.WallNow() - pause_start;
+      was_paused = true;
+      continue;
+    }
+    if (was_paused) {
+      Draw(machine);
+      was_paused = false;
+    }
+    int64_t elapsed = std::max<int64_t>(port_.WallNow() - start - paused, 0);
     machine::Nanos reached = deadline - now <= elapsed ? std::max(deadline, now) : now + elapsed;
     if (handled.by_machine || reached >= deadline) return reached;
     // The host menu may have moved or the terminal changed its size.
@@ -31,8 +47,29 @@ void TerminalHost::Poll(machine::HostContext& machine, machine::Nanos /*now*/) {
   int64_t wall = port_.WallNow();
   if (wall - last_input_check_ < kInputInterval) return;
   last_input_check_ = wall;
-  HandleInput(machine);
+  Handled handled = HandleInput(machine);
+  if (!handled.by_machine && port_.TooSmall()) {
+    Pause(machine);
+    return;
+  }
   if (wall - last_draw_ >= kDrawInterval) Draw(machine);
+}
+
+void TerminalHost::Pause(machine::HostContext& machine) {
+  // A busy program stops where it is, as a machine whose clock has stopped:
+  // nothing it does could be seen, and keys typed at a notice are not meant
+  // for it.
+  Draw(machine);
+  for (;;) {
+    port_.WaitReadable(-1);
+    Handled handled = HandleInput(machine);
+    if (handled.by_machine || !port_.TooSmall()) break;
+    if (handled.anything) Draw(machine);
+  }
+  Draw(machine);
+  // Pacing goes on from here rather than running the pause's wall time
+  // through unpaced.
+  machine.SetTurbo(turbo_);
 }
 
 TerminalHost::Handled TerminalHost::HandleInput(machine::HostContext& machine) {
@@ -41,12 +78,15 @@ TerminalHost::Handled TerminalHost::HandleInput(machine::HostContext& machine) {
     // way out; asking once is enough.
     if (!stop_sent_) machine.RequestPowerOff();
     stop_sent_ = true;
+    powered_off_ = true;
     return {true, true};
   }
   std::vector<TermInput> inputs = port_.ReadAvailable();
   if (inputs.empty()) return {};
   bool handed_on = false;
   for (const TermKey& key : decoder_.Decode(inputs)) {
+    // Behind the too-small notice no key means anything.
+    if (key.kind != TermKey::Kind::kResize && port_.TooSmall()) continue;
     switch (key.kind) {
       case TermKey::Kind::kResize:
         port_.Resized();
@@ -62,6 +102,8 @@ TerminalHost::Handled TerminalHost::HandleInput(machine::HostContext& machine) {
         if (menu_.open()) {
           handed_on |= Carry(machine, menu_.Press(key.combo));
         } else {
+          // A notice has been seen once the user types on after a while.
+          if (port_.WallNow() - notice_since_ >= kNoticeMinimum) notice_.clear();
           for (const KeyEvent& e : PressEvents(key.combo)) {
             if (e.down) {
               machine.KeyDown(e.key);
@@ -83,6 +125,7 @@ bool TerminalHost::Carry(machine::HostContext& machine, HostAction action) {
     case HostAction::kClose:
       return false;
     case HostAction::kPowerOff:
+      powered_off_ = true;
       machine.RequestPowerOff();
       return true;
     case HostAction::kReset:
@@ -110,7 +153,12 @@ bool TerminalHost::Carry(machine::HostContext& machine, HostAction action) {
 }
 
 void TerminalHost::Draw(machine::HostContext& machine) {
-  port_.Draw(machine.Screen(), HostOverlay{menu_.open(), menu_.selected(), turbo_});
+  for (std::string& message : machine.TakeMessages()) {
+    notice_ = Utf8ToWide(message);
+    notice_since_ = port_.WallNow();
+    messages_.push_back(std::move(message));
+  }
+  port_.Draw(machine.Screen(), HostOverlay{menu_.open(), menu_.selected(), turbo_, notice_});
   last_draw_ = port_.WallNow();
 }
 

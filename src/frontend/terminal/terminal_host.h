@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "frontend/terminal/host_menu.h"
 #include "frontend/terminal/key_map.h"
@@ -18,6 +20,9 @@ class TerminalHost : public machine::Host {
   static constexpr int64_t kInputInterval = 10'000'000;
   // ...and its screen is sent to the terminal at most this often.
   static constexpr int64_t kDrawInterval = 16'000'000;
+  // A message stays at least this long, so a key already on its way does
+  // not take it away unseen; then until the next key.
+  static constexpr int64_t kNoticeMinimum = 5'000'000'000;
 
   // `turbo`: the machine starts with busy work unpaced.
   TerminalHost(TerminalPort& port, KeyDecoder decoder, bool turbo);
@@ -28,6 +33,12 @@ class TerminalHost : public machine::Host {
   void Bell() override { port_.Beep(); }
 
   bool turbo() const { return turbo_; }
+  // The machine's messages shown during the run, to be said again once the
+  // terminal is back.
+  const std::vector<std::string>& messages() const { return messages_; }
+  // The machine was switched off from here (the host menu, a signal) rather
+  // than left by its program.
+  bool powered_off() const { return powered_off_; }
 
  private:
   struct Handled {
@@ -37,6 +48,9 @@ class TerminalHost : public machine::Host {
   // Reads and hands on what the terminal sent.
   Handled HandleInput(machine::HostContext& machine);
   bool Carry(machine::HostContext& machine, HostAction action);
+  // The terminal is too small: waits, the machine standing still, until it
+  // is large enough again or the program is asked to stop.
+  void Pause(machine::HostContext& machine);
   void Draw(machine::HostContext& machine);
 
   TerminalPort& port_;
@@ -44,6 +58,10 @@ class TerminalHost : public machine::Host {
   HostMenu menu_;
   bool turbo_;
   bool stop_sent_ = false;
+  bool powered_off_ = false;
+  std::wstring notice_;
+  int64_t notice_since_ = 0;
+  std::vector<std::string> messages_;
   int64_t last_input_check_ = INT64_MIN / 2;
   int64_t last_draw_ = INT64_MIN / 2;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -57,6 +58,13 @@ class FakePort : public TerminalPort {
   void Resized() override { ++resizes; }
   void Beep() override { ++beeps; }
   bool StopRequested() override { return stop; }
+  bool TooSmall() override {
+    bool small = small_at_start;
+    for (const auto& [at, now_small] : size_changes) {
+      if (at <= wall) small = now_small;
+    }
+    return small;
+  }
 
   int64_t wall = 5 * kSecond;  // wall time has nothing to do with virtual time
   std::deque<Arrival> arrivals;
@@ -64,6 +72,8 @@ class FakePort : public TerminalPort {
   HostOverlay overlay;
   int waits = 0, reads = 0, resizes = 0, beeps = 0;
   bool stop = false;
+  bool small_at_start = false;
+  std::vector<std::pair<int64_t, bool>> size_changes;  // wall time, too small from then on
 };
 
 // Records what the host does to the machine.
@@ -80,8 +90,10 @@ class FakeMachine : public machine::HostContext {
   void SetTurbo(bool on) override { Log(on ? "turbo on" : "turbo off"); }
   machine::ScreenView Screen() const override { return {}; }
   Nanos Now() const override { return 0; }
+  std::vector<std::string> TakeMessages() override { return std::exchange(messages, {}); }
 
   std::vector<std::string> log;
+  std::vector<std::string> messages;
 
  private:
   static std::string Hex(machine::KeyId key) {
@@ -286,6 +298,80 @@ TEST(TerminalHostTest, SignalSwitchesTheMachineOffOnce) {
   port.wall += kSecond;
   host.Poll(machine, kVirtualNow);
   EXPECT_EQ(machine.log, (std::vector<std::string>{"power off"}));
+}
+
+TEST(TerminalHostTest, TooSmallATerminalStopsTheMachineAndDropsKeys) {
+  FakePort port;
+  FakeMachine machine;
+  TerminalHost host(port, KeyDecoder(true), false);
+  int64_t start = port.wall;
+  port.small_at_start = true;
+  port.arrivals.push_back({start + 10 * kMilli, {Ch('a'), Code(KEY_F(5)), Ch(0x1D)}});
+  port.arrivals.push_back({start + kSecond, {Code(KEY_RESIZE)}});
+  port.size_changes.push_back({start + kSecond, false});
+  port.arrivals.push_back({start + kSecond + 20 * kMilli, {Ch('b')}});
+  // Even a wait with a deadline long passed in wall time goes on only from
+  // where the machine stood: the second behind the notice is not its time.
+  EXPECT_EQ(host.WaitInput(machine, kVirtualNow, kVirtualNow + 50 * kMilli),
+            kVirtualNow + 20 * kMilli);
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"down 30", "up 30"}));
+  EXPECT_FALSE(port.overlay.menu_open);  // the host key behind the notice did nothing
+  EXPECT_EQ(port.resizes, 1);
+}
+
+TEST(TerminalHostTest, TooSmallATerminalStopsABusyProgramWhereItIs) {
+  FakePort port;
+  FakeMachine machine;
+  TerminalHost host(port, KeyDecoder(true), false);
+  int64_t start = port.wall;
+  port.small_at_start = true;
+  port.arrivals.push_back({start + 10 * kMilli, {Ch('a')}});
+  port.arrivals.push_back({start + 3 * kSecond, {Code(KEY_RESIZE)}});
+  port.size_changes.push_back({start + 3 * kSecond, false});
+  host.Poll(machine, kVirtualNow);
+  // Poll came back only once the terminal was large again, and the machine's
+  // pacing starts again from there.
+  EXPECT_EQ(port.wall, start + 3 * kSecond);
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"turbo off"}));
+  // The screen was shown again for the new size.
+  ASSERT_FALSE(port.draw_times.empty());
+  EXPECT_EQ(port.draw_times.back(), start + 3 * kSecond);
+}
+
+TEST(TerminalHostTest, AStopEndsAPause) {
+  FakePort port;
+  FakeMachine machine;
+  TerminalHost host(port, KeyDecoder(true), false);
+  port.small_at_start = true;
+  port.stop = true;
+  EXPECT_EQ(host.WaitInput(machine, kVirtualNow, kNever), kVirtualNow);
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"power off"}));
+  EXPECT_TRUE(host.powered_off());
+}
+
+TEST(TerminalHostTest, AMachineMessageIsShownUntilAKeyAndKeptForTheEnd) {
+  FakePort port;
+  FakeMachine machine;
+  TerminalHost host(port, KeyDecoder(true), false);
+  machine.messages = {"the CMOS could not be kept (cannot create /ro/cmos.bin.tmp)"};
+  host.WaitInput(machine, kVirtualNow, kVirtualNow + 10 * kMilli);
+  EXPECT_EQ(port.overlay.notice, L"the CMOS could not be kept (cannot create /ro/cmos.bin.tmp)");
+  host.WaitInput(machine, kVirtualNow, kVirtualNow + kSecond);
+  EXPECT_FALSE(port.overlay.notice.empty());  // still there: nothing typed yet
+  // A key typed at once (already on its way) does not take it away...
+  port.arrivals.push_back({port.wall, {Ch('a')}});
+  host.WaitInput(machine, kVirtualNow, kVirtualNow + kSecond);
+  host.WaitInput(machine, kVirtualNow, kVirtualNow + kSecond);
+  EXPECT_FALSE(port.overlay.notice.empty());
+  // ...one typed after it has stood a while does.
+  port.wall += TerminalHost::kNoticeMinimum;
+  port.arrivals.push_back({port.wall, {Ch('a')}});
+  host.WaitInput(machine, kVirtualNow, kVirtualNow + kSecond);
+  host.WaitInput(machine, kVirtualNow, kVirtualNow + kSecond);
+  EXPECT_TRUE(port.overlay.notice.empty());
+  EXPECT_EQ(host.messages(), (std::vector<std::string>{
+                                 "the CMOS could not be kept (cannot create /ro/cmos.bin.tmp)"}));
+  EXPECT_FALSE(host.powered_off());
 }
 
 TEST(TerminalHostTest, BellReachesTheTerminal) {

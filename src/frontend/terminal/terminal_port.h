@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "frontend/terminal/key_map.h"
@@ -15,6 +16,7 @@ struct HostOverlay {
   bool menu_open = false;
   int menu_selected = 0;
   bool turbo = false;
+  std::wstring notice;  // a host message (a state write that failed), until a key
 };
 
 class TerminalPort {
@@ -32,6 +34,9 @@ class TerminalPort {
   // The terminal has a new size; the next Draw paints everything anew.
   virtual void Resized() = 0;
   virtual void Beep() = 0;
+  // The terminal is too small for the machine's screen: it shows a notice
+  // and the machine waits.
+  virtual bool TooSmall() = 0;
   // A signal or a hang-up asks the program to end.
   virtual bool StopRequested() = 0;
 };

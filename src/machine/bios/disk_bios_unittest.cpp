@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "machine/bios/bda.h"
+#include "machine/core/real_mode_memory.h"
 #include "machine/machine.h"
 #include "machine/testing/scratch_dir.h"
 
@@ -146,7 +147,7 @@ TEST_F(DiskBiosTest, DisketteReadsTheTrackUnderTheHeadTheControllerMoved) {
   EXPECT_FALSE(w.carry) << std::hex << int(w.ah);
   std::vector<uint8_t> written = Memory(15 * 512);
   EXPECT_EQ(ImageBytes("fda.img", ((5ull * 2 + 1) * 15) * 512, 15 * 512), written);
-  EXPECT_EQ(m_->Peek8(0x40, bda::kCurrentCylinder), 5);
+  EXPECT_EQ(RealModeMemory(m_->mem()).Peek8(0x40, bda::kCurrentCylinder), 5);
   Fill(15 * 512, 0);
   EXPECT_FALSE(disk().Read(kA, 15, {5, 1, 1}, kBuffer).carry);
   EXPECT_EQ(Memory(15 * 512), written);
@@ -178,7 +179,7 @@ TEST_F(DiskBiosTest, DisketteTableThroughVector1EhAndTheDataAreaAfterPost) {
   }
   EXPECT_EQ(bytes, std::vector<uint8_t>(DiskBios::kDefaultParameters.begin(),
                                         DiskBios::kDefaultParameters.end()));
-  EXPECT_EQ(m_->Peek8(0x40, bda::kHardDiskCount), 1);
+  EXPECT_EQ(RealModeMemory(m_->mem()).Peek8(0x40, bda::kHardDiskCount), 1);
   platform::DriveParameters a = disk().GetParameters(kA);
   EXPECT_EQ(a.bl, 2);
   EXPECT_EQ(a.last.ch, 79);
@@ -189,7 +190,7 @@ TEST_F(DiskBiosTest, DisketteTableThroughVector1EhAndTheDataAreaAfterPost) {
   EXPECT_EQ(disk().GetDiskType(kB).ah, 1);
   // Every controller interrupt sets bit 7 of 0040:003Eh through vector 0Eh.
   EXPECT_FALSE(disk().Reset(kA).carry);
-  EXPECT_EQ(m_->Peek8(0x40, bda::kRecalibrateStatus) & 0x80, 0);  // the BIOS took it
+  EXPECT_EQ(RealModeMemory(m_->mem()).Peek8(0x40, bda::kRecalibrateStatus) & 0x80, 0);  // the BIOS took it
 }
 
 TEST_F(DiskBiosTest, WrongSizedImageStopsTheMachineBeforePowerOn) {

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "machine/bios/bda.h"
+#include "machine/bios/post_printers.h"
 #include "machine/layout.h"
-#include "machine/machine.h"
+#include "machine/core/memory_bus.h"
+#include "machine/core/real_mode_memory.h"
+#include "machine/profile.h"
 
 namespace machine {
 
@@ -19,20 +23,17 @@ uint32_t PageRound(uint32_t size) {
 }
 }  // namespace
 
-void MapMemory(Machine& m) {
-  const Profile& p = m.profile();
-  MemoryBus& mem = m.mem();
+void MapMemory(MemoryBus& mem, const Profile& p) {
   mem.Unmap(0, MemoryBus::kSize);
   mem.MapRam(0, PageRound(p.base_memory_kb * kKb));
   if (p.extended_memory_kb > 0) {
     mem.MapRam(layout::kExtendedMemoryBase, PageRound(p.extended_memory_kb * kKb));
   }
   // Everything from power-on is blank; the program finds zeroed memory.
-  auto low = mem.RamSpan(0, p.base_memory_kb * kKb);
-  std::fill(low.begin(), low.end(), 0);
+  // (Fill, not a RamSpan: no view is handed out over faulty memory.)
+  mem.Fill(0, p.base_memory_kb * kKb, 0);
   if (p.extended_memory_kb > 0) {
-    auto high = mem.RamSpan(layout::kExtendedMemoryBase, p.extended_memory_kb * kKb);
-    std::fill(high.begin(), high.end(), 0);
+    mem.Fill(layout::kExtendedMemoryBase, p.extended_memory_kb * kKb, 0);
   }
   if (p.option_rom) {
     std::array<uint8_t, kOptionRomSize> rom{};
@@ -55,7 +56,7 @@ uint16_t EquipmentWord(const Profile& p) {
   uint16_t w = 0;
   int diskettes = (p.diskette_a != DisketteType::kNone) + (p.diskette_b != DisketteType::kNone);
   if (diskettes > 0) w |= 0x0001 | static_cast<uint16_t>((diskettes - 1) << 6);
-  if (p.coprocessor) w |= 0x0002;
+  // Bit 1, the coprocessor, is POST's finding (PostCoprocessor), not the profile's.
   switch (p.display) {
     case DisplayAdapter::kMonochrome:
       w |= 0x0030;
@@ -72,17 +73,22 @@ uint16_t EquipmentWord(const Profile& p) {
   return w;
 }
 
-void SetupBiosDataArea(Machine& m) {
-  const Profile& p = m.profile();
+void SetupBiosDataArea(MemoryBus& bus, PortBus& ports, const Profile& p) {
+  RealModeMemory m(bus);
   for (size_t i = 0; i < 4; ++i) {
     m.Write16(kBda, static_cast<uint16_t>(bda::kSerialBase + 2 * i),
               i < p.serial.size() ? p.serial[i].base : 0);
   }
+  // The printer ports are the ones the probe finds, not the ones fitted: a
+  // port whose latch does not read back is not there for the BIOS.
+  const std::vector<uint16_t> printers = FindPrinterPorts(ports);
   for (size_t i = 0; i < 3; ++i) {
     m.Write16(kBda, static_cast<uint16_t>(bda::kParallelBase + 2 * i),
-              i < p.parallel.size() ? p.parallel[i].base : 0);
+              i < printers.size() ? printers[i] : 0);
   }
-  m.Write16(kBda, bda::kEquipment, EquipmentWord(p));
+  const uint16_t equipment = static_cast<uint16_t>((EquipmentWord(p) & ~kEquipmentPrinterMask) |
+                                                   printers.size() << kEquipmentPrinterShift);
+  m.Write16(kBda, bda::kEquipment, equipment);
   m.Write16(kBda, bda::kMemorySize, p.base_memory_kb);
   m.Write8(kBda, bda::kHardDiskCount, static_cast<uint8_t>((p.hard_disk_c != 0) + (p.hard_disk_d != 0)));
 }

@@ -5,7 +5,7 @@
 #include "machine/bios/bda.h"
 #include "machine/bios/vendor_bios.h"
 #include "machine/layout.h"
-#include "machine/machine.h"
+#include "machine/core/power.h"
 
 namespace machine {
 
@@ -18,6 +18,14 @@ using bda::kWaitActive;  // bit 0: an INT 15h AH=86h wait is running
 // INT 15h status codes.
 constexpr uint8_t kUnsupported = 0x86;
 constexpr uint8_t kMoveException = 0x02;
+constexpr uint8_t kMoveParity = 0x01;
+
+// Port 61h as the block move reads it after the copy.
+constexpr uint16_t kSystemControlPort = 0x61;
+constexpr uint8_t kControlBits = 0x0F;     // bits 0-3 read back as written
+constexpr uint8_t kChecksOff = 0x0C;       // bits 3-2: channel and parity check disabled
+constexpr uint8_t kChannelLatched = 0x40;  // an I/O channel check occurred
+constexpr uint8_t kParityLatched = 0x80;   // a parity error occurred
 
 void Fail(Regs& r, uint8_t status) {
   r.set_ah(status);
@@ -25,11 +33,11 @@ void Fail(Regs& r, uint8_t status) {
 }
 }  // namespace
 
-void SystemBios::Int11(Regs& r) { r.ax = m_.Read16(kBda, kEquipment); }
+void SystemBios::Int11(Regs& r) { r.ax = mem_.Read16(kBda, kEquipment); }
 
-void SystemBios::Int12(Regs& r) { r.ax = m_.Read16(kBda, kMemorySize); }
+void SystemBios::Int12(Regs& r) { r.ax = mem_.Read16(kBda, kMemorySize); }
 
-void SystemBios::Int19(Regs&) { m_.Reset(); }
+void SystemBios::Int19(Regs&) { RestartMachine(); }
 
 void SystemBios::Int15(Regs& r) {
   r.cf = false;
@@ -59,25 +67,25 @@ void SystemBios::Int15(Regs& r) {
 }
 
 void SystemBios::Wait(Regs& r) {
-  uint8_t active = m_.Read8(kBda, kWaitActive);
+  uint8_t active = mem_.Read8(kBda, kWaitActive);
   if (active & 1) {
     Fail(r, kUnsupported);
     return;
   }
-  m_.Write8(kBda, kWaitActive, active | 1);
+  mem_.Write8(kBda, kWaitActive, active | 1);
   Nanos microseconds = (static_cast<Nanos>(r.cx) << 16) | r.dx;
   // The AT BIOS waits with interrupts enabled, counting the RTC's periodic
   // interrupt; the machine's clock stands in for that count.
-  bool saved_if = m_.interrupts_enabled();
-  m_.set_interrupts_enabled(true);
+  bool saved_if = cpu_.interrupts_enabled();
+  cpu_.set_interrupts_enabled(true);
   Nanos remaining = microseconds * kMicro;
   while (remaining > 0) {
     Nanos step = std::min<Nanos>(remaining, kMilli);
-    m_.Consume(step);
+    cpu_.Consume(step);
     remaining -= step;
   }
-  m_.set_interrupts_enabled(saved_if);
-  m_.Write8(kBda, kWaitActive, m_.Read8(kBda, kWaitActive) & 0xFE);
+  cpu_.set_interrupts_enabled(saved_if);
+  mem_.Write8(kBda, kWaitActive, mem_.Read8(kBda, kWaitActive) & 0xFE);
   r.set_ah(0);
 }
 
@@ -93,11 +101,11 @@ void SystemBios::BlockMove(Regs& r) {
   auto read = [&](uint16_t at) {
     uint16_t off = static_cast<uint16_t>(r.si + at);
     Descriptor d;
-    d.limit = m_.Read16(r.es, off);
-    d.base = static_cast<uint32_t>(m_.Read8(r.es, static_cast<uint16_t>(off + 2))) |
-             (static_cast<uint32_t>(m_.Read8(r.es, static_cast<uint16_t>(off + 3))) << 8) |
-             (static_cast<uint32_t>(m_.Read8(r.es, static_cast<uint16_t>(off + 4))) << 16);
-    d.access = m_.Read8(r.es, static_cast<uint16_t>(off + 5));
+    d.limit = mem_.Read16(r.es, off);
+    d.base = static_cast<uint32_t>(mem_.Read8(r.es, static_cast<uint16_t>(off + 2))) |
+             (static_cast<uint32_t>(mem_.Read8(r.es, static_cast<uint16_t>(off + 3))) << 8) |
+             (static_cast<uint32_t>(mem_.Read8(r.es, static_cast<uint16_t>(off + 4))) << 16);
+    d.access = mem_.Read8(r.es, static_cast<uint16_t>(off + 5));
     return d;
   };
   Descriptor source = read(0x10);
@@ -113,14 +121,25 @@ void SystemBios::BlockMove(Regs& r) {
     Fail(r, kMoveException);
     return;
   }
-  bool saved_a20 = m_.mem().A20();
-  m_.mem().SetA20(true);
+  bool saved_a20 = mem_.bus().A20();
+  mem_.bus().SetA20(true);
   for (uint32_t i = 0; i < bytes; ++i) {
-    m_.mem().Write(target.base + i, m_.mem().Read(source.base + i));
+    mem_.bus().Write(target.base + i, mem_.bus().Read(source.base + i));
   }
-  m_.mem().SetA20(saved_a20);
+  mem_.bus().SetA20(saved_a20);
   // About a microsecond a word at 6 MHz, plus the mode switches.
-  m_.Consume(static_cast<Nanos>(r.cx) * kMicro + 200 * kMicro);
+  cpu_.Consume(static_cast<Nanos>(r.cx) * kMicro + 200 * kMicro);
+  // A parity or channel check found latched after the copy is reported and
+  // cleared (checks disabled and enabled again), so no latch is left set for
+  // the next program.
+  uint8_t control = ports_.In(kSystemControlPort);
+  if (control & (kParityLatched | kChannelLatched)) {
+    control &= kControlBits;
+    ports_.Out(kSystemControlPort, control | kChecksOff);
+    ports_.Out(kSystemControlPort, control & static_cast<uint8_t>(~kChecksOff));
+    Fail(r, kMoveParity);
+    return;
+  }
   r.set_ah(0);
 }
 

@@ -4,16 +4,20 @@
 
 #include <cstdint>
 
+#include "machine/core/port_bus.h"
+#include "machine/core/processor.h"
+#include "machine/core/real_mode_memory.h"
 #include "machine/core/regs.h"
 
 namespace machine {
 
-class Machine;
 class VendorBios;
 
 class SystemBios {
  public:
-  SystemBios(Machine& m, VendorBios& vendor) : m_(m), vendor_(vendor) {}
+  // `ports`: the block move reads port 61h's check latches after its copy.
+  SystemBios(Processor& cpu, MemoryBus& mem, PortBus& ports, VendorBios& vendor)
+      : cpu_(cpu), mem_(mem), ports_(ports), vendor_(vendor) {}
   void Int11(Regs& r);
   void Int12(Regs& r);
   void Int15(Regs& r);
@@ -25,7 +29,9 @@ class SystemBios {
  private:
   void Wait(Regs& r);
   void BlockMove(Regs& r);
-  Machine& m_;
+  Processor& cpu_;
+  RealModeMemory mem_;
+  PortBus& ports_;
   VendorBios& vendor_;
   uint16_t extended_kb_ = 0;
 };

@@ -1,7 +1,10 @@
 // INT 11h, 12h and 15h as programs see them.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "machine/bios/post.h"
+#include "machine/core/real_mode_memory.h"
 #include "machine/machine.h"
 
 namespace machine {
@@ -33,10 +36,10 @@ TEST(SystemBiosTest, MemorySizesAndPortTables) {
   m.PowerOn();
   EXPECT_EQ(m.bios().BaseMemoryKb(), 512);
   EXPECT_EQ(m.bios().ExtendedMemoryKb(), 2048);
-  EXPECT_EQ(m.Read16(0x40, 0x00), 0x3F8);
-  EXPECT_EQ(m.Read16(0x40, 0x02), 0x2F8);
-  EXPECT_EQ(m.Read16(0x40, 0x08), 0x378);
-  EXPECT_EQ(m.Read8(0x40, 0x75), 1);  // hard disk C
+  EXPECT_EQ(RealModeMemory(m.mem()).Read16(0x40, 0x00), 0x3F8);
+  EXPECT_EQ(RealModeMemory(m.mem()).Read16(0x40, 0x02), 0x2F8);
+  EXPECT_EQ(RealModeMemory(m.mem()).Read16(0x40, 0x08), 0x378);
+  EXPECT_EQ(RealModeMemory(m.mem()).Read8(0x40, 0x75), 1);  // hard disk C
   // The model byte in ROM, and ROM cannot be written.
   EXPECT_EQ(m.memory().ReadPhysical(0xFFFFE), 0xFC);
   m.memory().WritePhysical(0xFFFFE, 0x00);
@@ -59,17 +62,17 @@ TEST(SystemBiosTest, WaitTakesItsTimeWithTheTickRunning) {
 
 // A descriptor table for INT 15h AH=87h at 0080:0000.
 void PutDescriptor(Machine& m, uint16_t at, uint32_t base, uint16_t limit, uint8_t access) {
-  m.Write16(0x80, at, limit);
-  m.Write8(0x80, static_cast<uint16_t>(at + 2), static_cast<uint8_t>(base));
-  m.Write8(0x80, static_cast<uint16_t>(at + 3), static_cast<uint8_t>(base >> 8));
-  m.Write8(0x80, static_cast<uint16_t>(at + 4), static_cast<uint8_t>(base >> 16));
-  m.Write8(0x80, static_cast<uint16_t>(at + 5), access);
+  RealModeMemory(m.mem()).Write16(0x80, at, limit);
+  RealModeMemory(m.mem()).Write8(0x80, static_cast<uint16_t>(at + 2), static_cast<uint8_t>(base));
+  RealModeMemory(m.mem()).Write8(0x80, static_cast<uint16_t>(at + 3), static_cast<uint8_t>(base >> 8));
+  RealModeMemory(m.mem()).Write8(0x80, static_cast<uint16_t>(at + 4), static_cast<uint8_t>(base >> 16));
+  RealModeMemory(m.mem()).Write8(0x80, static_cast<uint16_t>(at + 5), access);
 }
 
 TEST(BlockMoveTest, CopiesToExtendedMemoryAndRefusesBadTables) {
   Machine m(DefaultProfile(), {}, nullptr);
   m.PowerOn();
-  for (uint16_t i = 0; i < 16; ++i) m.Write8(0x2000, i, static_cast<uint8_t>(0xA0 + i));
+  for (uint16_t i = 0; i < 16; ++i) RealModeMemory(m.mem()).Write8(0x2000, i, static_cast<uint8_t>(0xA0 + i));
   PutDescriptor(m, 0x10, 0x20000, 0xFFFF, 0x93);
   PutDescriptor(m, 0x18, 0x100010, 0xFFFF, 0x93);
   platform::BlockMoveResult ok = m.bios().BlockMove({0x80, 0}, 8);
@@ -99,8 +102,8 @@ TEST(BlockMoveTest, CopiesToExtendedMemoryAndRefusesBadTables) {
   PutDescriptor(m, 0x10, 0x300000, 0xFFFF, 0x93);
   PutDescriptor(m, 0x18, 0x20000, 0xFFFF, 0x93);
   EXPECT_FALSE(m.bios().BlockMove({0x80, 0}, 2).carry);
-  EXPECT_EQ(m.Read16(0x2000, 0), 0xFFFF);
-  EXPECT_EQ(m.Read16(0x2000, 2), 0xFFFF);
+  EXPECT_EQ(RealModeMemory(m.mem()).Read16(0x2000, 0), 0xFFFF);
+  EXPECT_EQ(RealModeMemory(m.mem()).Read16(0x2000, 2), 0xFFFF);
   PutDescriptor(m, 0x10, 0x20000, 0xFFFF, 0x93);
 
   for (const Bad& b : bad) {
@@ -108,6 +111,35 @@ TEST(BlockMoveTest, CopiesToExtendedMemoryAndRefusesBadTables) {
     platform::BlockMoveResult r = m.bios().BlockMove({0x80, 0}, b.words);
     EXPECT_TRUE(r.carry) << b.what;
     EXPECT_NE(r.ah, 0) << b.what;
+  }
+}
+
+TEST(BlockMoveTest, ReportsAndClearsACheckTheMoveLatched) {
+  struct Case {
+    const char* kind;
+    uint8_t ah;
+  };
+  for (const Case& c : {Case{"parity", 0x01}, Case{"channel_check", 0x01}, Case{"none", 0x00}}) {
+    SCOPED_TRACE(c.kind);
+    const std::string faults =
+        std::string(c.kind) == "none"
+            ? ""
+            : "[[faults.memory]]\nkind = \"" + std::string(c.kind) +
+                  "\"\naddress = 0x150000\nsize = 0x10000\n";
+    Machine m(ParseProfile(faults, "test"), {}, nullptr);
+    m.PowerOn();
+    m.mem().SetA20(true);
+    for (uint32_t i = 0; i < 16; ++i) m.memory().WritePhysical(0x150000 + i, uint8_t(0x30 + i));
+    m.mem().SetA20(false);
+    m.io().Out(0x61, 0x01);  // timer 2 gated on: the move must leave it so
+    PutDescriptor(m, 0x10, 0x150000, 0xFFFF, 0x93);
+    PutDescriptor(m, 0x18, 0x20000, 0xFFFF, 0x93);
+    platform::BlockMoveResult r = m.bios().BlockMove({0x80, 0}, 8);
+    EXPECT_EQ(r.carry, c.ah != 0);
+    EXPECT_EQ(r.ah, c.ah);
+    EXPECT_EQ(m.memory().ReadPhysical(0x20000), 0x30);  // the data was moved all the same
+    EXPECT_EQ(m.memory().ReadPhysical(0x2000F), 0x3F);
+    EXPECT_EQ(m.io().In(0x61) & 0xCF, 0x01);  // no latch left, checks enabled again
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include "machine/bios/bda.h"
 #include "machine/layout.h"
-#include "machine/machine.h"
+#include "machine/core/power.h"
 
 namespace machine {
 
@@ -15,27 +15,27 @@ using bda::kTickCount;
 }  // namespace
 
 void TimerBios::Int08(Regs&) {
-  uint32_t ticks = static_cast<uint32_t>(m_.Read16(kBda, kTickCount)) |
-                   (static_cast<uint32_t>(m_.Read16(kBda, kTickCount + 2)) << 16);
+  uint32_t ticks = static_cast<uint32_t>(mem_.Read16(kBda, kTickCount)) |
+                   (static_cast<uint32_t>(mem_.Read16(kBda, kTickCount + 2)) << 16);
   ++ticks;
   if (ticks >= bda::kTicksPerDay) {
     ticks = 0;
-    m_.Write8(kBda, kMidnight, 1);
+    mem_.Write8(kBda, kMidnight, 1);
   }
-  m_.Write16(kBda, kTickCount, static_cast<uint16_t>(ticks & 0xFFFF));
-  m_.Write16(kBda, kTickCount + 2, static_cast<uint16_t>(ticks >> 16));
+  mem_.Write16(kBda, kTickCount, static_cast<uint16_t>(ticks & 0xFFFF));
+  mem_.Write16(kBda, kTickCount + 2, static_cast<uint16_t>(ticks >> 16));
   // Diskette motor time-out: when the count runs out the motors go off.
-  uint8_t motor = m_.Read8(kBda, kMotorCount);
+  uint8_t motor = mem_.Read8(kBda, kMotorCount);
   if (motor != 0) {
-    m_.Write8(kBda, kMotorCount, --motor);
+    mem_.Write8(kBda, kMotorCount, --motor);
     if (motor == 0) {
-      m_.Write8(kBda, kMotorStatus, m_.Read8(kBda, kMotorStatus) & 0xF0);
-      m_.ports().Out(0x3F2, 0x0C);
+      mem_.Write8(kBda, kMotorStatus, mem_.Read8(kBda, kMotorStatus) & 0xF0);
+      ports_.Out(0x3F2, 0x0C);
     }
   }
   Regs user;
-  m_.Interrupt(0x1C, user);
-  m_.ports().Out(0x20, 0x20);
+  cpu_.Interrupt(0x1C, user);
+  ports_.Out(0x20, 0x20);
 }
 
 }  // namespace machine

@@ -2,19 +2,23 @@
 // midnight, calls the user tick hook INT 1Ch and ends the interrupt.
 #pragma once
 
+#include "machine/core/port_bus.h"
+#include "machine/core/processor.h"
+#include "machine/core/real_mode_memory.h"
 #include "machine/core/regs.h"
 
 namespace machine {
 
-class Machine;
-
 class TimerBios {
  public:
-  explicit TimerBios(Machine& m) : m_(m) {}
+  TimerBios(Processor& cpu, MemoryBus& mem, PortBus& ports)
+      : cpu_(cpu), mem_(mem), ports_(ports) {}
   void Int08(Regs& r);
 
  private:
-  Machine& m_;
+  Processor& cpu_;
+  RealModeMemory mem_;
+  PortBus& ports_;
 };
 
 }  // namespace machine

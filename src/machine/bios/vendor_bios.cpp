@@ -6,7 +6,7 @@
 #include "machine/bios/bda.h"
 #include "machine/devices/front_panel.h"
 #include "machine/layout.h"
-#include "machine/machine.h"
+#include "machine/core/power.h"
 
 namespace machine {
 
@@ -19,6 +19,15 @@ constexpr uint8_t kHighSpeed = 8;
 constexpr uint8_t kSwitchEnabled = 0x80;
 constexpr uint8_t kNoCodes = 0x05;
 constexpr uint8_t kTerminalConsole = 0xFF;
+// The front panel state byte of 0700h: the control value of 0701h in bits
+// 7..2, the speed in force in bit 0; bit 1 is always 0.
+constexpr uint8_t kStateHighSpeed = 0x01;
+constexpr int kStateControlShift = 2;
+constexpr uint8_t kControlMask = 0x3F;
+// A character added to the LCD line moves the whole line along; the ROM
+// holds each step this long, the time the liquid crystal takes to settle,
+// so that a line scrolled one character a call stays readable.
+constexpr Nanos kLcdScrollStep = 200 * kMilli;
 
 // Where the ROM keeps its own hard disk type list: a directory of runs of
 // consecutive types, each entry first type, last type and the offset of the
@@ -66,7 +75,7 @@ std::vector<uint8_t> DiskTypeDirectory(const std::vector<DiskTypeProfile>& types
 }  // namespace
 
 void VendorBios::Call(Regs& r) {
-  if (!m_.profile().vendor_extensions) return;  // AX unchanged
+  if (!profile_.vendor_extensions) return;  // AX unchanged
   switch (r.ah()) {
     case 0x04:
       Speed(r);
@@ -83,10 +92,10 @@ void VendorBios::Call(Regs& r) {
 }
 
 void VendorBios::Speed(Regs& r) {
-  const Profile& p = m_.profile();
+  const Profile& p = profile_;
   switch (r.al()) {
     case 0x02: {  // current speed and switch state
-      uint8_t al = m_.high_speed() ? kHighSpeed : kStandardSpeed;
+      uint8_t al = speed_.high() ? kHighSpeed : kStandardSpeed;
       if (p.speed_selectable && p.speed_switch_enabled) al |= kSwitchEnabled;
       r.set_al(al);
       break;
@@ -112,13 +121,13 @@ void VendorBios::Speed(Regs& r) {
 }
 
 void VendorBios::DiskTypes(Regs& r) {
-  const std::vector<DiskTypeProfile>& types = m_.profile().vendor_disk_types;
+  const std::vector<DiskTypeProfile>& types = profile_.vendor_disk_types;
   if (types.empty()) return;
   // The list is part of the ROM image, which power-on lays down afresh; it is
   // put in place on every call so that it is there whenever a program has
   // been told where it lies.
   std::vector<uint8_t> bytes = DiskTypeDirectory(types);
-  m_.mem().Load(static_cast<uint32_t>(layout::kBiosSegment) * 16 + kDiskTypeDirectoryOffset,
+  mem_.bus().Load(static_cast<uint32_t>(layout::kBiosSegment) * 16 + kDiskTypeDirectoryOffset,
                 bytes);
   r.es = layout::kBiosSegment;
   r.bx = kDiskTypeDirectoryOffset;
@@ -126,28 +135,31 @@ void VendorBios::DiskTypes(Regs& r) {
 }
 
 void VendorBios::SetKeyclick(bool on) {
-  const Profile& p = m_.profile();
+  const Profile& p = profile_;
   // A BIOS that cannot switch keyclick, or one whose switch does not reach
   // the data byte, leaves the bit as it was.
   if (!p.keyclick || !p.keyclick_follows_bios_bit) return;
-  uint8_t b = m_.Read8(kBda, kKeyclickByte);
+  uint8_t b = mem_.Read8(kBda, kKeyclickByte);
   b = on ? (b | kKeyclickBit) : (b & ~kKeyclickBit);
-  m_.Write8(kBda, kKeyclickByte, b);
+  mem_.Write8(kBda, kKeyclickByte, b);
 }
 
 void VendorBios::Lcd(Regs& r) {
   if (!panel_) return;
   switch (r.al()) {
     case 0x00: {  // one character, added at the right end
-      uint8_t c = m_.Read8(r.ds, r.si);
-      if (c != 0) panel_->LcdShift(c);
+      uint8_t c = mem_.Read8(r.ds, r.si);
+      if (c != 0) {
+        panel_->LcdShift(c);
+        cpu_.Consume(kLcdScrollStep);
+      }
       break;
     }
     case 0x01: {  // a whole line of 16; a shorter text is padded with blanks
       std::array<uint8_t, FrontPanel::kLcdWidth> line;
       line.fill(' ');
       for (size_t i = 0; i < line.size(); ++i) {
-        uint8_t c = m_.Read8(r.ds, static_cast<uint16_t>(r.si + i));
+        uint8_t c = mem_.Read8(r.ds, static_cast<uint16_t>(r.si + i));
         if (c == 0) break;
         line[i] = c;
       }
@@ -160,17 +172,19 @@ void VendorBios::Lcd(Regs& r) {
 }
 
 void VendorBios::Panel(Regs& r) {
-  const Profile& p = m_.profile();
+  const Profile& p = profile_;
   switch (r.al()) {
-    case 0x00:  // state byte: the control value in bits 7..2, high speed in bit 0
+    case 0x00:  // the state byte
       if (panel_) {
-        r.set_al(static_cast<uint8_t>((panel_->control() << 2) | (m_.high_speed() ? 1 : 0)));
+        r.set_al(static_cast<uint8_t>((panel_->control() << kStateControlShift) |
+                                      (speed_.high() ? kStateHighSpeed : 0)));
       }
       break;
     case 0x01:
-      if (panel_) panel_->set_control(static_cast<uint8_t>(r.bl() & 0x3F));
+      if (panel_) panel_->set_control(static_cast<uint8_t>(r.bl() & kControlMask));
       break;
-    case 0x02:  // the low part of a saved state byte goes back
+    case 0x02:  // the low part of a saved state byte goes back: the speed it was taken at
+      if (panel_ && p.speed_selectable) speed_.select((r.bl() & kStateHighSpeed) != 0);
       break;
     case 0x05:
       r.set_al(panel_ ? 0x00 : 0x01);

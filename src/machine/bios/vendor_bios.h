@@ -3,17 +3,30 @@
 // without the extensions leaves AX as it was, as a plain AT BIOS does.
 #pragma once
 
+#include <functional>
+
+#include "machine/core/processor.h"
+#include "machine/core/real_mode_memory.h"
 #include "machine/core/regs.h"
+#include "machine/profile.h"
 
 namespace machine {
 
-class Machine;
 class FrontPanel;
 
 class VendorBios {
  public:
-  // `panel` is null on a machine without the front panel.
-  VendorBios(Machine& m, FrontPanel* panel) : m_(m), panel_(panel) {}
+  // The board's speed selection, which the ROM reports and sets back.
+  struct SpeedSelect {
+    std::function<bool()> high;            // which of the two clocks is selected
+    std::function<void(bool high)> select;
+  };
+
+  // `panel` is null on a machine without the front panel; `cpu` is where
+  // the ROM spends the time the LCD needs.
+  VendorBios(const Profile& profile, Processor& cpu, MemoryBus& mem, FrontPanel* panel,
+             SpeedSelect speed)
+      : profile_(profile), cpu_(cpu), mem_(mem), panel_(panel), speed_(std::move(speed)) {}
   void Call(Regs& r);
 
  private:
@@ -22,8 +35,11 @@ class VendorBios {
   void Panel(Regs& r);
   void SetKeyclick(bool on);
   void DiskTypes(Regs& r);  // 0407h: ES:BX = the ROM's hard disk type directory
-  Machine& m_;
+  const Profile& profile_;
+  Processor& cpu_;
+  RealModeMemory mem_;
   FrontPanel* panel_;
+  SpeedSelect speed_;
 };
 
 }  // namespace machine

@@ -1,12 +1,12 @@
 #include "machine/calls/calls.h"
 #include "machine/calls/costs.h"
-#include "machine/machine.h"
+#include "machine/core/power.h"
 
 namespace machine {
 
 Regs BiosCalls::Call(uint8_t n, Regs r) {
-  m_.Consume(kBiosCallCost);
-  m_.Interrupt(n, r);
+  cpu_.Consume(kBiosCallCost);
+  cpu_.Interrupt(n, r);
   return r;
 }
 
@@ -58,7 +58,7 @@ platform::VendorResult BiosCalls::Vendor(uint16_t ax, uint8_t bl, platform::FarP
 void BiosCalls::Bootstrap() {
   Call(0x19, Regs{});
   // The loader does not return; a machine without one restarts.
-  m_.Reset();
+  RestartMachine();
 }
 
 platform::TickCount BiosCalls::ReadTicks() {

@@ -7,16 +7,18 @@
 #include <functional>
 #include <span>
 
+#include "machine/calls/coprocessor_calls.h"
+#include "machine/core/port_bus.h"
+#include "machine/core/processor.h"
+#include "machine/core/real_mode_memory.h"
 #include "machine/core/regs.h"
 #include "platform/platform.h"
 
 namespace machine {
 
-class Machine;
-
 class VideoCalls : public platform::Video {
  public:
-  explicit VideoCalls(Machine& m) : m_(m) {}
+  explicit VideoCalls(Processor& cpu) : cpu_(cpu) {}
   void SetMode(uint8_t mode) override;
   void SetCursorShape(uint16_t shape) override;
   void SetCursorPosition(uint8_t row, uint8_t column) override;
@@ -33,23 +35,23 @@ class VideoCalls : public platform::Video {
 
  private:
   Regs Call(Regs r);
-  Machine& m_;
+  Processor& cpu_;
 };
 
 class KeyboardCalls : public platform::Keyboard {
  public:
-  explicit KeyboardCalls(Machine& m) : m_(m) {}
+  explicit KeyboardCalls(Processor& cpu) : cpu_(cpu) {}
   platform::KeyStroke ReadKey() override;
   bool KeyAvailable(platform::KeyStroke* key) override;
   uint8_t ShiftFlags() override;
 
  private:
-  Machine& m_;
+  Processor& cpu_;
 };
 
 class DosCalls : public platform::Dos {
  public:
-  explicit DosCalls(Machine& m) : m_(m) {}
+  DosCalls(Processor& cpu, MemoryBus& mem) : cpu_(cpu), mem_(mem) {}
   uint8_t ReadCharEcho() override;
   void WriteChar(uint8_t character) override;
   bool DirectConsoleInput(uint8_t* character) override;
@@ -75,12 +77,13 @@ class DosCalls : public platform::Dos {
   Regs Call(Regs r);
   // Copies `bytes` into the DOS call scratch buffer and points DS:DX at it.
   void PlaceBuffer(Regs& r, std::span<const uint8_t> bytes);
-  Machine& m_;
+  Processor& cpu_;
+  RealModeMemory mem_;
 };
 
 class BiosCalls : public platform::Bios {
  public:
-  explicit BiosCalls(Machine& m) : m_(m) {}
+  explicit BiosCalls(Processor& cpu) : cpu_(cpu) {}
   uint16_t EquipmentWord() override;
   uint16_t BaseMemoryKb() override;
   bool Wait(uint32_t microseconds) override;
@@ -100,12 +103,12 @@ class BiosCalls : public platform::Bios {
 
  private:
   Regs Call(uint8_t n, Regs r);
-  Machine& m_;
+  Processor& cpu_;
 };
 
 class DiskCalls : public platform::Disk {
  public:
-  explicit DiskCalls(Machine& m) : m_(m) {}
+  explicit DiskCalls(Processor& cpu) : cpu_(cpu) {}
   platform::DiskResult Reset(uint8_t drive) override;
   platform::DiskResult Status(uint8_t drive) override;
   platform::DiskResult Read(uint8_t drive, uint8_t sectors, platform::DiskPlace at,
@@ -127,22 +130,23 @@ class DiskCalls : public platform::Disk {
  private:
   platform::DiskResult Call(uint8_t function, uint8_t drive, uint8_t al = 0,
                             platform::DiskPlace at = {}, platform::FarPtr buffer = {});
-  Machine& m_;
+  Processor& cpu_;
 };
 
 class IoCalls : public platform::Io {
  public:
-  explicit IoCalls(Machine& m) : m_(m) {}
+  IoCalls(Processor& cpu, PortBus& ports) : cpu_(cpu), ports_(ports) {}
   uint8_t In(uint16_t port) override;
   void Out(uint16_t port, uint8_t value) override;
 
  private:
-  Machine& m_;
+  Processor& cpu_;
+  PortBus& ports_;
 };
 
 class MemoryCalls : public platform::Memory {
  public:
-  explicit MemoryCalls(Machine& m) : m_(m) {}
+  MemoryCalls(Processor& cpu, MemoryBus& mem) : cpu_(cpu), mem_(mem) {}
   uint8_t ReadByte(platform::FarPtr at) override;
   void WriteByte(platform::FarPtr at, uint8_t value) override;
   uint16_t ReadWord(platform::FarPtr at) override;
@@ -152,12 +156,13 @@ class MemoryCalls : public platform::Memory {
   std::span<uint8_t> RamSpan(uint32_t address, size_t length) override;
 
  private:
-  Machine& m_;
+  Processor& cpu_;
+  RealModeMemory mem_;
 };
 
 class CpuCalls : public platform::Cpu {
  public:
-  explicit CpuCalls(Machine& m) : m_(m) {}
+  CpuCalls(Processor& cpu, MemoryBus& mem) : cpu_(cpu), mem_(mem) {}
   void DisableInterrupts() override;
   void EnableInterrupts() override;
   bool InterruptsEnabled() override;
@@ -165,16 +170,37 @@ class CpuCalls : public platform::Cpu {
   void CallInterruptRoutine(platform::FarPtr routine) override;
   void Spin(uint32_t iterations, uint32_t cycles_per_iteration) override;
   void Idle() override;
-  [[noreturn]] void ResetProcessor() override;
+  void Halt() override;
+  void ResetProcessor() override;
+  void LoadGdt(platform::FarPtr operand) override;
+  void LoadIdt(platform::FarPtr operand) override;
+  void LoadMsw(uint16_t msw) override;
+  uint16_t StoreMsw() override;
+  bool JumpFar(uint16_t selector) override;
+  bool RepMovsb(platform::FarPtr source, platform::FarPtr target, uint16_t count) override;
+  bool RepMovsw(platform::FarPtr source, platform::FarPtr target, uint16_t count) override;
+  bool RepMovsd(platform::FarPtr source, platform::FarPtr target, uint16_t count) override;
 
  private:
-  Machine& m_;
+  // The six bytes of an LGDT/LIDT operand.
+  Processor::TableRegister ReadTableOperand(platform::FarPtr operand);
+  Processor& cpu_;
+  RealModeMemory mem_;
 };
 
 // All groups together, as the machine hands them out.
 struct Calls {
-  explicit Calls(Machine& m)
-      : video(m), keyboard(m), dos(m), bios(m), disk(m), io(m), memory(m), cpu(m) {}
+  // `coprocessor`: the 80287, null when none is fitted.
+  Calls(Processor& cpu, MemoryBus& mem, PortBus& ports, I80287* coprocessor)
+      : video(cpu),
+        keyboard(cpu),
+        dos(cpu, mem),
+        bios(cpu),
+        disk(cpu),
+        io(cpu, ports),
+        memory(cpu, mem),
+        cpu(cpu, mem),
+        coprocessor(cpu, coprocessor) {}
   VideoCalls video;
   KeyboardCalls keyboard;
   DosCalls dos;
@@ -183,6 +209,7 @@ struct Calls {
   IoCalls io;
   MemoryCalls memory;
   CpuCalls cpu;
+  CoprocessorCalls coprocessor;
 };
 
 }  // namespace machine

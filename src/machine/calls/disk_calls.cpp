@@ -2,7 +2,6 @@
 // through the vector table.
 #include "machine/calls/calls.h"
 #include "machine/calls/costs.h"
-#include "machine/machine.h"
 
 namespace machine {
 
@@ -17,8 +16,8 @@ platform::DiskResult DiskCalls::Call(uint8_t function, uint8_t drive, uint8_t al
   r.set_dl(drive);
   r.es = buffer.segment;
   r.bx = buffer.offset;
-  m_.Consume(kBiosCallCost);
-  m_.Interrupt(0x13, r);
+  cpu_.Consume(kBiosCallCost);
+  cpu_.Interrupt(0x13, r);
   return {r.cf, r.ah(), r.al()};
 }
 
@@ -44,8 +43,8 @@ platform::DriveParameters DiskCalls::GetParameters(uint8_t drive) {
   Regs r;
   r.set_ah(0x08);
   r.set_dl(drive);
-  m_.Consume(kBiosCallCost);
-  m_.Interrupt(0x13, r);
+  cpu_.Consume(kBiosCallCost);
+  cpu_.Interrupt(0x13, r);
   return {r.cf, r.ah(), r.bl(), {r.ch(), r.cl(), r.dh()}, r.dl(), {r.es, r.di}};
 }
 
@@ -60,8 +59,8 @@ platform::DiskTypeResult DiskCalls::GetDiskType(uint8_t drive) {
   Regs r;
   r.set_ah(0x15);
   r.set_dl(drive);
-  m_.Consume(kBiosCallCost);
-  m_.Interrupt(0x13, r);
+  cpu_.Consume(kBiosCallCost);
+  cpu_.Interrupt(0x13, r);
   return {r.cf, r.ah(), static_cast<uint32_t>(r.cx) << 16 | r.dx};
 }
 

@@ -3,20 +3,20 @@
 #include "machine/calls/calls.h"
 #include "machine/calls/costs.h"
 #include "machine/layout.h"
-#include "machine/machine.h"
+#include "machine/core/power.h"
 
 namespace machine {
 
 Regs DosCalls::Call(Regs r) {
-  m_.Consume(kDosCallCost);
-  m_.Interrupt(0x21, r);
+  cpu_.Consume(kDosCallCost);
+  cpu_.Interrupt(0x21, r);
   return r;
 }
 
 void DosCalls::PlaceBuffer(Regs& r, std::span<const uint8_t> bytes) {
   size_t n = std::min<size_t>(bytes.size(), layout::kDosScratchSize);
   for (size_t i = 0; i < n; ++i) {
-    m_.Write8(layout::kDosScratchSegment, static_cast<uint16_t>(i), bytes[i]);
+    mem_.Write8(layout::kDosScratchSegment, static_cast<uint16_t>(i), bytes[i]);
   }
   r.ds = layout::kDosScratchSegment;
   r.dx = 0;
@@ -72,7 +72,7 @@ void DosCalls::WriteString(std::span<const uint8_t> text) {
   Regs r;
   r.set_ah(0x09);
   PlaceBuffer(r, text.subspan(0, length));
-  m_.Write8(layout::kDosScratchSegment, static_cast<uint16_t>(length), '$');
+  mem_.Write8(layout::kDosScratchSegment, static_cast<uint16_t>(length), '$');
   Call(r);
 }
 
@@ -83,11 +83,11 @@ void DosCalls::BufferedInput(std::span<uint8_t> buffer) {
   r.set_ah(0x0A);
   PlaceBuffer(r, buffer.subspan(0, size));
   // DOS never writes past the size byte's promise; keep that within the span.
-  m_.Write8(layout::kDosScratchSegment, 0,
+  mem_.Write8(layout::kDosScratchSegment, 0,
             static_cast<uint8_t>(std::min<size_t>(buffer[0], size - 2)));
   Call(r);
   for (size_t i = 1; i < size; ++i) {
-    buffer[i] = m_.Read8(layout::kDosScratchSegment, static_cast<uint16_t>(i));
+    buffer[i] = mem_.Read8(layout::kDosScratchSegment, static_cast<uint16_t>(i));
   }
 }
 
@@ -184,7 +184,7 @@ void DosCalls::Exit(uint8_t code) {
   r.set_al(code);
   Call(r);
   // DOS does not come back from 4Ch; should a hooked vector return, end anyway.
-  m_.Exit(code);
+  ExitProgram(code);
 }
 
 }  // namespace machine

@@ -1,12 +1,12 @@
 #include "machine/calls/calls.h"
 #include "machine/calls/costs.h"
-#include "machine/machine.h"
+#include "machine/core/power.h"
 
 namespace machine {
 
 Regs VideoCalls::Call(Regs r) {
-  m_.Consume(kBiosCallCost);
-  m_.Interrupt(0x10, r);
+  cpu_.Consume(kBiosCallCost);
+  cpu_.Interrupt(0x10, r);
   return r;
 }
 

@@ -1,10 +1,13 @@
 #include "machine/core/memory_bus.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace machine {
 
-MemoryBus::MemoryBus() : bytes_(new uint8_t[kSize]()), pages_(kSize / kPageSize) {}
+MemoryBus::MemoryBus()
+    : bytes_(new uint8_t[kSize]()), pages_(kSize / kPageSize), fault_pages_(kSize / kPageSize) {}
 
 void MemoryBus::SetKind(uint32_t base, uint32_t size, PageInfo info) {
   for (uint32_t a = base; a < base + size && a < kSize; a += kPageSize) {
@@ -25,6 +28,8 @@ uint8_t MemoryBus::Read(uint32_t address) {
   const PageInfo& p = pages_[Page(address)];
   switch (p.kind) {
     case Kind::kRam:
+      return fault_pages_[Page(address)] ? ReadThroughFaults(address, bytes_[address])
+                                         : bytes_[address];
     case Kind::kRom:
       return bytes_[address];
     case Kind::kDevice:
@@ -45,14 +50,63 @@ void MemoryBus::Write(uint32_t address, uint8_t value) {
   }
 }
 
+void MemoryBus::SetFaults(MemoryFaults faults) {
+  faults_ = std::move(faults);
+  std::fill(fault_pages_.begin(), fault_pages_.end(), false);
+  for (const MemoryFault& f : faults_.entries) {
+    if (f.size == 0 || f.address >= kSize) continue;
+    const uint64_t end = std::min<uint64_t>(uint64_t{f.address} + f.size, kSize);
+    for (uint64_t page = f.address >> kPageBits; page <= (end - 1) >> kPageBits; ++page) {
+      fault_pages_[page] = true;
+    }
+  }
+}
+
+uint8_t MemoryBus::ReadThroughFaults(uint32_t address, uint8_t value) {
+  bool parity = false;
+  bool channel = false;
+  for (const MemoryFault& f : faults_.entries) {
+    if (address < f.address || address - f.address >= f.size) continue;
+    switch (f.kind) {
+      case MemoryFault::Kind::kStuckBit: {
+        const uint8_t mask = static_cast<uint8_t>(1u << (f.bit & 7));
+        value = f.stuck_at_one ? (value | mask) : (value & static_cast<uint8_t>(~mask));
+        break;
+      }
+      case MemoryFault::Kind::kParity:
+        parity = true;
+        break;
+      case MemoryFault::Kind::kChannelCheck:
+        channel = true;
+        break;
+    }
+  }
+  // Signalled after the list is done with: the board may run an NMI handler
+  // from here, and that may read memory again.
+  if (check_sink_) {
+    if (parity) check_sink_(MemoryCheck::kParity);
+    if (channel) check_sink_(MemoryCheck::kChannel);
+  }
+  return value;
+}
+
 void MemoryBus::Load(uint32_t address, std::span<const uint8_t> bytes) {
   for (size_t i = 0; i < bytes.size(); ++i) bytes_[(address + i) & (kSize - 1)] = bytes[i];
+}
+
+void MemoryBus::Fill(uint32_t address, size_t length, uint8_t value) {
+  if (address >= kSize) return;
+  std::memset(&bytes_[address], value, std::min<size_t>(length, kSize - address));
 }
 
 std::span<uint8_t> MemoryBus::RamSpan(uint32_t address, size_t length) {
   if (length == 0 || address >= kSize || length > kSize - address) return {};
   for (uint32_t a = address & ~(kPageSize - 1); a < address + length; a += kPageSize) {
     if (pages_[Page(a)].kind != Kind::kRam) return {};
+  }
+  const uint64_t end = uint64_t{address} + length;
+  for (const MemoryFault& f : faults_.entries) {
+    if (f.size > 0 && f.address < end && address < uint64_t{f.address} + f.size) return {};
   }
   return {&bytes_[address], length};
 }

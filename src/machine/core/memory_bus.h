@@ -4,11 +4,39 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace machine {
+
+// A defect of the memory at a range of physical addresses. It acts on the
+// RAM there (conventional, extended or display memory); ROM and device
+// windows have no parity and no cells to stick.
+struct MemoryFault {
+  enum class Kind : uint8_t {
+    kStuckBit,      // one data bit reads 0 or 1 whatever was written
+    kParity,        // reads return the data but fail the parity check
+    kChannelCheck,  // the card holding the memory signals an I/O channel check on a read
+  };
+  Kind kind = Kind::kParity;
+  uint32_t address = 0;  // first byte
+  uint32_t size = 1;     // bytes
+  uint8_t bit = 0;       // stuck bit: which data bit, 0..7
+  bool stuck_at_one = false;  // stuck bit: reads 1 rather than 0
+  friend bool operator==(const MemoryFault&, const MemoryFault&) = default;
+};
+
+// The memory faults of a machine, as the profile's [[faults.memory]] lists them.
+struct MemoryFaults {
+  std::vector<MemoryFault> entries;
+  friend bool operator==(const MemoryFaults&, const MemoryFaults&) = default;
+};
+
+// What a read of faulty memory signals to the board (the AT's PCK and IOCHCK).
+enum class MemoryCheck : uint8_t { kParity, kChannel };
 
 // A device that answers for a range of memory addresses itself.
 class MemoryDevice {
@@ -39,13 +67,24 @@ class MemoryBus {
   void SetA20(bool enabled) { a20_ = enabled; }
   bool A20() const { return a20_; }
 
+  // Faults act from now on; a read through one signals its check to `sink`
+  // (on the AT: the latches of port 61h, and through them NMI).
+  void SetFaults(MemoryFaults faults);
+  const MemoryFaults& faults() const { return faults_; }
+  void SetCheckSink(std::function<void(MemoryCheck)> sink) { check_sink_ = std::move(sink); }
+
   uint8_t Read(uint32_t address);
   void Write(uint32_t address, uint8_t value);
   // Writes regardless of the page kind (how the firmware image gets into ROM).
   void Load(uint32_t address, std::span<const uint8_t> bytes);
-  // Direct access to the backing bytes when [address, address+length) is all RAM.
+  // Sets the backing bytes regardless of the page kind and of faults (how
+  // memory comes up blank at power-on).
+  void Fill(uint32_t address, size_t length, uint8_t value);
+  // Direct access to the backing bytes when [address, address+length) is all
+  // RAM and holds no fault: a fast fill or compare must not step round one.
   std::span<uint8_t> RamSpan(uint32_t address, size_t length);
-  // Backing bytes for peeking (display memory for the frontends); no checks of kind.
+  // Backing bytes for peeking (display memory for the frontends); no checks
+  // of kind, and the bytes as stored, faults aside.
   const uint8_t* Raw(uint32_t address) const { return &bytes_[address & (kSize - 1)]; }
 
  private:
@@ -60,10 +99,15 @@ class MemoryBus {
     return a20_ ? address : (address & ~(1u << 20));
   }
   void SetKind(uint32_t base, uint32_t size, PageInfo info);
+  uint8_t ReadThroughFaults(uint32_t address, uint8_t value);
 
   std::unique_ptr<uint8_t[]> bytes_;
   std::vector<PageInfo> pages_;
   bool a20_ = false;
+  MemoryFaults faults_;
+  // Pages a fault touches: only reads there look at the list.
+  std::vector<bool> fault_pages_;
+  std::function<void(MemoryCheck)> check_sink_;
 };
 
 }  // namespace machine

@@ -18,8 +18,20 @@ class PortDevice {
 
 class PortBus {
  public:
+  // How a device shares ports with one mapped before it. Two devices that
+  // answer the same port would both drive the bus, so anything else is a
+  // wiring mistake and refused.
+  enum class Sharing : uint8_t {
+    kNone,         // the ports must be free
+    kInsideRange,  // takes ports inside another device's range that it does not
+                   // decode (port 61h within the 8042's 60h-64h)
+    kWritesAlso,   // also sees the writes to ports another device answers, and
+                   // answers no reads (the NMI mask latch on the RTC index port)
+  };
+
   PortBus() { slots_.fill(Slot{}); }
-  void Map(uint16_t base, uint16_t count, PortDevice* device);
+  // Throws std::logic_error where the ports are taken in a way `sharing` does not allow.
+  void Map(uint16_t base, uint16_t count, PortDevice* device, Sharing sharing = Sharing::kNone);
   void Unmap(uint16_t base, uint16_t count);
   // Unmapped ports read FFh (a floating bus) and ignore writes.
   uint8_t In(uint16_t port);
@@ -31,6 +43,9 @@ class PortBus {
   struct Slot {
     PortDevice* device = nullptr;
     uint16_t base = 0;
+    bool inside = false;  // placed inside another device's range
+    PortDevice* also_written = nullptr;
+    uint16_t also_base = 0;
   };
   std::array<Slot, 65536> slots_;
 };

@@ -17,6 +17,12 @@ struct ProgramExit {
 // INT 19h): POST runs again and the utility starts anew.
 struct MachineReset {};
 
+// DOS ends the program (INT 21h AH=4Ch, INT 23h).
+[[noreturn]] inline void ExitProgram(uint8_t code) { throw ProgramExit{code}; }
+
+// A restart through POST (INT 19h, Ctrl-Alt-Del, a reset without a resume).
+[[noreturn]] inline void RestartMachine() { throw MachineReset{}; }
+
 // The machine was switched off.
 struct PowerOff {};
 

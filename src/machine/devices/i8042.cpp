@@ -25,12 +25,14 @@ constexpr uint8_t kInterfaceOk = 0x00;
 }  // namespace
 
 I8042::I8042(Scheduler& scheduler, KeyboardDevice& keyboard, IrqLine irq1,
-             std::function<void()> reset_cpu, std::function<void(bool)> set_a20)
+             std::function<void()> reset_cpu, std::function<void(bool)> set_a20,
+             Faults faults)
     : scheduler_(scheduler),
       keyboard_(keyboard),
       irq1_(std::move(irq1)),
       reset_cpu_(std::move(reset_cpu)),
-      set_a20_(std::move(set_a20)) {
+      set_a20_(std::move(set_a20)),
+      faults_(faults) {
   keyboard_.SetByteReadyCallback([this] { ScheduleFill(); });
   Reset();
 }
@@ -165,7 +167,8 @@ void I8042::RunData(uint8_t value) {
       bool reset = !(value & kOutNotReset);
       // The reset line comes back high once the processor is reset.
       output_port_ = value | kOutNotReset;
-      set_a20_((value & kOutA20) != 0);
+      if (faults_.a20_stuck) output_port_ &= static_cast<uint8_t>(~kOutA20);
+      set_a20_((output_port_ & kOutA20) != 0);
       if (reset) reset_cpu_();  // last: it may end the program's run
       return;
     }

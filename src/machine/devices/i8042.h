@@ -11,6 +11,7 @@
 #include "machine/core/irq.h"
 #include "machine/core/port_bus.h"
 #include "machine/core/scheduler.h"
+#include "machine/devices/i8042_faults.h"
 #include "machine/devices/keyboard.h"
 
 namespace machine {
@@ -38,8 +39,10 @@ class I8042 : public PortDevice {
   static constexpr uint8_t kOutNotReset = 0x01;  // 0 holds the processor in reset
   static constexpr uint8_t kOutA20 = 0x02;
 
+  using Faults = I8042Faults;
+
   I8042(Scheduler& scheduler, KeyboardDevice& keyboard, IrqLine irq1,
-        std::function<void()> reset_cpu, std::function<void(bool)> set_a20);
+        std::function<void()> reset_cpu, std::function<void(bool)> set_a20, Faults faults = {});
   ~I8042() override;
   I8042(const I8042&) = delete;
   I8042& operator=(const I8042&) = delete;
@@ -59,6 +62,7 @@ class I8042 : public PortDevice {
   uint8_t command_byte() const { return command_byte_; }
   uint8_t output_port() const { return output_port_; }
   bool a20() const { return (output_port_ & kOutA20) != 0; }
+  const Faults& faults() const { return faults_; }
 
  private:
   enum class Expect : uint8_t { kNone, kCommandByte, kOutputPort };
@@ -80,6 +84,7 @@ class I8042 : public PortDevice {
   IrqLine irq1_;
   std::function<void()> reset_cpu_;
   std::function<void(bool)> set_a20_;
+  Faults faults_;
 
   uint8_t command_byte_ = 0;
   uint8_t output_port_ = 0;

@@ -191,6 +191,47 @@ TEST_F(KbcTest, OutputPortSwitchesA20AndResets) {
   }
 }
 
+TEST(KbcFaultTest, StuckA20GateIgnoresTheOutputPortWrite) {
+  struct Case {
+    bool a20_stuck;
+    uint8_t written;
+    bool a20;            // the line after the write
+    uint8_t read_back;   // D0h
+    int resets;
+  };
+  const Case cases[] = {
+      {false, 0xDF, true, 0xDF, 0},
+      {true, 0xDF, false, 0xDD, 0},
+      {true, 0xDD, false, 0xDD, 0},
+      {true, 0xDE, false, 0xDD, 1},  // the reset line still works
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stuck " << c.a20_stuck << ", wrote " << int(c.written));
+    DeviceBench bench;
+    KeyboardDevice kbd(bench.scheduler(), KeyboardType::kMf101);
+    bool a20 = false;
+    int resets = 0;
+    I8042 kbc(
+        bench.scheduler(), kbd, IrqLine(), [&] { ++resets; }, [&](bool on) { a20 = on; },
+        I8042Faults{c.a20_stuck});
+    bench.Map(kDataPort, 5, kbc);
+    auto put = [&](uint16_t port, uint8_t value) {
+      bench.Out(port, value);
+      bench.RunFor(I8042::kAcceptTime);
+    };
+    put(kStatusPort, 0xD1);
+    put(kDataPort, c.written);
+    // The controller took the byte as usual: a program cannot tell from the status.
+    EXPECT_FALSE(bench.In(kStatusPort) & I8042::kStatusInputFull);
+    EXPECT_EQ(a20, c.a20);
+    EXPECT_EQ(resets, c.resets);
+    put(kStatusPort, 0xD0);
+    bench.RunFor(kMilli);
+    EXPECT_TRUE(bench.In(kStatusPort) & I8042::kStatusOutputFull);
+    EXPECT_EQ(bench.In(kDataPort), c.read_back);
+  }
+}
+
 TEST(KbcResetTest, ThrowingResetLeavesControllerConsistent) {
   DeviceBench bench;
   KeyboardDevice kbd(bench.scheduler(), KeyboardType::kAt84);

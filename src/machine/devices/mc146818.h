@@ -40,6 +40,7 @@ struct Mc146818Faults {
   bool stopped = false;          // the oscillator is dead: time never moves, DV reads as set
   bool fast = false;             // the time base runs a quarter fast
   bool alarm_not_wired = false;  // flags set as usual but IRQ 8 is never driven
+  friend bool operator==(const Mc146818Faults&, const Mc146818Faults&) = default;
 };
 
 class Mc146818 : public PortDevice {

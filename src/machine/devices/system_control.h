@@ -1,9 +1,11 @@
 // Port 61h of the AT: timer 2's gate and the speaker, the parity and
-// channel check controls, and the status bits read back with them.
+// channel check controls, and the status bits read back with them. The two
+// check latches drive the board's NMI request.
 #pragma once
 
 #include <cstdint>
 
+#include "machine/core/irq.h"
 #include "machine/core/port_bus.h"
 #include "machine/core/scheduler.h"
 #include "machine/devices/i8254.h"
@@ -26,7 +28,9 @@ class SystemControlPort : public PortDevice {
   // clocks of timer 1, about 15.1 µs.
   static constexpr Nanos kRefreshPeriod = 15'085;
 
-  SystemControlPort(Scheduler& scheduler, I8254& pit);
+  // `nmi_request` is high while a check latch is set; the NMI mask (port 70h
+  // bit 7) sits between it and the processor's edge-triggered NMI input.
+  SystemControlPort(Scheduler& scheduler, I8254& pit, IrqLine nmi_request = {});
 
   // One port, offset 0.
   uint8_t Read(uint16_t offset) override;
@@ -37,17 +41,25 @@ class SystemControlPort : public PortDevice {
   bool SpeakerOn() const { return (control_ & (kTimer2Gate | kSpeakerData)) == 3; }
   uint8_t control() const { return control_; }
 
-  // A memory parity error is latched until bit 2 is written 1; while bit 2
-  // is 1 none is reported.
-  void SetParityError(bool error);
+  // A parity error on a memory read (PCK) and an I/O channel check from a
+  // card (IOCHCK): each is latched until its control bit (2, 3) is written
+  // 1, and while that bit is 1 none is latched.
+  void ParityCheck();
+  void ChannelCheck();
+  bool nmi_requested() const { return nmi_level_; }
 
   void Reset();
 
  private:
+  void UpdateNmi();
+
   Scheduler& scheduler_;
   I8254& pit_;
+  IrqLine nmi_request_;
   uint8_t control_ = 0;
-  bool parity_error_ = false;
+  bool parity_latch_ = false;
+  bool channel_latch_ = false;
+  bool nmi_level_ = false;
 };
 
 }  // namespace machine

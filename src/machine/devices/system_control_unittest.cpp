@@ -17,7 +17,8 @@ class Port61Test : public ::testing::Test {
 
   DeviceBench bench_;
   I8254 pit_{bench_.scheduler(), IrqLine()};
-  SystemControlPort port_{bench_.scheduler(), pit_};
+  IrqProbe nmi_{bench_.scheduler()};  // the request line to the NMI logic
+  SystemControlPort port_{bench_.scheduler(), pit_, nmi_.Line()};
 };
 
 TEST_F(Port61Test, LowBitsReadBackAndHighBitsAreReadOnly) {
@@ -68,17 +69,68 @@ TEST_F(Port61Test, RefreshBitTogglesWithTime) {
   EXPECT_NEAR(changes, 300 * kMicro / SystemControlPort::kRefreshPeriod, 1);
 }
 
-TEST_F(Port61Test, ParityErrorLatchesUntilCleared) {
-  port_.SetParityError(true);
-  EXPECT_TRUE(bench_.In(kPortB) & SystemControlPort::kParityError);
+TEST_F(Port61Test, EachCheckLatchesUntilItsBitClearsItAndRequestsNmi) {
+  struct Case {
+    const char* name;
+    void (SystemControlPort::*raise)();
+    uint8_t latched;  // the bit it reads back as
+    uint8_t off;      // the bit that disables and clears it
+    uint8_t other_off;
+  };
+  const Case cases[] = {
+      {"parity", &SystemControlPort::ParityCheck, SystemControlPort::kParityError,
+       SystemControlPort::kParityCheckOff, SystemControlPort::kChannelCheckOff},
+      {"channel", &SystemControlPort::ChannelCheck, SystemControlPort::kChannelCheck,
+       SystemControlPort::kChannelCheckOff, SystemControlPort::kParityCheckOff},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    port_.Reset();
+    nmi_.Clear();
+    (port_.*c.raise)();
+    EXPECT_EQ(bench_.In(kPortB) & 0xC0, c.latched);
+    EXPECT_TRUE(nmi_.high());
+    (port_.*c.raise)();  // the latch is already set: no new request
+    EXPECT_EQ(nmi_.RiseCount(), 1u);
+    bench_.Out(kPortB, 0x00);
+    bench_.Out(kPortB, c.other_off);  // the other check's bit leaves this one alone
+    EXPECT_EQ(bench_.In(kPortB) & 0xC0, c.latched);
+    EXPECT_TRUE(nmi_.high());
+    bench_.Out(kPortB, c.off | c.other_off);  // set and then clear bits 3 and 2
+    bench_.Out(kPortB, 0x00);
+    EXPECT_EQ(bench_.In(kPortB) & 0xC0, 0);
+    EXPECT_FALSE(nmi_.high());
+    // Disabled: nothing is latched, and nothing waits for the check to come back.
+    bench_.Out(kPortB, c.off);
+    (port_.*c.raise)();
+    EXPECT_EQ(bench_.In(kPortB) & 0xC0, 0);
+    bench_.Out(kPortB, 0x00);
+    EXPECT_EQ(bench_.In(kPortB) & 0xC0, 0);
+    EXPECT_EQ(nmi_.RiseCount(), 1u);
+    // Enabled again it latches as before.
+    (port_.*c.raise)();
+    EXPECT_EQ(bench_.In(kPortB) & 0xC0, c.latched);
+    EXPECT_EQ(nmi_.RiseCount(), 2u);
+  }
+}
+
+TEST_F(Port61Test, NmiRequestStaysWhileEitherLatchIsSet) {
+  port_.ParityCheck();
+  port_.ChannelCheck();
+  EXPECT_EQ(bench_.In(kPortB) & 0xC0, 0xC0);
+  EXPECT_EQ(nmi_.RiseCount(), 1u);
+  bench_.Out(kPortB, SystemControlPort::kParityCheckOff);
+  EXPECT_EQ(bench_.In(kPortB) & 0xC0, SystemControlPort::kChannelCheck);
+  EXPECT_TRUE(nmi_.high());
+  bench_.Out(kPortB, SystemControlPort::kChannelCheckOff);
+  EXPECT_FALSE(nmi_.high());
+  // A reset clears both latches and drops the request.
   bench_.Out(kPortB, 0x00);
-  EXPECT_TRUE(bench_.In(kPortB) & SystemControlPort::kParityError);
-  bench_.Out(kPortB, 0x0C);  // set and then clear bits 3 and 2
-  bench_.Out(kPortB, 0x00);
-  EXPECT_FALSE(bench_.In(kPortB) & SystemControlPort::kParityError);
-  bench_.Out(kPortB, 0x04);  // check disabled: nothing is reported
-  port_.SetParityError(true);
-  EXPECT_FALSE(bench_.In(kPortB) & SystemControlPort::kParityError);
+  port_.ParityCheck();
+  port_.Reset();
+  EXPECT_EQ(bench_.In(kPortB) & 0xC0, 0);
+  EXPECT_FALSE(nmi_.high());
+  EXPECT_EQ(nmi_.RiseCount(), 2u);
 }
 
 }  // namespace

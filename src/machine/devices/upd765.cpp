@@ -15,6 +15,14 @@ constexpr uint8_t kNoChange = 0x7F;  // 3F7h read: change line clear, the rest n
 Upd765::Upd765(Scheduler& scheduler, IrqLine irq, std::array<DisketteDrive*, 4> drives)
     : scheduler_(scheduler), irq_(std::move(irq)), drives_(drives) {}
 
+void Upd765::Reset() {
+  WriteDor(0);
+  rate_kbps_ = 250;
+  step_rate_code_ = 0;
+  pcn_ = {};
+  seek_status_ = {};
+}
+
 Nanos Upd765::StepTime() const {
   // SRT counts down from 16 ms at 500 kbit/s; the step clock is derived from
   // the data rate, so slower rates step more slowly.

@@ -68,6 +68,11 @@ class Upd765 : public PortDevice {
 
   Upd765(Scheduler& scheduler, IrqLine irq, std::array<DisketteDrive*, 4> drives);
 
+  // The board's reset line: the digital output register is cleared (the
+  // controller held in reset, motors off, requests disabled) and the
+  // controller forgets its specify values, data rate and head positions.
+  void Reset();
+
   uint8_t Read(uint16_t offset) override;
   void Write(uint16_t offset, uint8_t value) override;
   uint8_t Peek(uint16_t offset) override;

@@ -96,6 +96,18 @@ bool DiskImage::Fail(const char* doing) {
   return false;
 }
 
+bool DiskImage::Lose(const char* doing) {
+  Fail(doing);
+  lost_ = true;
+  return false;
+}
+
+std::string DiskImage::TakeFailureReport() {
+  if (!lost_ || failure_reported_) return "";
+  failure_reported_ = true;
+  return error_ + "; the image no longer holds everything written to it";
+}
+
 bool DiskImage::ReadSectors(uint64_t first, std::span<uint8_t> bytes) {
   size_t done = 0;
   off_t at = static_cast<off_t>(first * kSectorSize);
@@ -119,10 +131,10 @@ bool DiskImage::WriteSector(uint64_t index, std::span<const uint8_t, kSectorSize
   for (;;) {
     ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), at);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Fail("write the image");
+    if (n < 0) return Lose("write the image");
     if (static_cast<size_t>(n) != bytes.size()) {
       errno = ENOSPC;
-      return Fail("write the image");
+      return Lose("write the image");
     }
     written_ = true;
     return true;
@@ -131,7 +143,7 @@ bool DiskImage::WriteSector(uint64_t index, std::span<const uint8_t, kSectorSize
 
 bool DiskImage::Flush() {
   if (!written_) return true;
-  if (::fdatasync(fd_) != 0) return Fail("flush the image");
+  if (::fdatasync(fd_) != 0) return Lose("flush the image");
   written_ = false;
   return true;
 }

@@ -47,16 +47,28 @@ class DiskImage {
   bool Flush();
   const std::string& error() const { return error_; }
 
+  // A write or flush has failed: the file no longer holds everything the
+  // machine wrote, and no later write can say which sectors it lost, so
+  // this stays set for the life of the image.
+  bool lost() const { return lost_; }
+  // The first failure, said once: a disk test retries a failing write five
+  // times per track and must not say the same thing for each. Empty when
+  // there is nothing new to say.
+  std::string TakeFailureReport();
+
  private:
   DiskImage(int fd, std::string path, DiskGeometry geometry)
       : fd_(fd), path_(std::move(path)), geometry_(geometry) {}
   bool Fail(const char* doing);
+  bool Lose(const char* doing);  // a failure that leaves the file behind the machine
 
   int fd_ = -1;
   std::string path_;
   DiskGeometry geometry_;
   std::string error_;
   bool written_ = false;
+  bool lost_ = false;
+  bool failure_reported_ = false;
 };
 
 }  // namespace machine

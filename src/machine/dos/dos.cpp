@@ -3,7 +3,7 @@
 #include "machine/bios/bda.h"
 
 #include "machine/layout.h"
-#include "machine/machine.h"
+#include "machine/core/power.h"
 
 namespace machine {
 
@@ -30,11 +30,12 @@ constexpr uint16_t kPspDosCall = 0x50;
 constexpr uint16_t kPspCommandTail = 0x80;
 }  // namespace
 
-DosServices::DosServices(Machine& m) : m_(m), arena_(m), clock_(m) {}
+DosServices::DosServices(Processor& cpu, MemoryBus& mem)
+    : cpu_(cpu), mem_(mem), arena_(mem), clock_(cpu) {}
 
 void DosServices::Initialise() {
   pending_scan_.reset();
-  uint16_t kb = m_.Read16(layout::kBdaSegment, bda::kMemorySize);
+  uint16_t kb = mem_.Read16(layout::kBdaSegment, bda::kMemorySize);
   if (kb > 640) kb = 640;
   if (kb < 64) kb = 64;
   auto end_segment = static_cast<uint16_t>(kb * kParagraphsPerKb);
@@ -45,36 +46,36 @@ void DosServices::Initialise() {
 }
 
 void DosServices::BuildPsp(uint16_t end_segment) {
-  for (uint16_t i = 0; i < 0x100; ++i) m_.Write8(psp_, i, 0);
-  m_.Write8(psp_, 0, 0xCD);  // INT 20h
-  m_.Write8(psp_, 1, 0x20);
-  m_.Write16(psp_, kPspTopOfMemory, end_segment);
+  for (uint16_t i = 0; i < 0x100; ++i) mem_.Write8(psp_, i, 0);
+  mem_.Write8(psp_, 0, 0xCD);  // INT 20h
+  mem_.Write8(psp_, 1, 0x20);
+  mem_.Write16(psp_, kPspTopOfMemory, end_segment);
   for (uint8_t n = 0; n < 3; ++n) {
-    platform::FarPtr v = m_.Vector(static_cast<uint8_t>(0x22 + n));
-    m_.Write16(psp_, static_cast<uint16_t>(kPspTerminateVector + 4 * n), v.offset);
-    m_.Write16(psp_, static_cast<uint16_t>(kPspTerminateVector + 4 * n + 2), v.segment);
+    platform::FarPtr v = cpu_.Vector(static_cast<uint8_t>(0x22 + n));
+    mem_.Write16(psp_, static_cast<uint16_t>(kPspTerminateVector + 4 * n), v.offset);
+    mem_.Write16(psp_, static_cast<uint16_t>(kPspTerminateVector + 4 * n + 2), v.segment);
   }
-  m_.Write16(psp_, kPspParent, psp_);
-  m_.Write16(psp_, kPspEnvironment, 0);  // the program is given no environment
-  m_.Write8(psp_, kPspDosCall, 0xCD);    // INT 21h, RETF
-  m_.Write8(psp_, kPspDosCall + 1, 0x21);
-  m_.Write8(psp_, kPspDosCall + 2, 0xCB);
-  m_.Write8(psp_, kPspCommandTail, 0);  // started without arguments
-  m_.Write8(psp_, kPspCommandTail + 1, kCarriageReturn);
+  mem_.Write16(psp_, kPspParent, psp_);
+  mem_.Write16(psp_, kPspEnvironment, 0);  // the program is given no environment
+  mem_.Write8(psp_, kPspDosCall, 0xCD);    // INT 21h, RETF
+  mem_.Write8(psp_, kPspDosCall + 1, 0x21);
+  mem_.Write8(psp_, kPspDosCall + 2, 0xCB);
+  mem_.Write8(psp_, kPspCommandTail, 0);  // started without arguments
+  mem_.Write8(psp_, kPspCommandTail + 1, kCarriageReturn);
 }
 
-void DosServices::Int23(Regs&) { m_.Exit(0); }
+void DosServices::Int23(Regs&) { ExitProgram(0); }
 
 void DosServices::Int21(Regs& r) {
   // DOS takes interrupts while it works, as its entry's STI lets it.
-  m_.set_interrupts_enabled(true);
+  cpu_.set_interrupts_enabled(true);
   Dispatch(r.ah(), r);
 }
 
 void DosServices::Dispatch(uint8_t function, Regs& r) {
   switch (function) {
     case 0x00:
-      m_.Exit(0);
+      ExitProgram(0);
     case 0x01: {
       uint8_t c = ReadCharacterChecked();
       if (c != 0) Teletype(c);
@@ -108,7 +109,7 @@ void DosServices::Dispatch(uint8_t function, Regs& r) {
       FlushAndCall(r);
       break;
     case 0x25:
-      m_.SetVector(r.al(), {r.ds, r.dx});
+      cpu_.SetVector(r.al(), {r.ds, r.dx});
       break;
     case 0x2A:
       clock_.GetDate(r);
@@ -129,7 +130,7 @@ void DosServices::Dispatch(uint8_t function, Regs& r) {
       r.cx = 0;
       break;
     case 0x35: {
-      platform::FarPtr v = m_.Vector(r.al());
+      platform::FarPtr v = cpu_.Vector(r.al());
       r.es = v.segment;
       r.bx = v.offset;
       break;
@@ -140,7 +141,7 @@ void DosServices::Dispatch(uint8_t function, Regs& r) {
       Memory(function, r);
       break;
     case 0x4C:
-      m_.Exit(r.al());
+      ExitProgram(r.al());
     case 0x62:
       r.bx = psp_;
       break;
@@ -159,7 +160,7 @@ bool DosServices::CharacterWaiting(uint8_t* character) {
   }
   Regs k;
   k.set_ah(0x01);
-  m_.Interrupt(0x16, k);
+  cpu_.Interrupt(0x16, k);
   if (k.zf) return false;
   // Ctrl-Break leaves a 0000h key; DOS sees it as Ctrl-C.
   if (character) *character = k.ax == 0 ? kCtrlC : k.al();
@@ -174,7 +175,7 @@ uint8_t DosServices::ReadCharacter() {
   }
   Regs k;
   k.set_ah(0x00);
-  m_.Interrupt(0x16, k);
+  cpu_.Interrupt(0x16, k);
   if (k.ax == 0) return kCtrlC;
   if (k.al() == 0) pending_scan_ = k.ah();
   return k.al();
@@ -201,7 +202,7 @@ void DosServices::Break() {
   // The handler either ends the program or returns, and then the function
   // goes on. The ^C is not echoed.
   Regs b;
-  m_.Interrupt(0x23, b);
+  cpu_.Interrupt(0x23, b);
 }
 
 void DosServices::FlushInput() {
@@ -209,10 +210,10 @@ void DosServices::FlushInput() {
   for (int n = 0; n < kMaxFlushedKeys; ++n) {
     Regs k;
     k.set_ah(0x01);
-    m_.Interrupt(0x16, k);
+    cpu_.Interrupt(0x16, k);
     if (k.zf) return;
     k.set_ah(0x00);
-    m_.Interrupt(0x16, k);
+    cpu_.Interrupt(0x16, k);
   }
 }
 
@@ -222,7 +223,7 @@ void DosServices::Teletype(uint8_t character) {
   v.set_al(character);
   v.set_bh(0);
   v.set_bl(0x07);
-  m_.Interrupt(0x10, v);
+  cpu_.Interrupt(0x10, v);
 }
 
 // ---- console functions ----
@@ -246,7 +247,7 @@ void DosServices::PrintString(Regs& r) {
   CheckForBreak();
   uint16_t offset = r.dx;
   for (uint32_t n = 0; n < kMaxStringLength; ++n, ++offset) {
-    uint8_t c = m_.Read8(r.ds, offset);
+    uint8_t c = mem_.Read8(r.ds, offset);
     if (c == '$') break;
     Teletype(c);
   }
@@ -258,7 +259,7 @@ void DosServices::BufferedInput(Regs& r) {
   // count DOS returns (without the CR), then the characters.
   const uint16_t seg = r.ds;
   const uint16_t base = r.dx;
-  uint8_t size = m_.Read8(seg, base);
+  uint8_t size = mem_.Read8(seg, base);
   if (size == 0) return;
   uint8_t count = 0;
   auto at = [&](uint8_t i) { return static_cast<uint16_t>(base + 2 + i); };
@@ -270,7 +271,7 @@ void DosServices::BufferedInput(Regs& r) {
       continue;
     }
     if (c == kCarriageReturn) {
-      m_.Write8(seg, at(count), kCarriageReturn);
+      mem_.Write8(seg, at(count), kCarriageReturn);
       Teletype(kCarriageReturn);
       break;
     }
@@ -296,11 +297,11 @@ void DosServices::BufferedInput(Regs& r) {
       Teletype(kBell);  // only the CR still fits
       continue;
     }
-    m_.Write8(seg, at(count), c);
+    mem_.Write8(seg, at(count), c);
     ++count;
     Teletype(c);
   }
-  m_.Write8(seg, static_cast<uint16_t>(base + 1), count);
+  mem_.Write8(seg, static_cast<uint16_t>(base + 1), count);
 }
 
 void DosServices::InputStatus(Regs& r) {

@@ -8,17 +8,18 @@
 #include <cstdint>
 #include <optional>
 
+#include "machine/core/processor.h"
+#include "machine/core/real_mode_memory.h"
 #include "machine/core/regs.h"
 #include "machine/dos/dos_clock.h"
 #include "machine/dos/dos_memory.h"
 
 namespace machine {
 
-class Machine;
 
 class DosServices {
  public:
-  explicit DosServices(Machine& m);
+  DosServices(Processor& cpu, MemoryBus& mem);
 
   // After POST has set up the BIOS data area: the memory arena with the
   // program's block taking all conventional memory, the program's PSP at
@@ -61,7 +62,8 @@ class DosServices {
   void Memory(uint8_t function, Regs& r);  // 48h, 49h, 4Ah
   void BuildPsp(uint16_t end_segment);
 
-  Machine& m_;
+  Processor& cpu_;
+  RealModeMemory mem_;
   DosArena arena_;
   DosClock clock_;
   uint16_t psp_ = 0;

@@ -2,7 +2,7 @@
 #include "machine/bios/bda.h"
 #include "machine/core/bcd.h"
 
-#include "machine/machine.h"
+#include "machine/core/power.h"
 
 namespace machine {
 
@@ -50,7 +50,7 @@ void DosClock::Initialise() {
   Regs r;
   r.set_ah(0x04);
   r.cf = true;  // a BIOS without the call leaves it set
-  m_.Interrupt(0x1A, r);
+  cpu_.Interrupt(0x1A, r);
   if (r.cf) return;
   auto century = CheckedFromBcd(r.ch()), year = CheckedFromBcd(r.cl());
   auto month = CheckedFromBcd(r.dh()), day = CheckedFromBcd(r.dl());
@@ -62,7 +62,7 @@ void DosClock::Initialise() {
 uint32_t DosClock::ReadTicks() {
   Regs r;
   r.set_ah(0x00);
-  m_.Interrupt(0x1A, r);
+  cpu_.Interrupt(0x1A, r);
   // The flag says only that midnight passed, not how often: DOS moves on one day.
   if (r.al() != 0) ++days_;
   return (static_cast<uint32_t>(r.cx) << 16) | r.dx;
@@ -116,7 +116,7 @@ void DosClock::SetTime(Regs& r) {
   t.set_ah(0x01);
   t.cx = static_cast<uint16_t>(ticks >> 16);
   t.dx = static_cast<uint16_t>(ticks & 0xFFFF);
-  m_.Interrupt(0x1A, t);
+  cpu_.Interrupt(0x1A, t);
   r.set_al(0x00);
 }
 

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
+#include "machine/core/processor.h"
 #include "machine/core/regs.h"
 
 namespace machine {
 
-class Machine;
 
 struct DosDateValue {
   int year = 1980;
@@ -26,7 +26,7 @@ int WeekdayOfDays(int days);  // 0 = Sunday
 
 class DosClock {
  public:
-  explicit DosClock(Machine& m) : m_(m) {}
+  explicit DosClock(Processor& cpu) : cpu_(cpu) {}
 
   // At boot: the date from the real time clock (INT 1Ah AH=04h) when it
   // gives a valid one, else 1 January 1980 as DOS starts without a clock.
@@ -41,7 +41,7 @@ class DosClock {
   // INT 1Ah AH=00h; a midnight seen moves the date on by one day.
   uint32_t ReadTicks();
 
-  Machine& m_;
+  Processor& cpu_;
   int days_ = 0;  // since 1 January 1980
 };
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "machine/layout.h"
-#include "machine/machine.h"
+#include "machine/core/power.h"
 
 namespace machine {
 
@@ -25,9 +25,9 @@ void DosArena::Build(uint16_t end_segment, uint16_t owner) {
 
 bool DosArena::Load(uint16_t header, Block& b) {
   b.header = header;
-  b.type = m_.Read8(header, kTypeOffset);
-  b.owner = m_.Read16(header, kOwnerOffset);
-  b.size = m_.Read16(header, kSizeOffset);
+  b.type = mem_.Read8(header, kTypeOffset);
+  b.owner = mem_.Read16(header, kOwnerOffset);
+  b.size = mem_.Read16(header, kSizeOffset);
   if (b.type != kMiddle && b.type != kLast) return false;
   if (b.Next() > end_segment_) return false;
   // The last block ends exactly at the top of memory; a middle one cannot.
@@ -35,9 +35,9 @@ bool DosArena::Load(uint16_t header, Block& b) {
 }
 
 void DosArena::Store(const Block& b) {
-  m_.Write8(b.header, kTypeOffset, b.type);
-  m_.Write16(b.header, kOwnerOffset, b.owner);
-  m_.Write16(b.header, kSizeOffset, b.size);
+  mem_.Write8(b.header, kTypeOffset, b.type);
+  mem_.Write16(b.header, kOwnerOffset, b.owner);
+  mem_.Write16(b.header, kSizeOffset, b.size);
 }
 
 bool DosArena::AbsorbFreeFollowers(Block& b) {

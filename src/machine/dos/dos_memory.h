@@ -7,9 +7,10 @@
 
 #include <cstdint>
 
+#include "machine/core/real_mode_memory.h"
+
 namespace machine {
 
-class Machine;
 
 // DOS error codes of the memory calls.
 enum class DosMemoryError : uint16_t {
@@ -26,7 +27,7 @@ struct DosMemoryResult {
 
 class DosArena {
  public:
-  explicit DosArena(Machine& m) : m_(m) {}
+  explicit DosArena(MemoryBus& mem) : mem_(mem) {}
 
   // One block from the first control block up to `end_segment` (the top of
   // conventional memory), owned by `owner`, as DOS hands all memory to the
@@ -66,7 +67,7 @@ class DosArena {
   // Finds the block whose memory starts at `segment`.
   DosMemoryResult Find(uint16_t segment, Block& b);
 
-  Machine& m_;
+  RealModeMemory mem_;
   uint16_t end_segment_ = 0;
 };
 

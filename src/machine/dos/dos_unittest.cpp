@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/core/real_mode_memory.h"
 #include "machine/machine.h"
 #include "machine/profile.h"
 
@@ -95,7 +96,7 @@ class DosTest : public ::testing::Test {
   }
 
   Regs Call(Regs r) {
-    m_.Interrupt(0x21, r);
+    m_.processor().Interrupt(0x21, r);
     return r;
   }
   Regs Call(uint8_t ah, uint8_t al = 0) {
@@ -109,13 +110,14 @@ class DosTest : public ::testing::Test {
   void TypeAhead(const std::vector<Stroke>& strokes) {
     for (const Stroke& s : strokes) {
       Strike(m_, s);
-      m_.Consume(20 * kMilli);
+      m_.processor().Consume(20 * kMilli);
     }
   }
 
   // A Ctrl-C handler that returns, so the DOS function goes on.
   void CountBreaks() {
-    m_.SetVector(0x23, m_.AllocateNative([this](Regs&) { ++breaks_; }));
+    m_.processor().SetVector(
+        0x23, m_.processor().AllocateNative([this](Regs&) { ++breaks_; }, 0x2000, 0x0010));
   }
 
   // Row `row` (0-based) of the screen, trailing blanks cut.
@@ -129,7 +131,7 @@ class DosTest : public ::testing::Test {
 
   void PutBytes(uint16_t seg, uint16_t off, std::string_view bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) {
-      m_.Write8(seg, static_cast<uint16_t>(off + i), static_cast<uint8_t>(bytes[i]));
+      RealModeMemory(m_.mem()).Write8(seg, static_cast<uint16_t>(off + i), static_cast<uint8_t>(bytes[i]));
     }
   }
 
@@ -203,21 +205,21 @@ TEST_F(DosTest, BufferedInputEditsTheLine) {
     breaks_ = 0;
     CountBreaks();
     host_.Queue(c.keys);
-    for (uint16_t i = 0; i < 32; ++i) m_.Write8(kBufferSeg, i, 0xEE);
-    m_.Write8(kBufferSeg, 0, c.size);
+    for (uint16_t i = 0; i < 32; ++i) RealModeMemory(m_.mem()).Write8(kBufferSeg, i, 0xEE);
+    RealModeMemory(m_.mem()).Write8(kBufferSeg, 0, c.size);
     Regs r;
     r.set_ah(0x0A);
     r.ds = kBufferSeg;
     r.dx = 0;
     Call(r);
     EXPECT_TRUE(host_.idle());
-    uint8_t count = m_.Read8(kBufferSeg, 1);
+    uint8_t count = RealModeMemory(m_.mem()).Read8(kBufferSeg, 1);
     std::string line;
-    for (uint8_t i = 0; i < count; ++i) line += static_cast<char>(m_.Read8(kBufferSeg, 2 + i));
+    for (uint8_t i = 0; i < count; ++i) line += static_cast<char>(RealModeMemory(m_.mem()).Read8(kBufferSeg, 2 + i));
     EXPECT_EQ(line, c.line);
-    EXPECT_EQ(m_.Read8(kBufferSeg, static_cast<uint16_t>(2 + count)), 0x0D);
+    EXPECT_EQ(RealModeMemory(m_.mem()).Read8(kBufferSeg, static_cast<uint16_t>(2 + count)), 0x0D);
     // Nothing is written past the size the caller gave.
-    EXPECT_EQ(m_.Read8(kBufferSeg, static_cast<uint16_t>(2 + c.size)), 0xEE);
+    EXPECT_EQ(RealModeMemory(m_.mem()).Read8(kBufferSeg, static_cast<uint16_t>(2 + c.size)), 0xEE);
     EXPECT_EQ(Row(0), c.row0);
     EXPECT_EQ(Row(1), c.row1);
     // The CR returns the cursor to the start of the line, without a line feed.
@@ -336,9 +338,9 @@ TEST_F(DosTest, FlushThenReadDiscardsTheTypeAhead) {
 TEST_F(DosTest, FlushEndsWhenTheBufferTailCannotBeReached) {
   // An odd tail: stepping the head by words never meets it, and every word
   // on the way reads as a key.
-  for (uint16_t off = 0x1E; off < 0x3E; off += 2) m_.Write16(0x40, off, 0x1E61);
-  m_.Write16(0x40, 0x1A, 0x1E);
-  m_.Write16(0x40, 0x1C, 0x1F);
+  for (uint16_t off = 0x1E; off < 0x3E; off += 2) RealModeMemory(m_.mem()).Write16(0x40, off, 0x1E61);
+  RealModeMemory(m_.mem()).Write16(0x40, 0x1A, 0x1E);
+  RealModeMemory(m_.mem()).Write16(0x40, 0x1C, 0x1F);
   Regs r = Call(0x0C, 0x00);
   EXPECT_EQ(r.al(), 0);
 }
@@ -365,7 +367,7 @@ TEST_F(DosTest, TimeIsTheTickCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ticks);
     // Stop the clock where it is: no tick must arrive between set and read.
-    m_.set_interrupts_enabled(false);
+    m_.processor().set_interrupts_enabled(false);
     m_.bios().SetTicks(c.ticks);
     platform::DosTime t = m_.dos().GetTime();
     EXPECT_EQ(t.hour, c.time.hour);
@@ -376,7 +378,7 @@ TEST_F(DosTest, TimeIsTheTickCount) {
 }
 
 TEST_F(DosTest, SetTimeAndDateRoundTrip) {
-  m_.set_interrupts_enabled(false);
+  m_.processor().set_interrupts_enabled(false);
   const platform::DosTime times[] = {
       {0, 0, 0, 0}, {9, 0, 0, 0}, {12, 34, 56, 0}, {23, 59, 55, 0}, {23, 59, 59, 0}};
   for (const platform::DosTime& set : times) {
@@ -406,7 +408,7 @@ TEST_F(DosTest, SetTimeAndDateRoundTrip) {
 }
 
 TEST_F(DosTest, ImpossibleDatesAndTimesAreRefusedAndChangeNothing) {
-  m_.set_interrupts_enabled(false);
+  m_.processor().set_interrupts_enabled(false);
   ASSERT_TRUE(m_.dos().SetDate({1987, 10, 6}));
   ASSERT_TRUE(m_.dos().SetTime({9, 30, 0, 0}));
   const platform::DosDate dates[] = {{1979, 12, 31}, {2100, 1, 1}, {1987, 2, 29}, {1988, 2, 30},
@@ -437,7 +439,7 @@ TEST_F(DosTest, ImpossibleDatesAndTimesAreRefusedAndChangeNothing) {
 TEST_F(DosTest, TheDateMovesOnAtMidnight) {
   ASSERT_TRUE(m_.dos().SetDate({1985, 12, 31}));
   ASSERT_TRUE(m_.dos().SetTime({23, 59, 55, 0}));
-  m_.Consume(10 * kSecond);
+  m_.processor().Consume(10 * kSecond);
   platform::DosTime t = m_.dos().GetTime();
   EXPECT_EQ(t.hour, 0);
   EXPECT_EQ(t.minute, 0);
@@ -472,7 +474,7 @@ struct Mcb {
 
 class DosMemoryTest : public DosTest {
  protected:
-  Mcb McbAt(uint16_t seg) { return {m_.Read8(seg, 0), m_.Read16(seg, 1), m_.Read16(seg, 3)}; }
+  Mcb McbAt(uint16_t seg) { return {RealModeMemory(m_.mem()).Read8(seg, 0), RealModeMemory(m_.mem()).Read16(seg, 1), RealModeMemory(m_.mem()).Read16(seg, 3)}; }
   platform::DosMemResult Free(uint16_t seg) {
     Regs r;
     r.set_ah(0x49);
@@ -489,9 +491,9 @@ TEST_F(DosMemoryTest, TheProgramStartsWithAllMemory) {
   EXPECT_EQ(first.type, 'Z');
   EXPECT_EQ(first.owner, psp);
   EXPECT_EQ(first.size, 0xA000 - 0x0101);
-  EXPECT_EQ(m_.Read16(psp, 0), 0x20CD);  // INT 20h
-  EXPECT_EQ(m_.Read16(psp, 2), 0xA000);  // top of memory
-  EXPECT_EQ(m_.Read8(psp, 0x81), 0x0D);  // empty command tail
+  EXPECT_EQ(RealModeMemory(m_.mem()).Read16(psp, 0), 0x20CD);  // INT 20h
+  EXPECT_EQ(RealModeMemory(m_.mem()).Read16(psp, 2), 0xA000);  // top of memory
+  EXPECT_EQ(RealModeMemory(m_.mem()).Read8(psp, 0x81), 0x0D);  // empty command tail
   platform::DosMemResult r = m_.dos().Allocate(1);
   EXPECT_TRUE(r.carry);
   EXPECT_EQ(r.value, 8);
@@ -568,12 +570,12 @@ TEST_F(DosMemoryTest, AFailedGrowthLeavesTheBlockAsLargeAsItCanBe) {
 TEST_F(DosMemoryTest, ADamagedChainIsReported) {
   uint16_t psp = m_.dos().GetPsp();
   ASSERT_FALSE(m_.dos().Resize(psp, 0x1000).carry);
-  m_.Write8(0x1101, 0, 'X');
+  RealModeMemory(m_.mem()).Write8(0x1101, 0, 'X');
   EXPECT_EQ(m_.dos().Allocate(0x10).value, 7);
   EXPECT_TRUE(m_.dos().Allocate(0x10).carry);
   // A size that runs past the top of memory is as bad as a broken signature.
-  m_.Write8(0x1101, 0, 'M');
-  m_.Write16(0x1101, 3, 0xFFF0);
+  RealModeMemory(m_.mem()).Write8(0x1101, 0, 'M');
+  RealModeMemory(m_.mem()).Write16(0x1101, 3, 0xFFF0);
   EXPECT_EQ(m_.dos().Allocate(0x10).value, 7);
 }
 
@@ -583,15 +585,15 @@ class DosSmallMemoryTest : public DosTest {
 };
 
 TEST_F(DosSmallMemoryTest, TheArenaEndsAtTheBaseMemory) {
-  EXPECT_EQ(m_.Read16(0x0100, 3), 0x4000 - 0x0101);
-  EXPECT_EQ(m_.Read16(m_.dos().GetPsp(), 2), 0x4000);
+  EXPECT_EQ(RealModeMemory(m_.mem()).Read16(0x0100, 3), 0x4000 - 0x0101);
+  EXPECT_EQ(RealModeMemory(m_.mem()).Read16(m_.dos().GetPsp(), 2), 0x4000);
 }
 
 // ---- the rest ----
 
 TEST_F(DosTest, VectorsVersionPspAndExit) {
   m_.dos().SetVector(0x4A, {0x1234, 0x5678});
-  EXPECT_EQ(m_.Vector(0x4A), (platform::FarPtr{0x1234, 0x5678}));
+  EXPECT_EQ(m_.processor().Vector(0x4A), (platform::FarPtr{0x1234, 0x5678}));
   EXPECT_EQ(m_.dos().GetVector(0x4A), (platform::FarPtr{0x1234, 0x5678}));
 
   Regs v = Call(0x30);

@@ -134,26 +134,62 @@ bool CmosStore::Save(std::span<const uint8_t, Mc146818::kRegisterCount> bytes) {
       kCmosFile, std::span<const uint8_t>(image.data(), keep_upper_ ? kLargeImage : kSmallImage));
 }
 
-RtcOffsetResult CmosStore::LoadRtcOffset() {
-  RtcOffsetResult result;
-  if (dir_.empty()) return result;
-  const std::string path = PathOf(kOffsetFile);
-  std::ifstream in(path);
-  if (!in) return result;  // no file: the clock follows the host clock
-  std::string text;
-  std::getline(in, text, '\0');
+std::optional<int64_t> ParseRtcOffset(std::string_view text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\r')) {
-    text.pop_back();
+    text.remove_suffix(1);
   }
   int64_t value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc{} || end != text.data() + text.size() ||
       value > kMaxOffsetSeconds || value < -kMaxOffsetSeconds) {
-    result.message =
-        path + " does not hold a whole number of seconds: the clock starts from the host clock";
+    return std::nullopt;
+  }
+  return value;
+}
+
+RtcOffsetResult CmosStore::LoadRtcOffset() {
+  RtcOffsetResult result;
+  if (dir_.empty()) return result;
+  const std::string path = PathOf(kOffsetFile);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
+    return result;  // no file: the clock follows the host clock
+  }
+  // Anything longer than a number and a line feed is not an offset; the
+  // read stops there, so a runaway file costs nothing.
+  constexpr size_t kLongest = 32;
+  std::string text;
+  bool readable = S_ISREG(st.st_mode);
+  if (readable) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    readable = fd >= 0;
+    if (fd >= 0) {
+      char buffer[kLongest + 1];
+      ssize_t n = 0;
+      do {
+        n = ::read(fd, buffer, sizeof buffer);
+      } while (n < 0 && errno == EINTR);
+      readable = n >= 0;
+      if (n > 0) text.assign(buffer, static_cast<size_t>(n));
+      ::close(fd);
+    }
+  }
+  std::optional<int64_t> value;
+  if (readable && text.size() <= kLongest) value = ParseRtcOffset(text);
+  if (value) {
+    result.seconds = *value;
     return result;
   }
-  result.seconds = value;
+  const std::string bad = path + std::string(kBadSuffix);
+  std::string kept =
+      "the old file is kept as " + std::string(kOffsetFile) + std::string(kBadSuffix);
+  if (std::rename(path.c_str(), bad.c_str()) != 0) {
+    kept = "it could not be moved aside (" + ErrnoText() + ") and will be replaced";
+  }
+  result.message = path +
+                   " does not hold a whole number of seconds: the clock starts from the host "
+                   "clock; " +
+                   kept;
   return result;
 }
 
@@ -168,14 +204,27 @@ bool CmosStore::SaveRtcOffset(int64_t seconds) {
 bool CmosStore::SaveIfDirty(Mc146818& rtc, std::optional<int64_t> host_seconds) {
   if (!rtc.dirty()) return true;
   const auto bytes = rtc.Snapshot();
-  if (!Save(bytes)) return false;
-  if (host_seconds) {
+  bool saved = Save(bytes);
+  if (saved && host_seconds) {
     if (auto now = ReadRtcDateTime(rtc)) {
-      if (!SaveRtcOffset(SecondsFromDateTime(*now) - *host_seconds)) return false;
+      saved = SaveRtcOffset(SecondsFromDateTime(*now) - *host_seconds);
     }
   }
+  if (!saved) {
+    // The CMOS stays dirty, so the next save tries again.
+    failing_ = true;
+    return false;
+  }
+  failing_ = false;
+  failure_reported_ = false;
   rtc.ClearDirty();
   return true;
+}
+
+std::string CmosStore::TakeFailureReport() {
+  if (!failing_ || failure_reported_) return "";
+  failure_reported_ = true;
+  return "the CMOS could not be kept (" + error_ + "); it is tried again at the next change";
 }
 
 std::optional<RtcDateTime> ParseRtcStart(std::string_view text) {

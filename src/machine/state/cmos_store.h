@@ -49,6 +49,8 @@ class CmosStore {
   // old one. On failure the old file is untouched and error() says why.
   bool Save(std::span<const uint8_t, Mc146818::kRegisterCount> bytes);
 
+  // A file that does not hold a number of seconds (see ParseRtcOffset) is
+  // renamed to rtc-offset.bad and reported once, as a bad cmos.bin is.
   RtcOffsetResult LoadRtcOffset();
   bool SaveRtcOffset(int64_t seconds);
 
@@ -58,6 +60,14 @@ class CmosStore {
 
   const std::string& error() const { return error_; }
 
+  // The last save failed: what the directory holds is not what the machine
+  // has. Cleared by a save that succeeds.
+  bool failing() const { return failing_; }
+  // The failure of a save, once per run of failures: a save retried at
+  // every idle must not say the same thing a hundred times. Empty when
+  // there is nothing new to say.
+  std::string TakeFailureReport();
+
  private:
   std::string PathOf(std::string_view name) const;
   bool WriteAtomically(std::string_view name, std::span<const uint8_t> bytes);
@@ -66,7 +76,13 @@ class CmosStore {
   std::array<uint8_t, Mc146818::kRegisterCount> upper_{};
   bool keep_upper_ = false;
   std::string error_;
+  bool failing_ = false;
+  bool failure_reported_ = false;
 };
+
+// The text of `rtc-offset`: a whole number of seconds, up to 200 years
+// either way, with an optional line end.
+std::optional<int64_t> ParseRtcOffset(std::string_view text);
 
 // "YYYY-MM-DD HH:MM:SS", years 1900 to 2099; nothing when it is not a valid moment.
 std::optional<RtcDateTime> ParseRtcStart(std::string_view text);

@@ -153,7 +153,21 @@ TEST_F(CmosStoreTest, RtcOffsetFile) {
     const auto r = CmosStore(dir_.string()).LoadRtcOffset();
     EXPECT_EQ(r.seconds, c.seconds);
     EXPECT_EQ(!r.message.empty(), c.complaint) << r.message;
+    // A bad file is kept aside, as a bad cmos.bin is, and only once reported.
+    EXPECT_EQ(fs::exists(File("rtc-offset.bad")), c.complaint);
+    EXPECT_EQ(fs::exists(File("rtc-offset")), !c.complaint);
+    if (c.complaint) {
+      EXPECT_NE(r.message.find("rtc-offset.bad"), std::string::npos) << r.message;
+      EXPECT_TRUE(CmosStore(dir_.string()).LoadRtcOffset().message.empty());
+    }
+    fs::remove(File("rtc-offset.bad"));
   }
+  // A file far longer than any number is not read to its end.
+  std::ofstream(File("rtc-offset")) << std::string(1 << 20, '1');
+  EXPECT_FALSE(CmosStore(dir_.string()).LoadRtcOffset().message.empty());
+  fs::create_directory(File("rtc-offset"));
+  EXPECT_FALSE(CmosStore(dir_.string()).LoadRtcOffset().message.empty());
+  fs::remove(File("rtc-offset.bad"));
   fs::remove(File("rtc-offset"));
   EXPECT_TRUE(CmosStore(dir_.string()).LoadRtcOffset().message.empty());
   ASSERT_TRUE(CmosStore(dir_.string()).SaveRtcOffset(-42));
@@ -183,6 +197,37 @@ TEST_F(CmosStoreTest, SaveIfDirtyWritesChangesAndTheClockOffset) {
   EXPECT_EQ(loaded.bytes[0x10], 0x24);
   EXPECT_EQ(loaded.bytes[0x04], 0x09);  // the time as it stood
   EXPECT_EQ(CmosStore(dir_.string()).LoadRtcOffset().seconds, 3600);
+}
+
+TEST_F(CmosStoreTest, FailedSaveIsReportedOnceRetriedAndClearedBySuccess) {
+  Scheduler sched;
+  Mc146818 rtc(sched, IrqLine{});
+  std::array<uint8_t, 64> image{};
+  rtc.LoadImage(image, true);
+  rtc.ClearDirty();
+  // The directory is gone: every save fails the same way.
+  CmosStore store((dir_ / "missing").string());
+  rtc.Write(0, 0x10);
+  rtc.Write(1, 0x24);
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(store.SaveIfDirty(rtc, std::nullopt));
+  EXPECT_TRUE(store.failing());
+  EXPECT_TRUE(rtc.dirty());  // still to be written
+  std::string report = store.TakeFailureReport();
+  EXPECT_NE(report.find("missing/cmos.bin.tmp"), std::string::npos) << report;
+  EXPECT_EQ(store.TakeFailureReport(), "");  // said once
+  EXPECT_FALSE(store.SaveIfDirty(rtc, std::nullopt));
+  EXPECT_EQ(store.TakeFailureReport(), "");
+
+  fs::create_directory(dir_ / "missing");
+  EXPECT_TRUE(store.SaveIfDirty(rtc, std::nullopt));
+  EXPECT_FALSE(store.failing());
+  EXPECT_FALSE(rtc.dirty());
+  EXPECT_EQ(store.TakeFailureReport(), "");
+  // A new failure after a success is news again.
+  fs::remove_all(dir_ / "missing");
+  rtc.Write(1, 0x25);
+  EXPECT_FALSE(store.SaveIfDirty(rtc, std::nullopt));
+  EXPECT_NE(store.TakeFailureReport(), "");
 }
 
 TEST(RtcStart, ParsesOnlyRealMoments) {

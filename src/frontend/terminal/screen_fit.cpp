@@ -1,0 +1,73 @@
+#include "frontend/terminal/screen_fit.h"
+
+#include <algorithm>
+
+namespace frontend {
+
+ScreenFit FitScreen(int columns, int rows, int screen_columns) {
+  ScreenFit fit;
+  // A 40-column mode is as wide as the 80-column one on a real monitor; in
+  // a terminal it takes the left half of the same room.
+  (void)screen_columns;
+  if (columns < kScreenColumns || rows < kScreenRows - 1) return fit;
+  fit.left = (columns - kScreenColumns) / 2;
+  if (rows >= kScreenRows + 1) {
+    fit.kind = FitKind::kWithStatusRow;
+    fit.top = (rows - kScreenRows - 1) / 2;
+    fit.shown_rows = kScreenRows;
+    fit.status_row = fit.top + kScreenRows;
+  } else if (rows == kScreenRows) {
+    fit.kind = FitKind::kFolded;
+    fit.shown_rows = kScreenRows;
+  } else {
+    fit.kind = FitKind::kScrolled;
+    fit.shown_rows = kScreenRows - 1;
+  }
+  return fit;
+}
+
+int FollowedFirstRow(int first_row, const ScreenChange& change) {
+  if (change.cursor_shown && change.cursor_row == kScreenRows - 1) return 1;
+  if (change.cursor_shown && change.cursor_row == 0) return 0;
+  if (change.first_row_written) return 0;
+  if (change.last_row_written) return 1;
+  return first_row;
+}
+
+std::vector<std::wstring> WrapWords(std::wstring_view text, int width) {
+  std::vector<std::wstring> lines;
+  const size_t room = static_cast<size_t>(std::max(width, 1));
+  std::wstring line;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == L' ') ++i;
+    size_t end = text.find(L' ', i);
+    if (end == std::wstring_view::npos) end = text.size();
+    std::wstring_view word = text.substr(i, end - i);
+    i = end;
+    if (word.empty()) break;
+    if (!line.empty() && line.size() + 1 + word.size() > room) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    if (!line.empty()) line += L' ';
+    while (word.size() > room - line.size()) {
+      size_t take = room - line.size();
+      line.append(word.substr(0, take));
+      word.remove_prefix(take);
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    line.append(word);
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+std::wstring TooSmallNotice(int columns, int rows) {
+  return L"fdu needs a terminal of at least 80\u00D724 characters; this one is " +
+         std::to_wstring(columns) + L"\u00D7" + std::to_wstring(rows) +
+         L". The machine waits until the terminal is made larger.";
+}
+
+}  // namespace frontend

@@ -1,0 +1,83 @@
+#include "testing/machine_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <utility>
+#include <stdexcept>
+
+#include "console/startup.h"
+#include "program/program.h"
+
+namespace fdu::testing {
+
+namespace {
+
+std::array<uint8_t, 64> ReadCmosFile(const std::string& dir) {
+  std::array<uint8_t, 64> bytes{};
+  std::ifstream in(std::filesystem::path(dir) / "cmos.bin", std::ios::binary);
+  in.read(reinterpret_cast<char*>(bytes.data()), bytes.size());
+  return bytes;
+}
+
+}  // namespace
+
+bool RunResult::Has(std::string_view name) const {
+  for (const Snapshot& s : snapshots) {
+    if (s.name == name) return true;
+  }
+  return false;
+}
+
+const Snapshot& RunResult::Snap(std::string_view name) const {
+  for (const Snapshot& s : snapshots) {
+    if (s.name == name) return s;
+  }
+  throw std::out_of_range("no snapshot named \"" + std::string(name) + "\" in the run");
+}
+
+namespace {
+ProgramRun& LastStart(const RunResult& result) {
+  if (result.starts.empty()) throw std::logic_error("the run never started the program");
+  return *result.starts.back();
+}
+}  // namespace
+
+LookAt::LookAt(const RunResult& result) : scope_(LastStart(result)) {}
+
+MachineFixture::MachineFixture(std::string_view profile_toml) : runner_(profile_toml) {
+  // The longest component test runs several minutes of virtual time.
+  runner_.set_max_virtual(900 * machine::kSecond);
+}
+
+RunResult MachineFixture::RunProgram(std::string_view script) {
+  return Run(script, [] {
+    ComposeProgram();
+    Startup();
+  });
+}
+
+RunResult MachineFixture::Run(std::string_view script, const std::function<void()>& body,
+                              const std::function<void(platform::Platform&)>& after) {
+  RunResult result;
+  auto program = [&](platform::Platform& pc) {
+    result.starts.push_back(std::make_shared<ProgramRun>(pc));
+    RunScope scope(*result.starts.back());
+    body();
+  };
+  frontend::RunResult run = runner_.Run(script, program, [&](machine::Machine& m) {
+    if (after) after(m);
+  });
+  for (const std::shared_ptr<ProgramRun>& start : result.starts) start->DetachMachine();
+  result.exit_code = run.exit_code;
+  result.output = std::move(run.output);
+  result.snapshots = std::move(run.snapshots);
+  result.cmos = ReadCmosFile(runner_.state_dir());
+  return result;
+}
+
+RunResult MachineFixture::RunCode(const std::function<void(int start)>& body) {
+  int start = 0;
+  return Run("", [&] { body(start++); });
+}
+
+}  // namespace fdu::testing

@@ -1,0 +1,80 @@
+// The one way the utility's unit tests run code on the simulated machine: a
+// machine built from a profile written inline (TOML, over the default
+// machine), the program or one screen on it in a run of its own, a key
+// script carried out through the runner the headless frontend uses, and
+// back the snapshots, the CMOS bytes kept at power-off and the run's records.
+//
+//   testing::MachineFixture fixture("[vendor]\nfront_panel = false\n");
+//   const testing::RunResult run = fixture.RunProgram("key F2\nkey Y\nsnap menu\n");
+//   EXPECT_EQ(run.Snap("menu").Text(1, 32, 18), " System Test Menu ");
+//   testing::LookAt look(run);  // the program's records as the run left them
+//   EXPECT_EQ(ErrorCounters().ClockTestErrors, 0);
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/program_run.h"
+#include "frontend/headless/test_fixture.h"
+#include "platform/platform.h"
+
+namespace fdu::testing {
+
+using Snapshot = frontend::Snapshot;
+
+struct RunResult {
+  int exit_code = 0;
+  std::string output;  // exactly as the headless runner writes it
+  std::vector<Snapshot> snapshots;
+  // The 64 CMOS bytes the machine kept at power-off.
+  std::array<uint8_t, 64> cmos{};
+  // One run of the program per start (a save or a restart starts it anew).
+  std::vector<std::shared_ptr<ProgramRun>> starts;
+
+  bool Has(std::string_view name) const;
+  // The snapshot of that name; throws std::out_of_range when there is none.
+  const Snapshot& Snap(std::string_view name) const;
+};
+
+// The records of a finished run's last start, as the current run while it
+// lives; the machine is gone, so only records can be looked at.
+class LookAt {
+ public:
+  explicit LookAt(const RunResult& result);
+
+ private:
+  RunScope scope_;
+};
+
+class MachineFixture {
+ public:
+  // `profile_toml`: keys not given keep the default machine. A bad profile
+  // throws machine::ProfileError.
+  explicit MachineFixture(std::string_view profile_toml = {});
+
+  void set_attributes(bool on) { runner_.set_attributes(on); }
+  // Kept across runs (so a second run finds the CMOS the first one saved)
+  // and removed with the fixture.
+  const std::string& state_dir() const { return runner_.state_dir(); }
+
+  // The program as the application composes it.
+  RunResult RunProgram(std::string_view script);
+  // `body` in a fresh run of its own on the machine, called again at each
+  // start; a body that returns ends the run as DOS exit would. `after` sees
+  // the machine at the end, through the same calls as the program.
+  RunResult Run(std::string_view script, const std::function<void()>& body,
+                const std::function<void(platform::Platform&)>& after = {});
+  // Code without keys: `body(start)` with the number of the start, 0 first.
+  RunResult RunCode(const std::function<void(int start)>& body);
+
+ private:
+  // The headless frontend's own runs; this adds the program's runs.
+  frontend::ScriptFixture runner_;
+};
+
+}  // namespace fdu::testing
