@@ -52,9 +52,7 @@ bool DriveCommand(const TypedLine& line) {
       const TypedLine word = ReadTypedLine();
       if (word.escaped) return true;
       DosText("\n\r");
-      uint16_t value = 0;
-      for (size_t i = 0; i < 4; ++i) value = static_cast<uint16_t>(value << 4 | HexDigit(word.at(i)));
-      s.FixDataWord = value;
+      s.FixDataWord = HexField(word);
       s.DataPattern = DataPatternKind::kFixedWord;
       return true;
     }
@@ -122,12 +120,11 @@ void HardDiskRangeCommand() {
     if (values.at(0) == kDiskReturn) continue;
     // Each number is stored as soon as it is read; the line ends at its
     // carriage return, so a line of one number changes only the first.
-    first = FourDigits(values.text);
-    size_t at = 4;
+    // What follows a second number is not looked at.
+    size_t at = 0;
+    first = DecimalField(values, 0, &at);
     if (values.at(at) == ' ') ++at;
-    if (at < values.text.size() && values.at(at) != kDiskReturn) {
-      last = FourDigits(std::string_view(values.text).substr(at));
-    }
+    if (values.at(at) != kDiskReturn) last = DecimalField(values, at, nullptr);
   }
 }
 
@@ -148,7 +145,7 @@ void EnterBadTracks() {
     if (line.escaped && s.ContinuousTesting) s.Abort = true;
     if (line.escaped || line.at(0) == kDiskReturn) return;
     // The list holds twenty; numbers beyond are not taken.
-    if (s.SkipCount < kMaxSkipTracks) s.SkipTracks[s.SkipCount++] = FourDigits(line.text);
+    if (s.SkipCount < kMaxSkipTracks) s.SkipTracks[s.SkipCount++] = DecimalField(line, 0, nullptr);
   }
 }
 

@@ -308,9 +308,16 @@ void RandomChoice(uint8_t drive) {
     if (++p.low_head > Engine().State.middle_head[kind]) p.low_head = range.FirstHead;
     range.Head = p.low_head;
   } else {
-    if (--p.high_track == Engine().State.middle_track[kind]) p.high_track = range.LastTrack;
+    // Down to the middle, then back to the last. A range of one track (or
+    // one head) starts at its middle: there the pointer would pass below
+    // it, to a track outside the range (65535 below track 0), so reaching
+    // or passing the middle sends it back alike.
+    auto down = [](uint16_t& pointer, uint16_t middle, uint16_t last) {
+      pointer = static_cast<int>(pointer) - 1 <= middle ? last : static_cast<uint16_t>(pointer - 1);
+    };
+    down(p.high_track, Engine().State.middle_track[kind], range.LastTrack);
     range.Track = p.high_track;
-    if (--p.high_head == Engine().State.middle_head[kind]) p.high_head = range.LastHead;
+    down(p.high_head, Engine().State.middle_head[kind], range.LastHead);
     range.Head = p.high_head;
   }
 }

@@ -38,11 +38,20 @@ uint8_t HexDigit(uint8_t c) {
   return static_cast<uint8_t>(c > '9' ? ((c & 0x0F) + 9) & 0x0F : c & 0x0F);
 }
 
-uint16_t FourDigits(std::string_view text) {
+uint16_t DecimalField(const TypedLine& line, size_t from, size_t* end) {
   uint16_t value = 0;
-  for (size_t i = 0; i < 4; ++i) {
-    uint8_t c = i < text.size() ? static_cast<uint8_t>(text[i]) : '0';
-    value = static_cast<uint16_t>(value * 10 + (c & 0x0F));
+  size_t i = from;
+  for (; i < from + 4 && line.at(i) != kDiskReturn && line.at(i) != ' '; ++i) {
+    value = static_cast<uint16_t>(value * 10 + (line.at(i) & 0x0F));
+  }
+  if (end != nullptr) *end = i;
+  return value;
+}
+
+uint16_t HexField(const TypedLine& line) {
+  uint16_t value = 0;
+  for (size_t i = 0; i < 4 && line.at(i) != kDiskReturn; ++i) {
+    value = static_cast<uint16_t>(value << 4 | HexDigit(line.at(i)));
   }
   return value;
 }

@@ -26,8 +26,6 @@ std::string Decimal(uint32_t value, int digits);  // leading zeros, cut to the l
 uint8_t Upper(uint8_t c);
 // A character taken as a hexadecimal digit: its low four bits, plus 9 above "9".
 uint8_t HexDigit(uint8_t c);
-// Four characters as four decimal digits (their low four bits).
-uint16_t FourDigits(std::string_view text);
 
 // Row 24: "Press Esc to return to floppy/hard disk test menu".
 void DiskTestFooter();
@@ -45,5 +43,14 @@ struct TypedLine {
   }
 };
 TypedLine ReadTypedLine();
+
+// The numbers typed for B, P and D F, not checked: every character counts
+// with its low four bits (a hexadecimal digit above "9" plus 9). A number
+// is four characters, or fewer ended by the carriage return (and, for the
+// decimal ones, a space): "5" Enter is 5, as the user means it, not
+// whatever lay in the line beyond what was typed.
+// Decimal from `from`; `*end` is set to the first character not taken.
+uint16_t DecimalField(const TypedLine& line, size_t from, size_t* end);
+uint16_t HexField(const TypedLine& line);
 
 }  // namespace fdu

@@ -114,6 +114,23 @@ TEST_F(Upd765Test, SeekStepsAtTheSpecifiedRateAndTheHeadFollows) {
   }
 }
 
+TEST_F(Upd765Test, TheBoardsResetStopsASeekAndHoldsTheControllerInReset) {
+  Start();
+  Command({Upd765::kSeek, 0, 40});
+  bench_.RunFor(10 * 3 * kMilli);
+  fdc_.Reset();
+  // Motors off, controller in reset: nothing to talk to, no interrupt.
+  EXPECT_FALSE(a_->motor_on());
+  EXPECT_EQ(bench_.In(kMsr), 0);
+  bench_.RunFor(kSecond);
+  EXPECT_FALSE(irq_.high());
+  // The head stopped where the pulses stopped; out of reset the controller
+  // counts from cylinder 0 again and reports the drives as after any reset.
+  EXPECT_EQ(a_->CylinderAt(bench_.Now()), 10);
+  Start();
+  EXPECT_EQ(fdc_.present_cylinder(0), 0);
+}
+
 TEST_F(Upd765Test, FortyTrackHeadStopsAtItsEndStopWhileTheControllerCountsOn) {
   Start(2);
   Command({Upd765::kSeek, 1, 49});
