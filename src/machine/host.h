@@ -32,7 +32,9 @@ struct ScreenView {
   int cursor_column = 0;
   uint8_t cursor_start = 6;        // scan lines of the cursor shape
   uint8_t cursor_end = 7;
-  uint8_t border = 0;
+  uint8_t border = 0;              // colour of the border round the text (0..15)
+  // Attribute bit 7 blinks the character; false: it brightens the background.
+  bool blink = true;
   std::string lcd;                 // the front panel's 16 characters, empty without one
   bool high_speed = false;
   bool keyclick = false;

@@ -27,8 +27,9 @@
 #include "machine/devices/i8259.h"
 #include "machine/devices/keyboard.h"
 #include "machine/devices/mc146818.h"
-#include "machine/devices/multiport_window.h"
+#include "machine/devices/multiport_board.h"
 #include "machine/devices/nmi_mask.h"
+#include "machine/devices/ns16450.h"
 #include "machine/devices/parallel_port.h"
 #include "machine/state/cmos_store.h"
 #include "machine/devices/system_control.h"
@@ -86,30 +87,34 @@ void Machine::PowerOn() {
   if (video_adapter_->memory_size() > 0) {
     mem_.MapRam(video_adapter_->memory_base(), video_adapter_->memory_size());
   }
-  // ---- multiport board windows ----
-  // The board RAM keeps its contents across a reset, so the windows are made
-  // once; every power-on maps them again after the memory map was rebuilt. A
-  // window is left out where RAM, ROM or display memory already answers:
-  // two things on one address would make both unusable.
-  if (multiport_windows_.empty()) {
-    for (size_t i = 0; i < profile_.multiport.size(); ++i) {
-      multiport_windows_.push_back(std::make_unique<MultiportWindow>());
+  // ---- multiport boards ----
+  // The boards are made once: their RAM and their firmware run on across a
+  // processor reset, which does not reach the bus's RESET DRV; only the
+  // first power-on starts their firmware. Every power-on maps the windows
+  // again after the memory map was rebuilt. A window is left out where RAM,
+  // ROM or display memory already answers: two things on one address would
+  // make both unusable.
+  if (multiport_boards_.empty()) {
+    for (const MultiportBoardProfile& board : profile_.multiport) {
+      multiport_boards_.push_back(
+          std::make_unique<MultiportBoard>(scheduler_, board.cables, board.faults));
+      multiport_boards_.back()->PowerUp();
     }
   }
   for (size_t i = 0; i < profile_.multiport.size(); ++i) {
     const uint32_t base = static_cast<uint32_t>(profile_.multiport[i].bank) << 16;
     bool free = true;
-    for (uint32_t at = base; at < base + MultiportWindow::kSize; at += MemoryBus::kPageSize) {
+    for (uint32_t at = base; at < base + MultiportBoard::kSize; at += MemoryBus::kPageSize) {
       free = free && mem_.KindAt(at) == MemoryBus::Kind::kNone;
     }
     if (free) {
-      mem_.MapDevice(base, MultiportWindow::kSize, multiport_windows_[i].get());
+      mem_.MapDevice(base, MultiportBoard::kSize, multiport_boards_[i].get());
     } else if (cold) {
       messages_.push_back("multiport board in bank " + std::to_string(profile_.multiport[i].bank) +
                           ": its window would cover memory already there; board left out");
     }
   }
-  // ---- end multiport board windows ----
+  // ---- end multiport boards ----
   for (const auto& reset : reset_pass_) reset();
   set_high_speed(profile_.speed_selectable && profile_.start_high_speed);
   InstallFirmware();
@@ -217,6 +222,35 @@ void Machine::WireDevices() {
   ports_.Map(0x70, 1, nmi_mask_.get(), PortBus::Sharing::kWritesAlso);
   cmos_store_ = std::make_unique<CmosStore>(options_.state_dir);
   LoadCmos();
+
+  // ---- serial ports ----
+  // One NS16450 per port of the profile with what is on its connector.
+  // Ports that share an IRQ line drive it together: it is high while any of
+  // them drives it. A port the board does not wire to the 8259 gets a line
+  // that goes nowhere.
+  uart_irq_levels_.assign(profile_.serial.size(), false);
+  for (size_t i = 0; i < profile_.serial.size(); ++i) {
+    const SerialPortProfile& port = profile_.serial[i];
+    IrqLine line;
+    if (port.irq_wired) {
+      line = IrqLine([this, i](bool level) {
+        uart_irq_levels_[i] = level;
+        const uint8_t n = profile_.serial[i].irq;
+        bool any = false;
+        for (size_t j = 0; j < profile_.serial.size(); ++j) {
+          any = any || (uart_irq_levels_[j] && profile_.serial[j].irq_wired &&
+                        profile_.serial[j].irq == n);
+        }
+        pic_->SetIrq(n, any);
+      });
+    }
+    std::optional<SerialLoopbackPlug> plug;
+    if (port.loopback) plug = port.plug;
+    uarts_.push_back(std::make_unique<Ns16450>(scheduler_, std::move(line), plug, port.faults));
+    ports_.Map(port.base, Ns16450::kPortCount, uarts_.back().get());
+    on_reset(uarts_.back().get());
+  }
+  // ---- end serial ports ----
 
   // ---- parallel ports ----
   // Each printer adapter at its base on its own interrupt line; two may
@@ -449,6 +483,7 @@ ScreenView Machine::Screen() const {
   v.cursor_start = a.CursorStart();
   v.cursor_end = a.CursorEnd();
   v.border = a.border();
+  v.blink = a.blink_enabled();
   if (front_panel_) {
     v.lcd.assign(front_panel_->lcd().begin(), front_panel_->lcd().end());
   }

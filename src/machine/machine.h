@@ -36,7 +36,8 @@ class VendorBios;
 class FrontPanel;
 class ClockSelect;
 class Mc146818;
-class MultiportWindow;
+class Ns16450;
+class MultiportBoard;
 class ParallelPort;
 class RtcBios;
 class CmosStore;
@@ -157,8 +158,12 @@ class Machine : public platform::Platform, public HostContext {
   std::unique_ptr<ClockSelect> clock_select_;
   std::unique_ptr<Mc146818> rtc_;
   std::unique_ptr<NmiMaskLatch> nmi_mask_;
-  // One memory window per multiport board of the profile, mapped at power-on.
-  std::vector<std::unique_ptr<MultiportWindow>> multiport_windows_;
+  // One UART per serial port of the profile, in the profile's order, and the
+  // level each drives on its IRQ line (ports may share a line).
+  std::vector<std::unique_ptr<Ns16450>> uarts_;
+  std::vector<bool> uart_irq_levels_;
+  // The multiport boards of the profile, their windows mapped at power-on.
+  std::vector<std::unique_ptr<MultiportBoard>> multiport_boards_;
   // The printer adapters of the profile, in its order.
   std::vector<std::unique_ptr<ParallelPort>> parallel_ports_;
   std::unique_ptr<CmosStore> cmos_store_;

@@ -100,8 +100,16 @@ b = "360K"
 c = 2
 d = 0
 
-# Serial ports, up to 4, in the order COM1..COM4. base: 0x100..0x3F8, a
-# multiple of 8; irq: 3..15; loopback: a loopback plug is fitted.
+# Serial ports (NS16450 UARTs), up to 4. POST finds those at 0x3F8, 0x2F8,
+# 0x3E8 and 0x2E8, in that order, and lists them as COM1.. in the BIOS data
+# area. base: 0x100..0x3F8, a multiple of 8; irq: 3..15 but not 8, 13 or 14
+# (the board's own), left out: 4 at 0x3F8 and 0x3E8, 3 at 0x2F8 and 0x2E8;
+# loopback: the loopback test plug is on the connector; irq_wired = false:
+# the board never connects the port's interrupt to the 8259.
+# A [serial.plug] table after a port gives its plug's wires, each true
+# (there) or false (open): tx_rx, rts_cts, dtr_dsr, dtr_dcd, dtr_ri.
+# A [serial.faults] table gives its UART's faults: received_bit_stuck
+# (0..7) reads as stuck_at (0 or 1, default 1) in every received byte.
 # Write "serial = []" for a machine without serial ports.
 [[serial]]
 base = 0x3F8
@@ -131,9 +139,20 @@ loopback = true
 
 # Multiport boards, up to 12, each a table with its window bank (0x01..0xFF,
 # the window at bank x 10000h, where no memory answers: the adapter area
-# 0x0C..0x0E or above the extended memory), for example:
+# 0x0C..0x0E or above the extended memory) and the port pairs whose loop
+# back cable is connected (all four when left out), for example:
 # [[multiport]]
 # bank = 0x0C
+# cables = ["0/1", "2/3", "4/5", "6/7"]
+# Faults of a board go in a table after its entry:
+# [multiport.faults]
+# ram_stuck_offset = 0x7123   a board RAM cell (window offset) with a stuck bit,
+# ram_stuck_bit = 3           which bit,
+# ram_stuck_at = 1            and the level it reads
+# dead_firmware = false       the firmware hangs in the restart a reset command asks for
+# broken_handshake = []       port pairs whose handshake lines are open, e.g. ["4/5"]
+# unknown_messages = 0        messages of a type the host does not know (07h) the
+#                             firmware leaves after each loop back test, 0..100
 
 [rtc]
 # Where the real time clock starts in a headless run: "YYYY-MM-DD HH:MM:SS",
@@ -312,6 +331,16 @@ class Section {
     return *this;
   }
 
+  // An array of values, read by `read`.
+  Section& Array(std::string_view key, const std::function<void(const toml::array&)>& read) {
+    if (const toml::node* n = Take(key)) {
+      const toml::array* a = n->as_array();
+      if (!a) Fail(key, "expected an array, got " + TypeName(n->type()));
+      read(*a);
+    }
+    return *this;
+  }
+
   // A sub-table, read by `read`.
   Section& Table(std::string_view key, const std::function<void(Section&)>& read) {
     if (const toml::node* n = Take(key)) {
@@ -435,6 +464,9 @@ constexpr size_t kMaxMultiportBoards = 12;
 constexpr size_t kMaxDiskTypes = 255;
 constexpr uint16_t kSerialPortCount = 8;    // ports a UART decodes
 constexpr uint16_t kParallelPortCount = 3;  // data, status, control
+constexpr uint16_t kDisplayPortCount = 12;  // 3x0h-3xBh
+constexpr uint16_t kFrontPanelPorts = 0x28D;
+constexpr uint16_t kFrontPanelPortCount = 2;
 
 // One entry of the BIOS's own hard disk type list ([[vendor.disk_type]]).
 // Type, cylinders and heads must be given; the rest have the usual values.
@@ -630,7 +662,10 @@ void ReadMemoryFaults(Section& s, MemoryFaults& faults) {
 }
 
 void ReadKbcFaults(Section& s, I8042Faults& faults) {
-  s.Table("kbc", [&](Section& kbc) { kbc.Flag("a20_stuck", faults.a20_stuck); });
+  s.Table("kbc", [&](Section& kbc) {
+    kbc.Flag("a20_stuck", faults.a20_stuck)
+        .Flag("output_port_write_hangs", faults.output_port_write_hangs);
+  });
 }
 
 // ---- end memory and keyboard controller faults ----
@@ -734,12 +769,71 @@ void ReadDisplay(Section& s, Profile& p) {
   }
 }
 
+// The IRQ line a serial port has at its usual address; 0 elsewhere.
+uint8_t UsualSerialIrq(uint16_t base) {
+  switch (base) {
+    case 0x3F8:
+    case 0x3E8:
+      return 4;
+    case 0x2F8:
+    case 0x2E8:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+void ReadSerialPlug(Section& s, SerialLoopbackPlug& plug) {
+  s.Flag("tx_rx", plug.tx_to_rx)
+      .Flag("rts_cts", plug.rts_to_cts)
+      .Flag("dtr_dsr", plug.dtr_to_dsr)
+      .Flag("dtr_dcd", plug.dtr_to_dcd)
+      .Flag("dtr_ri", plug.dtr_to_ri);
+}
+
+void ReadSerialFaults(Section& s, Ns16450Faults& faults) {
+  constexpr int kNotGiven = -1;
+  int bit = kNotGiven;
+  int level = kNotGiven;
+  s.Integer("received_bit_stuck", bit, 0, 7).Integer("stuck_at", level, 0, 1);
+  if (bit == kNotGiven) {
+    if (level != kNotGiven) s.Fail("stuck_at", "needs received_bit_stuck");
+    return;
+  }
+  faults.stuck_mask = static_cast<uint8_t>(1u << bit);
+  faults.stuck_value = level == 0 ? 0 : faults.stuck_mask;
+}
+
 void ReadSerial(Section& s, SerialPortProfile& port) {
+  constexpr int kNotGiven = -1;
+  int irq = kNotGiven;
   s.Integer("base", port.base, 0x100, 0x3F8, Radix::kHex)
-      .Integer("irq", port.irq, 3, 15)
-      .Flag("loopback", port.loopback);
+      .Integer("irq", irq, 3, 15)
+      .Flag("loopback", port.loopback)
+      .Flag("irq_wired", port.irq_wired);
   if (port.base % kSerialPortCount != 0) {
     s.Fail("base", fmt::format("must be a multiple of 8, got 0x{:X}", port.base));
+  }
+  if (irq == 8 || irq == 13 || irq == 14) {
+    s.Fail("irq", fmt::format("{} is the board's own line (8 clock, 13 coprocessor, 14 hard disk)",
+                              irq));
+  }
+  if (irq == kNotGiven) {
+    irq = UsualSerialIrq(port.base);
+    if (irq == 0) {
+      s.Fail("irq", fmt::format("missing: 0x{:X} is not a usual serial port address, so its IRQ "
+                                "line must be given",
+                                port.base));
+    }
+  }
+  port.irq = static_cast<uint8_t>(irq);
+  bool plug_given = false;
+  s.Table("plug", [&](Section& t) {
+     plug_given = true;
+     ReadSerialPlug(t, port.plug);
+   }).Table("faults", [&](Section& t) { ReadSerialFaults(t, port.faults); });
+  if (plug_given && !port.loopback) {
+    s.Fail("plug", "describes a plug, but loopback = false says none is fitted");
   }
 }
 
@@ -780,6 +874,68 @@ void ReadParallel(Section& s, ParallelPortProfile& port) {
   s.Table("faults", [&](Section& f) { ReadParallelFaults(f, port.faults); });
 }
 
+// ---- multiport boards ----
+
+// The four port pairs as a profile names them, for the cables and the
+// handshake lines; bit n of the result stands for pair n.
+uint8_t ReadPortPairs(Section& s, std::string_view key, uint8_t given) {
+  static constexpr std::string_view kPairs[] = {"0/1", "2/3", "4/5", "6/7"};
+  uint8_t pairs = given;
+  s.Array(key, [&](const toml::array& list) {
+    pairs = 0;
+    for (const toml::node& n : list) {
+      const std::optional<std::string_view> text = n.value<std::string_view>();
+      const auto* found =
+          text ? std::find(std::begin(kPairs), std::end(kPairs), *text) : std::end(kPairs);
+      if (found == std::end(kPairs)) {
+        s.Fail(key, fmt::format("each entry must be one of \"0/1\", \"2/3\", \"4/5\", \"6/7\", "
+                                "got {}",
+                                text ? "\"" + Shown(*text) + "\"" : TypeName(n.type())));
+      }
+      const auto bit = static_cast<uint8_t>(1u << (found - std::begin(kPairs)));
+      if (pairs & bit) s.Fail(key, fmt::format("\"{}\" is given twice", *text));
+      pairs |= bit;
+    }
+  });
+  return pairs;
+}
+
+constexpr int64_t kUnknownMessagesMax = 100;
+
+void ReadMultiportFaults(Section& s, MultiportBoardFaults& f) {
+  constexpr int64_t kNotGiven = -1;
+  int64_t offset = kNotGiven, bit = kNotGiven, stuck_at = kNotGiven;
+  s.Integer("ram_stuck_offset", offset, 0, 0xFFFF, Radix::kHex)
+      .Integer("ram_stuck_bit", bit, 0, 7)
+      .Integer("ram_stuck_at", stuck_at, 0, 1)
+      .Flag("dead_firmware", f.dead_firmware)
+      .Integer("unknown_messages", f.unknown_messages, 0, kUnknownMessagesMax);
+  f.broken_handshake = ReadPortPairs(s, "broken_handshake", 0);
+  // A stuck bit is one cell, one bit and one level: all three or none.
+  const bool any = offset != kNotGiven || bit != kNotGiven || stuck_at != kNotGiven;
+  const std::pair<const char*, int64_t> parts[] = {
+      {"ram_stuck_offset", offset}, {"ram_stuck_bit", bit}, {"ram_stuck_at", stuck_at}};
+  for (auto [key, value] : parts) {
+    if (any && value == kNotGiven) {
+      s.Fail(key, "missing (a stuck bit needs ram_stuck_offset, ram_stuck_bit and ram_stuck_at)");
+    }
+  }
+  f.ram_bit_stuck = any;
+  if (any) {
+    f.ram_stuck_offset = static_cast<uint16_t>(offset);
+    f.ram_stuck_bit = static_cast<uint8_t>(bit);
+    f.ram_stuck_at_one = stuck_at == 1;
+  }
+}
+
+void ReadMultiport(Section& s, MultiportBoardProfile& board) {
+  s.Integer("bank", board.bank, 0x01, 0xFF, Radix::kHex);
+  board.cables = ReadPortPairs(s, "cables", board.cables);
+  s.Table("faults", [&](Section& f) { ReadMultiportFaults(f, board.faults); });
+}
+
+// ---- end multiport boards ----
+
 struct PortRange {
   std::string key;
   uint16_t base;
@@ -796,13 +952,26 @@ void CheckPortsApart(std::string_view source, const Profile& p) {
   for (size_t i = 0; i < p.parallel.size(); ++i) {
     ranges.push_back({fmt::format("parallel[{}].base", i), p.parallel[i].base, kParallelPortCount});
   }
+  // The board's own ports where a serial port's base may fall (0x100 and
+  // up): a card there would answer together with them.
+  const size_t cards = ranges.size();
+  if (p.display != DisplayAdapter::kNone) {
+    const uint16_t video = p.display == DisplayAdapter::kMonochrome ? 0x3B0 : 0x3D0;
+    ranges.push_back({"the display adapter's ports", video, kDisplayPortCount});
+  }
+  if (p.vendor_extensions && p.front_panel) {
+    ranges.push_back({"the front panel's ports", kFrontPanelPorts, kFrontPanelPortCount});
+  }
   for (size_t i = 0; i < ranges.size(); ++i) {
-    for (size_t j = 0; j < i; ++j) {
+    for (size_t j = 0; j < std::min(i, cards); ++j) {
       const PortRange& a = ranges[i];
       const PortRange& b = ranges[j];
       if (a.base < b.base + b.count && b.base < a.base + a.count) {
+        // Name the card's key first: that is what the file can change.
+        const PortRange& card = i < cards ? a : b;
+        const PortRange& other = i < cards ? b : a;
         throw ProfileError(fmt::format("{}: {}: 0x{:X} overlaps {} (0x{:X})", OneLine(source),
-                                       a.key, a.base, b.key, b.base));
+                                       card.key, card.base, other.key, other.base));
       }
     }
   }
@@ -855,9 +1024,7 @@ void ReadProfile(Section& top, Profile& p) {
           [&](Section& s, size_t i) { ReadParallel(s, p.parallel[i]); })
       .Tables(
           "multiport", kMaxMultiportBoards, [&](size_t n) { p.multiport.assign(n, {}); },
-          [&](Section& s, size_t i) {
-            s.Integer("bank", p.multiport[i].bank, 0x01, 0xFF, Radix::kHex);
-          })
+          [&](Section& s, size_t i) { ReadMultiport(s, p.multiport[i]); })
       .Table("faults", [&](Section& s) { ReadFaults(s, p); })
       .Table("rtc", [&](Section& s) {
         s.Text("start", p.rtc_start);

@@ -15,7 +15,10 @@
 #include "machine/devices/i80287.h"
 #include "machine/devices/i8042_faults.h"
 #include "machine/devices/mc146818.h"
+#include "machine/devices/ns16450.h"
+#include "machine/devices/multiport_board.h"
 #include "machine/devices/parallel_port.h"
+#include "machine/devices/serial_plug.h"
 #include "machine/disks/drive_faults.h"
 
 namespace machine {
@@ -29,7 +32,12 @@ enum class DisketteType : uint8_t { kNone = 0, k360K = 1, k1200K = 2, k720K = 3,
 struct SerialPortProfile {
   uint16_t base = 0x3F8;
   uint8_t irq = 4;
-  bool loopback = false;
+  bool loopback = false;     // the loopback test plug is on the connector
+  SerialLoopbackPlug plug;   // the plug's wires, when it is there
+  // The board carries the port's interrupt to the 8259; false is a board
+  // fault: the UART raises its output but the line goes nowhere.
+  bool irq_wired = true;
+  Ns16450Faults faults;      // [serial.faults]
   friend bool operator==(const SerialPortProfile&, const SerialPortProfile&) = default;
 };
 
@@ -55,6 +63,8 @@ struct DiskTypeProfile {
 
 struct MultiportBoardProfile {
   uint8_t bank = 0;  // window at bank × 10000h
+  uint8_t cables = 0x0F;  // bit n: the loop back cable of ports 2n and 2n+1 is connected
+  MultiportBoardFaults faults;  // [multiport.faults] after the board's entry
   friend bool operator==(const MultiportBoardProfile&, const MultiportBoardProfile&) = default;
 };
 
@@ -96,7 +106,8 @@ struct Profile {
   uint8_t hard_disk_c = 2;  // type, 0 = none
   uint8_t hard_disk_d = 0;
 
-  std::vector<SerialPortProfile> serial = {{0x3F8, 4, true}, {0x2F8, 3, true}};
+  std::vector<SerialPortProfile> serial = {{0x3F8, 4, true, {}, true, {}},
+                                           {0x2F8, 3, true, {}, true, {}}};
   std::vector<ParallelPortProfile> parallel = {{0x378, 7, true, {}}};
   std::vector<MultiportBoardProfile> multiport;
 

@@ -317,9 +317,21 @@ TEST(ParseFaultsTest, ReadsMemoryFaults) {
 }
 
 TEST(ParseFaultsTest, ReadsKeyboardControllerFaults) {
-  EXPECT_FALSE(ParseProfile("", "f.toml").kbc_faults.a20_stuck);
-  EXPECT_FALSE(ParseProfile("[faults.kbc]\n", "f.toml").kbc_faults.a20_stuck);
-  EXPECT_TRUE(ParseProfile("[faults.kbc]\na20_stuck = true\n", "f.toml").kbc_faults.a20_stuck);
+  struct Case {
+    const char* text;
+    I8042Faults expected;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"[faults.kbc]\n", {}},
+      {"[faults.kbc]\na20_stuck = true\n", {true, false}},
+      {"[faults.kbc]\noutput_port_write_hangs = true\n", {false, true}},
+      {"[faults.kbc]\na20_stuck = true\noutput_port_write_hangs = true\n", {true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ParseProfile(c.text, "f.toml").kbc_faults, c.expected);
+  }
 }
 
 TEST(ParseFaultsTest, BadMemoryAndControllerFaultsAreNamed) {
@@ -398,18 +410,26 @@ TEST(ParseFaultsTest, ShippedMemoryAndControllerFaultProfiles) {
   struct Case {
     const char* file;
     std::vector<MemoryFault> memory;
-    bool a20_stuck;
+    I8042Faults kbc;
   };
+  std::vector<MemoryFault> dead_board;
+  for (uint8_t bit = 0; bit < 8; ++bit) {
+    dead_board.push_back({Kind::kStuckBit, 0x180000, 0x80000, bit, false});
+  }
   const Case cases[] = {
-      {"faulty-parity.toml", {{Kind::kParity, 0x150000, 0x10000}}, false},
-      {"faulty-stuck-bit.toml", {{Kind::kStuckBit, 0x1C0000, 0x10000, 5, true}}, false},
-      {"faulty-gate-a20.toml", {}, true},
+      {"faulty-parity.toml", {{Kind::kParity, 0x150000, 0x10000}}, {}},
+      {"faulty-stuck-bit.toml", {{Kind::kStuckBit, 0x1C0000, 0x10000, 5, true}}, {}},
+      {"faulty-gate-a20.toml", {}, {true, false}},
+      {"faulty-memory-stuck-bit.toml", {{Kind::kStuckBit, 0x1F1234, 1, 0, false}}, {}},
+      {"faulty-memory-parity-bank.toml", {{Kind::kParity, 0x120000, 0x10000}}, {}},
+      {"faulty-memory-a20-stuck.toml", {}, {false, true}},
+      {"faulty-memory-bad-board.toml", dead_board, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const Profile p = LoadProfileFile(std::string(FDU_SOURCE_DIR) + "/profiles/" + c.file);
     EXPECT_EQ(p.memory_faults.entries, c.memory);
-    EXPECT_EQ(p.kbc_faults.a20_stuck, c.a20_stuck);
+    EXPECT_EQ(p.kbc_faults, c.kbc);
     EXPECT_EQ(p.rtc_faults, Mc146818::Faults{});
   }
 }

@@ -1,5 +1,6 @@
 // Filling the setup record from CMOS, the factory defaults and the BIOS, and
 // writing it back.
+
 #include <cstdlib>
 
 #include "console/pc.h"
@@ -16,6 +17,7 @@ constexpr size_t At(uint8_t cmos_register) { return cmos_register - kCmosImageFi
 // Registers 10h-1Ah are read into the image; 1Bh-2Dh never are.
 constexpr size_t kImageBytesRead = At(kCmosHardDiskTypeD) + 1;
 
+constexpr uint8_t kShutdownRestart = 0x00;  // shutdown code: a reset goes through POST
 constexpr uint8_t kExtendedTypeNibble = 0x0F;
 constexpr uint8_t kEquipmentTwoDiskettes = 0x40;
 constexpr uint8_t kEquipmentDiskettes = 0x01;
@@ -190,8 +192,15 @@ void SaveConfigAndReboot() {
                          ToBcdByte(config.Seconds), kStandardTime);
   // Clears register 0Eh, so the next power-on starts with a valid status.
   ResetRtcStatus();
+  // A restart, not a resume: a shutdown code 05h or 0Ah still in 0Fh (the
+  // expansion memory test writes one before each of its block moves) would
+  // send the BIOS back through 0040:0067h instead of through POST.
+  CmosWrite(kCmosShutdown, kShutdownRestart);
   Pc().cpu().ResetProcessor();
-  std::abort();  // the reset entry never comes back here
+  // A clock chip that did not keep the 00h brings the reset back here:
+  // the bootstrap restarts the machine all the same.
+  Pc().bios().Bootstrap();
+  std::abort();  // INT 19h never comes back; the compiler cannot see that
 }
 
 }  // namespace fdu

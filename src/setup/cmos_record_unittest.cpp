@@ -613,6 +613,30 @@ TEST(SaveConfigAndRebootTest, KeepsTheMachineBytesOfAValidConfigurationAndPicksT
   }
 }
 
+TEST(SaveConfigAndRebootTest, RestartsThroughPostWhateverShutdownCodeWasLeft) {
+  // A shutdown code that resumes (as the expansion memory test leaves one
+  // before each block move) must not turn the restart into a jump through
+  // 0040:0067h.
+  for (uint8_t left : {0x00, 0x05, 0x0A}) {
+    SCOPED_TRACE(+left);
+    testing::MachineFixture fixture;
+    int starts = 0;
+    bool resumed = false;
+    fixture.RunCode([&](int start) {
+      starts = start + 1;
+      if (start > 0) return;
+      InitSetupConfig();
+      const platform::FarPtr resume = Pc().cpu().InstallHandler([&] { resumed = true; });
+      Pc().memory().WriteWord({0x40, 0x67}, resume.offset);
+      Pc().memory().WriteWord({0x40, 0x69}, resume.segment);
+      WriteCmos({{0x0F, left}});
+      SaveConfigAndReboot();
+    });
+    EXPECT_EQ(starts, 2);
+    EXPECT_FALSE(resumed);
+  }
+}
+
 TEST(RegisterCmosRecordTest, HooksTheRecordIntoStartUp) {
   const testing::FreshRun run;
   ASSERT_EQ(RegisteredStartupHooks().init_setup_config, nullptr);

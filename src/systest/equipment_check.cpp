@@ -10,6 +10,7 @@
 #include "console/print.h"
 #include "console/startup_facts.h"
 #include "console/text.h"
+#include "systest/extended_memory_move.h"
 #include "systest/multiport_scan.h"
 
 namespace fdu {
@@ -23,35 +24,9 @@ constexpr uint8_t kProbeValue = 0x55;
 constexpr platform::FarPtr kHardDiskCount{0x0040, 0x0075};
 constexpr uint8_t kBell = 0x07;
 
-// Offsets in the descriptor table of the move.
-constexpr uint16_t kSourceDescriptor = 0x10;
-constexpr uint16_t kTargetDescriptor = 0x18;
-constexpr uint8_t kDataAccess = 0x93;  // present, data, writable
-
 uint16_t& ErrorCount() {
   static uint16_t count = 0;
   return count;
-}
-
-void PutDescriptor(uint16_t at, uint32_t base, uint16_t limit) {
-  platform::Memory& memory = Pc().memory();
-  const platform::FarPtr table = BlockMoveTableAddress();
-  auto put = [&](uint16_t offset, uint8_t value) {
-    memory.WriteByte({table.segment, static_cast<uint16_t>(table.offset + at + offset)}, value);
-  };
-  put(0, static_cast<uint8_t>(limit & 0xFF));
-  put(1, static_cast<uint8_t>(limit >> 8));
-  put(2, static_cast<uint8_t>(base & 0xFF));
-  put(3, static_cast<uint8_t>((base >> 8) & 0xFF));
-  put(4, static_cast<uint8_t>((base >> 16) & 0xFF));
-  put(5, kDataAccess);
-}
-
-void ClearTable() {
-  const platform::FarPtr table = BlockMoveTableAddress();
-  for (uint16_t i = 0; i < kBlockMoveTableSize; ++i) {
-    Pc().memory().WriteByte({table.segment, static_cast<uint16_t>(table.offset + i)}, 0);
-  }
 }
 
 // "(", five right-aligned digits, then the rest of the line.
@@ -72,19 +47,8 @@ void PrintCountLine(uint8_t row, unsigned count, std::string_view item) {
 uint16_t& EquipmentErrorCount() { return ErrorCount(); }
 
 bool ExtendedMemoryRead(uint32_t source_base, uint16_t offset, uint16_t byte_count) {
-  static constexpr std::string_view kError = "\r\n-EXTENDED MEMORY TRANSFER ERROR!!!!!!!$";
-  const uint32_t source =
-      (source_base & 0xFF0000) | static_cast<uint16_t>((source_base & 0xFFFF) + offset);
-  ClearTable();
-  PutDescriptor(kSourceDescriptor, source, byte_count);
-  PutDescriptor(kTargetDescriptor, BlockMoveBufferAddress().Linear(), byte_count);
-  const platform::BlockMoveResult result =
-      Pc().bios().BlockMove(BlockMoveTableAddress(), static_cast<uint16_t>(byte_count / 2));
-  if (result.carry) {
-    Pc().dos().WriteString(
-        std::span(reinterpret_cast<const uint8_t*>(kError.data()), kError.size()));
-  }
-  return !result.carry;
+  return ExtendedMemoryMove(WindowAddress(source_base, offset), BlockMoveBufferAddress().Linear(),
+                            byte_count);
 }
 
 std::array<uint8_t, kBlockMoveBufferSize> BlockMoveBuffer() {

@@ -40,6 +40,9 @@ std::string SnapshotHeader(std::string_view name, machine::Nanos time,
   AppendHex(out, screen.cursor_start);
   AppendHex(out, screen.cursor_end);
   out += " bell=" + std::to_string(bells);
+  // Black, the border of every screen but a few test patterns, goes
+  // unsaid, so a header names the border only where there is one to see.
+  if (screen.border != 0) out += " border=" + std::to_string(screen.border & 0x0F);
   if (!screen.lcd.empty()) out += " lcd=\"" + Cp437StringToUtf8(screen.lcd) + "\"";
   return out;
 }

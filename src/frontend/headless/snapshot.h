@@ -1,6 +1,6 @@
 // Snapshots: the screen as text, in the form other tools read back.
 //
-//   --- snap NAME t=12.345s mode=3 cursor=17,62 shape=0708 bell=1 lcd="..."
+//   --- snap NAME t=12.345s mode=3 cursor=17,62 shape=0708 bell=1 border=15 lcd="..."
 //   <one line per screen row, every cell, code page 437 as UTF-8>
 //
 // With attributes each row is followed by a line of its attribute bytes,
@@ -15,7 +15,8 @@
 namespace frontend {
 
 // The header line, without its line feed. `bells` is what rang since the
-// previous snapshot; the lcd field is left out when there is no front panel.
+// previous snapshot; the border colour (0..15) is left out when it is black,
+// the lcd field when there is no front panel.
 std::string SnapshotHeader(std::string_view name, machine::Nanos time,
                            const machine::ScreenView& screen, int bells);
 

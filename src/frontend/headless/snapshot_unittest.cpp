@@ -77,7 +77,7 @@ TEST(Cp437Test, EveryByteIsOneDistinctCodePoint) {
   }
 }
 
-TEST(SnapshotTest, HeaderCarriesTimeModeCursorShapeBellAndLcd) {
+TEST(SnapshotTest, HeaderCarriesTimeModeCursorShapeBellBorderAndLcd) {
   machine::ScreenView screen;
   screen.mode = 3;
   screen.cursor_visible = true;
@@ -96,14 +96,20 @@ TEST(SnapshotTest, HeaderCarriesTimeModeCursorShapeBellAndLcd) {
     uint8_t mode, start, end;
     std::string lcd;
     int bells;
+    uint8_t border;
     const char* header;
   } cases[] = {
-      {0, false, 7, 0x0B, 0x0C, "", 0,
+      {0, false, 7, 0x0B, 0x0C, "", 0, 0,
        "--- snap x t=0.000s mode=7 cursor=hidden shape=0B0C bell=0"},
-      {999'999, true, 3, 0x20, 0x00, "", 3,
+      {999'999, true, 3, 0x20, 0x00, "", 3, 0,
        "--- snap x t=0.000s mode=3 cursor=1,1 shape=2000 bell=3"},
-      {61'000'000'000, false, 0, 6, 7, "LCD \"quoted\"\xB0", 0,
+      {61'000'000'000, false, 0, 6, 7, "LCD \"quoted\"\xB0", 0, 0,
        "--- snap x t=61.000s mode=0 cursor=hidden shape=0607 bell=0 lcd=\"LCD \"quoted\"░\""},
+      // A border other than black is named, before the LCD.
+      {0, false, 3, 0x0F, 0x0F, "PANEL", 0, 15,
+       "--- snap x t=0.000s mode=3 cursor=hidden shape=0F0F bell=0 border=15 lcd=\"PANEL\""},
+      {0, false, 0, 6, 7, "", 1, 1,
+       "--- snap x t=0.000s mode=0 cursor=hidden shape=0607 bell=1 border=1"},
   };
   for (const Case& c : cases) {
     machine::ScreenView s;
@@ -112,6 +118,7 @@ TEST(SnapshotTest, HeaderCarriesTimeModeCursorShapeBellAndLcd) {
     s.cursor_start = c.start;
     s.cursor_end = c.end;
     s.lcd = c.lcd;
+    s.border = c.border;
     EXPECT_EQ(SnapshotHeader("x", c.t, s, c.bells), c.header);
   }
 }

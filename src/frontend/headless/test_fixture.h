@@ -26,7 +26,7 @@ struct Snapshot {
   std::vector<std::string> rows;        // UTF-8, one per screen row
   std::vector<std::string> attributes;  // hex, one per row, when run with attributes
 
-  // A header field ("t", "mode", "cursor", "shape", "bell", "lcd"; the lcd
+  // A header field ("t", "mode", "cursor", "shape", "bell", "border", "lcd"; the lcd
   // without its quotes); empty when the header has none.
   std::string Field(std::string_view key) const;
   // Row `row` (1-based, as the screen counts), `length` cells from column

@@ -2,12 +2,12 @@
 
 namespace frontend {
 
-CellLook LookOfAttribute(uint8_t attribute, bool monochrome_adapter) {
+CellLook LookOfAttribute(uint8_t attribute, bool monochrome_adapter, bool blink) {
   CellLook look;
-  look.blink = (attribute & 0x80) != 0;
+  look.blink = blink && (attribute & 0x80) != 0;
   if (!monochrome_adapter) {
     look.foreground = attribute & 0x0F;
-    look.background = (attribute >> 4) & 0x07;
+    look.background = (attribute >> 4) & (blink ? 0x07 : 0x0F);
     return look;
   }
   int foreground = attribute & 0x07;

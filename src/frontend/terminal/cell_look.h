@@ -10,7 +10,7 @@ namespace frontend {
 // 5 magenta, 6 brown, 7 light grey, and 8..15 their bright forms.
 struct CellLook {
   int foreground = 7;  // 0..15
-  int background = 0;  // 0..7
+  int background = 0;  // 0..7, or 0..15 when bit 7 gives intensity
   bool blink = false;
   bool underline = false;
   friend bool operator==(const CellLook&, const CellLook&) = default;
@@ -19,7 +19,10 @@ struct CellLook {
 // The colour adapter: low nibble foreground, bits 4..6 background, bit 7
 // blink. The monochrome adapter knows only normal, bright, underlined
 // (foreground 1), reverse (70h) and invisible (no foreground, no background).
-CellLook LookOfAttribute(uint8_t attribute, bool monochrome_adapter);
+// With `blink` off (mode control bit 5 clear) bit 7 no longer blinks: on
+// the colour card it makes the background bright, on the monochrome card it
+// has no other use.
+CellLook LookOfAttribute(uint8_t attribute, bool monochrome_adapter, bool blink = true);
 
 // A cell on a terminal without colour. Light backgrounds become reverse
 // video; the colour screens tell the current field from the others by its

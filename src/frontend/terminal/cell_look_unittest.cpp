@@ -37,6 +37,25 @@ TEST(CellLookTest, AttributeBytes) {
   }
 }
 
+TEST(CellLookTest, WithBlinkOffBitSevenBrightensTheColourBackground) {
+  struct Case {
+    uint8_t attribute;
+    bool monochrome;
+    CellLook look;
+  };
+  const Case cases[] = {
+      {0x8F, false, {15, 8, false, false}},   // bright white on dark grey
+      {0xF4, false, {4, 15, false, false}},   // red on bright white
+      {0x1E, false, {14, 1, false, false}},   // bit 7 clear: as with blink on
+      {0x87, true, {7, 0, false, false}},     // the monochrome card: steady
+      {0xF0, true, {0, 7, false, false}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LookOfAttribute(c.attribute, c.monochrome, false), c.look)
+        << "attribute " << std::hex << static_cast<int>(c.attribute) << " mono " << c.monochrome;
+  }
+}
+
 TEST(CellLookTest, CursorShapes) {
   struct Case {
     bool visible;

@@ -7,7 +7,7 @@ namespace frontend {
 ScreenFit FitScreen(int columns, int rows, int screen_columns) {
   ScreenFit fit;
   // A 40-column mode is as wide as the 80-column one on a real monitor; in
-  // a terminal it takes the left half of the same room.
+  // a terminal each of its cells takes two, so it needs the same room.
   (void)screen_columns;
   if (columns < kScreenColumns || rows < kScreenRows - 1) return fit;
   fit.left = (columns - kScreenColumns) / 2;

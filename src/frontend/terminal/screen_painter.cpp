@@ -12,6 +12,7 @@
 #include "frontend/terminal/curses_include.h"
 #include "frontend/terminal/host_menu.h"
 #include "frontend/terminal/status_line.h"
+#include "frontend/terminal/wide_cell.h"
 
 namespace frontend {
 
@@ -26,6 +27,11 @@ constexpr uint8_t kMenuAttribute = 0x1F;      // bright white on blue
 constexpr uint8_t kSelectedAttribute = 0x70;  // the chosen item reversed
 
 constexpr int kMenuWidth = 40;
+
+// The frame of border colour round the screen, where the terminal has the
+// room: about what a monitor's overscan shows of it.
+constexpr int kBorderColumns = 4;
+constexpr int kBorderRows = 2;
 
 std::string WideToUtf8(std::wstring_view text) {
   std::string out;
@@ -68,8 +74,11 @@ ScreenPainter::ScreenPainter() {
     }
   }
   int shades = colours_ == Colours::kSixteen ? 16 : 8;
+  // The bright backgrounds need a second set of 128 pairs.
+  bright_backgrounds_ = colours_ == Colours::kSixteen && COLOR_PAIRS >= 256;
+  const int backgrounds = bright_backgrounds_ ? 16 : 8;
   if (colours_ != Colours::kNone) {
-    for (int bg = 0; bg < 8; ++bg) {
+    for (int bg = 0; bg < backgrounds; ++bg) {
       for (int fg = 0; fg < shades; ++fg) {
         int pair = bg * shades + (fg ^ 7);
         if (pair != 0)
@@ -84,6 +93,12 @@ ScreenPainter::ScreenPainter() {
         StyleFor(colour.foreground, colour.background, colour.blink, colour.underline);
     mono_styles_[static_cast<size_t>(a)] =
         StyleFor(mono.foreground, mono.background, mono.blink, mono.underline);
+    CellLook colour_steady = LookOfAttribute(static_cast<uint8_t>(a), false, false);
+    CellLook mono_steady = LookOfAttribute(static_cast<uint8_t>(a), true, false);
+    colour_steady_styles_[static_cast<size_t>(a)] =
+        StyleFor(colour_steady.foreground, colour_steady.background, false, false);
+    mono_steady_styles_[static_cast<size_t>(a)] =
+        StyleFor(mono_steady.foreground, mono_steady.background, false, mono_steady.underline);
   }
 }
 
@@ -93,8 +108,11 @@ ScreenPainter::Style ScreenPainter::StyleFor(int foreground, int background, boo
   attr_t attributes = A_NORMAL;
   if (blink) attributes |= A_BLINK;
   if (underline) attributes |= A_UNDERLINE;
+  // A bright background shows as its dark form where the terminal has no
+  // pairs for it.
+  const int shown_background = bright_backgrounds_ ? background : background & 7;
   int fg = CursesColour(foreground);
-  int bg = CursesColour(background);
+  int bg = CursesColour(shown_background);
   switch (colours_) {
     case Colours::kSixteen:
       style.pair = static_cast<short>(bg * 16 + (fg ^ 7));
@@ -110,13 +128,15 @@ ScreenPainter::Style ScreenPainter::StyleFor(int foreground, int background, boo
       // background alone (cyan against grey), so a coloured background
       // other than grey is underlined as well.
       if (fg & 8) attributes |= A_BOLD;
-      const PlainLook shown = PlainLookOf(foreground, background);
+      const PlainLook shown = PlainLookOf(foreground, background & 7);
       if (shown.reverse) attributes |= A_REVERSE;
       if (shown.underline) attributes |= A_UNDERLINE;
       break;
     }
   }
-  style.blank = (foreground & 7) == background && (foreground & 8) == 0;
+  style.blank = shown_background < 8
+                    ? (foreground & 7) == shown_background && (foreground & 8) == 0
+                    : foreground == shown_background;
   style.attributes = static_cast<uint32_t>(attributes);
   return style;
 }
@@ -124,7 +144,14 @@ ScreenPainter::Style ScreenPainter::StyleFor(int foreground, int background, boo
 void ScreenPainter::Invalidate() {
   std::fill(last_cells_.begin(), last_cells_.end(), kUnknown);
   last_status_.clear();
+  border_shown_ = -1;
   wipe_ = true;
+}
+
+const std::array<ScreenPainter::Style, 256>& ScreenPainter::StylesFor(
+    const machine::ScreenView& screen) const {
+  if (screen.monochrome_adapter) return screen.blink ? mono_styles_ : mono_steady_styles_;
+  return screen.blink ? colour_styles_ : colour_steady_styles_;
 }
 
 ScreenFit ScreenPainter::CurrentFit() { return FitScreen(getmaxx(stdscr), getmaxy(stdscr)); }
@@ -177,7 +204,9 @@ bool ScreenPainter::DrawCells(const machine::ScreenView& screen, const ScreenFit
     last_rows_ = rows;
     last_cells_.assign(static_cast<size_t>(columns * rows), kUnknown);
     seen_.clear();
-    wipe_ = true;
+    // The wipe takes the status row and the border with it: all of it is
+    // painted again.
+    Invalidate();
   }
   if (fit.kind == FitKind::kScrolled) {
     PlaceView(screen);
@@ -188,7 +217,9 @@ bool ScreenPainter::DrawCells(const machine::ScreenView& screen, const ScreenFit
     werase(stdscr);
     wipe_ = false;
   }
-  const std::array<Style, 256>& styles = screen.monochrome_adapter ? mono_styles_ : colour_styles_;
+  const std::array<Style, 256>& styles = StylesFor(screen);
+  // Terminal cells per adapter cell: 2 in a 40-column mode.
+  const int width = std::max(kScreenColumns / columns, 1);
   bool changed = false;
   for (int r = first_row_; r < first_row_ + fit.shown_rows; ++r) {
     for (int c = 0; c < columns; ++c) {
@@ -196,15 +227,50 @@ bool ScreenPainter::DrawCells(const machine::ScreenView& screen, const ScreenFit
       uint8_t character = screen.cells[2 * i];
       uint8_t attribute = screen.cells[2 * i + 1];
       uint32_t cell = character | static_cast<uint32_t>(attribute) << 8;
-      // A changed monochrome flag changes every style: compare it too.
+      // A changed monochrome flag or blink bit changes every style: compare
+      // them too.
       if (screen.monochrome_adapter) cell |= 0x10000;
+      if (!screen.blink) cell |= 0x20000;
       if (last_cells_[i] == cell) continue;
       last_cells_[i] = cell;
-      DrawCell(fit.top + r - first_row_, fit.left + c, Cp437ToWide(character), styles[attribute]);
+      const int row = fit.top + r - first_row_;
+      if (width == 1) {
+        DrawCell(row, fit.left + c, Cp437ToWide(character), styles[attribute]);
+      } else {
+        const auto [left, right] = DoubledCell(character);
+        DrawCell(row, fit.left + width * c, Cp437ToWide(left), styles[attribute]);
+        DrawCell(row, fit.left + width * c + 1, Cp437ToWide(right), styles[attribute]);
+      }
       changed = true;
     }
   }
   return changed;
+}
+
+bool ScreenPainter::DrawBorder(const machine::ScreenView& screen, const ScreenFit& fit) {
+  const int border = screen.border & 0x0F;
+  if (border == border_shown_) return false;
+  border_shown_ = border;
+  // Round the 25 rows and the status row below them, as far as the terminal
+  // reaches: nothing at all in the sizes that only just hold the screen.
+  const int columns = getmaxx(stdscr);
+  const int rows = getmaxy(stdscr);
+  const int top = fit.top;
+  const int bottom = fit.top + fit.shown_rows + (fit.status_row >= 0 ? 1 : 0);
+  const int left = fit.left;
+  const int right = fit.left + kScreenColumns;
+  const int side = std::min({kBorderColumns, left, columns - right});
+  const int above = std::min(kBorderRows, top);
+  const int below = std::min(kBorderRows, rows - bottom);
+  if (side <= 0 && above <= 0 && below <= 0) return false;
+  const Style style = StyleFor(0, border, false, false);
+  for (int row = top - above; row < bottom + below; ++row) {
+    for (int column = left - side; column < right + side; ++column) {
+      const bool inside = row >= top && row < bottom && column >= left && column < right;
+      if (!inside) DrawCell(row, column, L' ', style);
+    }
+  }
+  return true;
 }
 
 void ScreenPainter::DrawHiddenRowMarker(const ScreenFit& fit) {
@@ -368,6 +434,7 @@ void ScreenPainter::Draw(const machine::ScreenView& screen, const HostOverlay& o
   }
   last_notice_ = overlay.notice;
   bool changed = DrawCells(screen, fit);
+  changed |= DrawBorder(screen, fit);
   DrawHiddenRowMarker(fit);
   changed |= DrawStatus(screen, overlay, fit);
   DrawTitle(screen, overlay, fit);
@@ -390,8 +457,10 @@ void ScreenPainter::Draw(const machine::ScreenView& screen, const HostOverlay& o
   if (!overlay.menu_open && on_screen && screen.cells != nullptr) {
     mode = look == CursorLook::kBlock ? 2 : look == CursorLook::kUnderline ? 1 : 0;
   }
+  // In a 40-column mode the cursor sits in the left half of its wide cell.
+  const int cell_width = std::max(kScreenColumns / std::max(last_columns_, 1), 1);
   int row = fit.top + screen.cursor_row - first_row_;
-  int column = fit.left + screen.cursor_column;
+  int column = fit.left + screen.cursor_column * cell_width;
   if (mode != cursor_mode_ || row != cursor_row_ || column != cursor_column_) changed = true;
   if (!changed) return;
   SetCursor(mode);

@@ -1,7 +1,10 @@
 // Paints the machine's screen, the status row and the host menu with
 // curses, fitted to the terminal's size (screen_fit.h). Keeps its own copy
 // of the cells last painted, so a frame that changed three characters sends
-// three characters.
+// three characters. A 40-column mode fills the same 80 columns with cells
+// twice as wide (wide_cell.h), as the monitor shows it; where the terminal
+// has room round the 80 x 25 area, the adapter's border colour is a frame
+// there.
 #pragma once
 
 #include <array>
@@ -44,6 +47,8 @@ class ScreenPainter {
   void DrawCell(int row, int column, wchar_t glyph, const Style& style);
   void DrawLine(int row, int column, const std::wstring& text, const Style& style);
   bool DrawCells(const machine::ScreenView& screen, const ScreenFit& fit);
+  bool DrawBorder(const machine::ScreenView& screen, const ScreenFit& fit);
+  const std::array<Style, 256>& StylesFor(const machine::ScreenView& screen) const;
   bool DrawStatus(const machine::ScreenView& screen, const HostOverlay& overlay,
                   const ScreenFit& fit);
   void DrawTitle(const machine::ScreenView& screen, const HostOverlay& overlay,
@@ -57,8 +62,14 @@ class ScreenPainter {
 
   Colours colours_ = Colours::kNone;
   bool unicode_ = true;
+  // Sixteen background colours: the colour card with blink off, the border.
+  bool bright_backgrounds_ = false;
   std::array<Style, 256> colour_styles_{};
   std::array<Style, 256> mono_styles_{};
+  // With mode control bit 5 clear: attribute bit 7 steady, a bright background.
+  std::array<Style, 256> colour_steady_styles_{};
+  std::array<Style, 256> mono_steady_styles_{};
+  int border_shown_ = -1;  // the border colour painted; -1: none since the last wipe
   std::vector<uint32_t> last_cells_;  // character | attribute << 8; kUnknown after Invalidate
   std::vector<uint8_t> seen_;         // the machine's cells at the last Draw, for what changed
   int last_columns_ = 0;

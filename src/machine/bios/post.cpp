@@ -6,6 +6,7 @@
 
 #include "machine/bios/bda.h"
 #include "machine/bios/post_printers.h"
+#include "machine/bios/post_serial.h"
 #include "machine/layout.h"
 #include "machine/core/memory_bus.h"
 #include "machine/core/real_mode_memory.h"
@@ -68,17 +69,12 @@ uint16_t EquipmentWord(const Profile& p) {
     case DisplayAdapter::kNone:
       break;
   }
-  w |= static_cast<uint16_t>(std::min<size_t>(p.serial.size(), 4) << 9);
   w |= static_cast<uint16_t>(std::min<size_t>(p.parallel.size(), 3) << 14);
   return w;
 }
 
 void SetupBiosDataArea(MemoryBus& bus, PortBus& ports, const Profile& p) {
   RealModeMemory m(bus);
-  for (size_t i = 0; i < 4; ++i) {
-    m.Write16(kBda, static_cast<uint16_t>(bda::kSerialBase + 2 * i),
-              i < p.serial.size() ? p.serial[i].base : 0);
-  }
   // The printer ports are the ones the probe finds, not the ones fitted: a
   // port whose latch does not read back is not there for the BIOS.
   const std::vector<uint16_t> printers = FindPrinterPorts(ports);
@@ -89,6 +85,8 @@ void SetupBiosDataArea(MemoryBus& bus, PortBus& ports, const Profile& p) {
   const uint16_t equipment = static_cast<uint16_t>((EquipmentWord(p) & ~kEquipmentPrinterMask) |
                                                    printers.size() << kEquipmentPrinterShift);
   m.Write16(kBda, bda::kEquipment, equipment);
+  // Likewise the serial ports: the UARTs that answer, not the ones fitted.
+  RecordSerialPorts(bus, ProbeSerialPorts(ports));
   m.Write16(kBda, bda::kMemorySize, p.base_memory_kb);
   m.Write8(kBda, bda::kHardDiskCount, static_cast<uint8_t>((p.hard_disk_c != 0) + (p.hard_disk_d != 0)));
 }

@@ -13,11 +13,13 @@ struct Profile;
 // RAM, display memory, option ROM and the BIOS ROM with its model byte.
 void MapMemory(MemoryBus& mem, const Profile& p);
 
-// The equipment word as INT 11h reports it.
+// The equipment word as INT 11h reports it, but for the serial ports,
+// which POST counts by probing (post_serial.h).
 uint16_t EquipmentWord(const Profile& p);
 
 // Equipment word, memory size, serial and parallel port tables, the number
-// of hard disks. The printer ports are probed on `ports`.
+// of hard disks. The serial and printer ports are probed on `ports`
+// (post_serial.h, post_printers.h).
 void SetupBiosDataArea(MemoryBus& mem, PortBus& ports, const Profile& p);
 
 }  // namespace machine

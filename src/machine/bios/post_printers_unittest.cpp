@@ -9,6 +9,7 @@
 
 #include "machine/bios/coprocessor_bios.h"
 #include "machine/bios/post.h"
+#include "machine/bios/post_serial.h"
 #include "machine/core/real_mode_memory.h"
 #include "machine/machine.h"
 
@@ -56,9 +57,11 @@ TEST(PostPrintersTest, TheBasesThatReadBackBecomeLpt1To3InProbeOrder) {
     }
     const uint16_t equipment = m.bios().EquipmentWord();
     EXPECT_EQ((equipment & kEquipmentPrinterMask) >> kEquipmentPrinterShift, count);
-    // The rest of the word does not depend on the printers (the coprocessor
-    // bit is POST's finding too, from its own check).
-    constexpr uint16_t kFound = kEquipmentPrinterMask | kEquipmentCoprocessor;
+    // The rest of the word does not depend on the printers (the serial
+    // count and the coprocessor bit are POST's findings too, from their own
+    // probes).
+    constexpr uint16_t kFound =
+        kEquipmentPrinterMask | kEquipmentSerialMask | kEquipmentCoprocessor;
     EXPECT_EQ(equipment & ~kFound, EquipmentWord(ParseProfile(c.profile, "test")) & ~kFound);
   }
 }

@@ -111,4 +111,24 @@ std::span<uint8_t> MemoryBus::RamSpan(uint32_t address, size_t length) {
   return {&bytes_[address], length};
 }
 
+bool MemoryBus::CopyRam(uint32_t target, uint32_t source, size_t length) {
+  if (length == 0) return true;
+  if (!a20_) {
+    // With A20 off every address with bit 20 set reads elsewhere. Megabytes
+    // alternate in bit 20, so a range within one megabyte has it for all of
+    // its bytes or for none.
+    constexpr uint32_t kA20 = 1u << 20;
+    for (uint64_t first : {uint64_t{source}, uint64_t{target}}) {
+      const uint64_t last = first + length - 1;
+      if ((first >> 20) != (last >> 20) || (first & kA20) != 0) return false;
+    }
+  }
+  if (target > source && target - source < length) return false;
+  std::span<uint8_t> from = RamSpan(source, length);
+  std::span<uint8_t> to = RamSpan(target, length);
+  if (from.empty() || to.empty()) return false;
+  std::memmove(to.data(), from.data(), length);
+  return true;
+}
+
 }  // namespace machine

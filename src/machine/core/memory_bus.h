@@ -83,6 +83,12 @@ class MemoryBus {
   // Direct access to the backing bytes when [address, address+length) is all
   // RAM and holds no fault: a fast fill or compare must not step round one.
   std::span<uint8_t> RamSpan(uint32_t address, size_t length);
+  // A string move of `length` bytes from `source` up to `target`, done at
+  // once when both ranges are plain RAM without a fault and the Gate A20
+  // setting cannot fold them; false (nothing copied) otherwise, and the
+  // caller moves it byte by byte. A target just above an overlapping source
+  // is left to the caller too: a forward move repeats what it copied there.
+  bool CopyRam(uint32_t target, uint32_t source, size_t length);
   // Backing bytes for peeking (display memory for the frontends); no checks
   // of kind, and the bytes as stored, faults aside.
   const uint8_t* Raw(uint32_t address) const { return &bytes_[address & (kSize - 1)]; }

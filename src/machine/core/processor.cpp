@@ -341,6 +341,12 @@ bool Processor::SegmentAllows(const Segment& s, uint16_t offset, unsigned size) 
   return last <= s.limit;
 }
 
+bool Processor::SegmentAllowsBlock(const Segment& s, uint16_t offset, uint32_t bytes) const {
+  // No wrap of the offset within the block: the element path handles that.
+  if (bytes == 0 || uint32_t{offset} + bytes > 0x10000) return false;
+  return SegmentAllows(s, offset, 1) && SegmentAllows(s, static_cast<uint16_t>(offset + bytes - 1), 1);
+}
+
 bool Processor::JumpFar(uint16_t selector) {
   if (!protected_mode()) {
     cs_ = {};
@@ -407,6 +413,15 @@ bool Processor::RepMovs(Width width, platform::FarPtr source, platform::FarPtr t
   uint16_t di = target.offset;
   uint32_t done = 0;
   bool ok = true;
+  // A move that every limit allows, between plain RAM, is done at once: the
+  // same bytes and the same cost as element by element. Faulty memory, a
+  // device window or a limit on the way takes the element-by-element path,
+  // so each check and each fault is met where it lies.
+  const uint32_t bytes = uint32_t{count} * size;
+  if (count > 0 && target_writable && SegmentAllowsBlock(ds, si, bytes) &&
+      SegmentAllowsBlock(es, di, bytes) && mem_.CopyRam(es.base + di, ds.base + si, bytes)) {
+    done = count;
+  }
   for (; done < count; ++done) {
     if (!SegmentAllows(ds, si, size) || !target_writable || !SegmentAllows(es, di, size)) {
       ok = false;

@@ -222,6 +222,8 @@ class Processor {
   std::optional<Segment> LoadDataSegment(uint16_t selector, bool for_write, uint8_t* vector,
                                          uint16_t* error_code);
   bool SegmentAllows(const Segment& s, uint16_t offset, unsigned size) const;
+  // Every byte of [offset, offset + bytes) within the segment's limits.
+  bool SegmentAllowsBlock(const Segment& s, uint16_t offset, uint32_t bytes) const;
 
   Scheduler& scheduler_;
   MemoryBus& mem_;

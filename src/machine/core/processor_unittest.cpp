@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,79 @@ TEST_F(ProcessorTest, ResetLeavesRealModeWithInterruptsDisabled) {
   EXPECT_TRUE(resumed_in_real_mode);
   EXPECT_EQ(cpu_.idtr().base, 0u);
   EXPECT_EQ(cpu_.idtr().limit, 0x3FF);
+}
+
+// REP MOVS in real mode over RAM that is plain, faulty, overlapping or folded
+// by Gate A20: whichever way the processor does it, the bytes are those of a
+// move element by element, every fault on the way is met, and the time is
+// the same.
+TEST_F(ProcessorTest, RepMovsGivesTheBytesOfAMoveElementByElement) {
+  struct Case {
+    const char* what;
+    uint32_t source, target;  // linear, offsets 0 within their segments
+    uint16_t count;
+    Processor::Width width;
+    bool a20;
+    std::vector<MemoryFault> faults;
+    // target byte i as the move leaves it, from the source pattern p(i)
+    std::function<uint8_t(uint32_t i)> want;
+    int checks;  // parity checks signalled
+  };
+  auto pattern = [](uint32_t i) { return static_cast<uint8_t>(i * 7 + 3); };
+  const Case cases[] = {
+      {"plain RAM", 0x20000, 0x40000, 0x8000, Processor::Width::kWord, true, {}, pattern, 0},
+      {"target one byte above its source repeats the first byte", 0x20000, 0x20001, 0x100,
+       Processor::Width::kByte, true, {}, [&](uint32_t) { return pattern(0); }, 0},
+      {"target below an overlapping source", 0x20010, 0x20000, 0x800, Processor::Width::kWord,
+       true, {}, pattern, 0},
+      {"a stuck bit in the source", 0x20000, 0x40000, 0x8000, Processor::Width::kWord, true,
+       {{MemoryFault::Kind::kStuckBit, 0x21234, 1, 0, false}},
+       [&](uint32_t i) {
+         return static_cast<uint8_t>(i == 0x1234 ? pattern(i) & 0xFE : pattern(i));
+       },
+       0},
+      {"parity errors in the source", 0x20000, 0x40000, 0x100, Processor::Width::kByte, true,
+       {{MemoryFault::Kind::kParity, 0x20080, 4}}, pattern, 4},
+      {"a fault outside both ranges", 0x20000, 0x40000, 0x100, Processor::Width::kWord, true,
+       {{MemoryFault::Kind::kParity, 0x60000, 0x10000}}, pattern, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryBus mem;
+    mem.MapRam(0, 0x100000);
+    Scheduler scheduler;
+    Processor cpu(scheduler, mem, {}, {});
+    cpu.PowerOn();
+    mem.SetA20(c.a20);
+    const uint32_t bytes = uint32_t{c.count} * static_cast<uint32_t>(c.width);
+    for (uint32_t i = 0; i < bytes; ++i) mem.Fill(c.source + i, 1, pattern(i));
+    mem.SetFaults({c.faults});
+    int checks = 0;
+    mem.SetCheckSink([&](MemoryCheck) { ++checks; });
+    const Nanos before = scheduler.Now();
+    ASSERT_TRUE(cpu.RepMovs(c.width, {static_cast<uint16_t>(c.source >> 4), 0},
+                            {static_cast<uint16_t>(c.target >> 4), static_cast<uint16_t>(c.target & 0xF)},
+                            c.count));
+    EXPECT_EQ(scheduler.Now() - before, cpu.Cycles(5 + 4 * uint64_t{c.count}));
+    for (uint32_t i = 0; i < bytes; ++i) {
+      ASSERT_EQ(*mem.Raw(c.target + i), c.want(i)) << "byte " << i;
+    }
+    EXPECT_EQ(checks, c.checks);
+  }
+}
+
+TEST_F(ProcessorTest, RepMovsWithGateA20OffFoldsTheSecondMegabyte) {
+  mem_.MapRam(0x100000, 0x100000);
+  for (bool a20 : {false, true}) {
+    SCOPED_TRACE(a20);
+    mem_.Fill(0, 0x200000, 0);
+    mem_.Fill(0x20000, 0x100, 0x5A);
+    mem_.SetA20(a20);
+    // FFFF:0010 is linear 100000h.
+    ASSERT_TRUE(cpu_.RepMovs(Processor::Width::kWord, {0x2000, 0}, {0xFFFF, 0x10}, 0x80));
+    EXPECT_EQ(*mem_.Raw(0x100000), a20 ? 0x5A : 0x00);
+    EXPECT_EQ(*mem_.Raw(0x000000), a20 ? 0x00 : 0x5A);
+  }
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ void I8042::Reset() {
   input_buffer_ = 0;
   last_was_command_ = false;
   expect_ = Expect::kNone;
+  hung_ = false;
   answers_.clear();
   if (set_a20_) set_a20_(false);
   UpdateIrq();
@@ -97,6 +98,8 @@ void I8042::Write(uint16_t offset, uint8_t value) {
   last_was_command_ = offset == kStatusOffset;
   if (input_full_) return;
   input_full_ = true;
+  // A controller hung in its output port routine never takes the byte.
+  if (hung_) return;
   accept_event_ = scheduler_.ScheduleIn(kAcceptTime, [this] { Accept(); });
 }
 
@@ -140,6 +143,7 @@ void I8042::RunCommand(uint8_t command) {
       return;
     case kWriteOutputPort:
       expect_ = Expect::kOutputPort;
+      if (faults_.output_port_write_hangs) hung_ = true;
       return;
     default:
       break;

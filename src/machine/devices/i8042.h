@@ -95,6 +95,8 @@ class I8042 : public PortDevice {
   uint8_t input_buffer_ = 0;
   bool last_was_command_ = false;
   Expect expect_ = Expect::kNone;
+  // Faults::output_port_write_hangs has struck: no byte is taken any more.
+  bool hung_ = false;
   std::deque<uint8_t> answers_;
   bool irq_level_ = false;
   Scheduler::EventId accept_event_ = 0;

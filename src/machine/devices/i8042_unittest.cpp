@@ -232,6 +232,49 @@ TEST(KbcFaultTest, StuckA20GateIgnoresTheOutputPortWrite) {
   }
 }
 
+TEST(KbcFaultTest, HungOutputPortRoutineTakesNoByteAfterD1hButKeysComeThrough) {
+  DeviceBench bench;
+  KeyboardDevice kbd(bench.scheduler(), KeyboardType::kMf101);
+  std::vector<bool> a20;
+  int resets = 0;
+  I8042Faults faults;
+  faults.output_port_write_hangs = true;
+  I8042 kbc(
+      bench.scheduler(), kbd, IrqLine(), [&] { ++resets; }, [&](bool on) { a20.push_back(on); },
+      faults);
+  bench.Map(kDataPort, 5, kbc);
+  a20.clear();
+  auto input_full = [&] { return (bench.In(kStatusPort) & I8042::kStatusInputFull) != 0; };
+  // Commands before D1h are taken as usual.
+  bench.Out(kStatusPort, 0xAA);
+  bench.RunFor(kMilli);
+  EXPECT_FALSE(input_full());
+  EXPECT_EQ(bench.In(kDataPort), 0x55);
+  // D1h itself is taken; the byte after it never is, nor anything later.
+  bench.Out(kStatusPort, 0xD1);
+  bench.RunFor(I8042::kAcceptTime);
+  EXPECT_FALSE(input_full());
+  bench.Out(kDataPort, 0xDF);
+  bench.RunFor(kSecond);
+  EXPECT_TRUE(input_full());
+  EXPECT_TRUE(a20.empty());
+  bench.Out(kStatusPort, 0xFE);
+  bench.RunFor(kSecond);
+  EXPECT_TRUE(input_full());
+  EXPECT_EQ(resets, 0);
+  // The keyboard side still works: a key's bytes reach the output buffer.
+  kbd.KeyDown(0x1E);
+  ASSERT_TRUE(bench.WaitFor(
+      [&] { return (bench.In(kStatusPort) & I8042::kStatusOutputFull) != 0; }, 10 * kMilli));
+  EXPECT_EQ(bench.In(kDataPort), 0x1E);
+  // A reset of the board brings the controller back.
+  kbc.Reset();
+  EXPECT_FALSE(input_full());
+  bench.Out(kStatusPort, 0xAA);
+  bench.RunFor(kMilli);
+  EXPECT_EQ(bench.In(kDataPort), 0x55);
+}
+
 TEST(KbcResetTest, ThrowingResetLeavesControllerConsistent) {
   DeviceBench bench;
   KeyboardDevice kbd(bench.scheduler(), KeyboardType::kAt84);

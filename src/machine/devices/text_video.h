@@ -88,6 +88,9 @@ class TextVideoAdapter : public PortDevice {
   uint8_t CursorStart() const { return crtc_[kCursorStartReg] & 0x1F; }
   uint8_t CursorEnd() const { return crtc_[kCursorEndReg] & 0x1F; }
   uint8_t border() const { return colour_select_ & 0x0F; }
+  // Mode control bit 5: attribute bit 7 blinks the character; clear, it
+  // gives the background its intensity instead (both cards).
+  bool blink_enabled() const { return (mode_control_ & kModeBlink) != 0; }
   uint8_t mode_control() const { return mode_control_; }
   uint16_t start_address() const;
   uint16_t cursor_address() const;

@@ -171,6 +171,9 @@ TEST(TextVideoAdapter, CursorVisibility) {
       {"colour underline", DisplayAdapter::kColour, 0x06, 0x07, 0, 0x29, true},
       {"colour block", DisplayAdapter::kColour, 0x00, 0x07, 1999, 0x29, true},
       {"disabled by bit 5", DisplayAdapter::kColour, 0x26, 0x07, 0, 0x29, false},
+      {"20h written to register 0Ah", DisplayAdapter::kColour, 0x20, 0x07, 0, 0x29, false},
+      {"06h written back", DisplayAdapter::kColour, 0x06, 0x07, 0, 0x29, true},
+      {"mono 20h written to 0Ah", DisplayAdapter::kMonochrome, 0x20, 0x0C, 0, 0x29, false},
       {"blinking mode 10", DisplayAdapter::kColour, 0x46, 0x07, 0, 0x29, true},
       {"line 15 below an 8-line cell", DisplayAdapter::kColour, 0x0F, 0x0F, 0, 0x29, false},
       {"past the last cell", DisplayAdapter::kColour, 0x06, 0x07, 2000, 0x29, false},
@@ -192,6 +195,48 @@ TEST(TextVideoAdapter, CursorVisibility) {
     EXPECT_EQ(rig.video.CursorStart(), c.start & 0x1F) << c.what;
     EXPECT_EQ(rig.video.CursorEnd(), c.end) << c.what;
   }
+}
+
+TEST(TextVideoAdapter, BlinkOrBackgroundIntensityFollowsModeControlBitFive) {
+  struct Case {
+    DisplayAdapter kind;
+    uint8_t mode_control;
+    bool blink;
+  };
+  for (const Case& c : std::vector<Case>{{DisplayAdapter::kColour, 0x29, true},
+                                         {DisplayAdapter::kColour, 0x09, false},
+                                         {DisplayAdapter::kColour, 0x2C, true},
+                                         {DisplayAdapter::kColour, 0x0C, false},
+                                         {DisplayAdapter::kMonochrome, 0x29, true},
+                                         {DisplayAdapter::kMonochrome, 0x09, false}}) {
+    Rig rig(c.kind);
+    rig.bench.Out(rig.video.port_base() + 8, c.mode_control);
+    EXPECT_EQ(rig.video.blink_enabled(), c.blink) << std::hex << int(c.mode_control);
+    // The bit changes how attributes look, never which mode or width it is.
+    EXPECT_EQ(rig.video.columns(), (c.mode_control & 1) || c.kind == DisplayAdapter::kMonochrome
+                                       ? 80
+                                       : 40);
+  }
+}
+
+TEST(TextVideoAdapter, FortyColumnScreenIsReadInRowsOfForty) {
+  Rig rig(DisplayAdapter::kColour);
+  rig.bench.Out(0x3D8, 0x2C);  // mode 0
+  // Row 1, column 0 of a 40-column screen is the 41st cell of memory.
+  rig.mem.Write(0xB8000 + 40 * 2, 'A');
+  rig.mem.Write(0xB8000 + 40 * 2 + 1, 0x1E);
+  EXPECT_EQ(rig.video.columns(), 40);
+  EXPECT_EQ(rig.video.Cells()[40 * 2], 'A');
+  EXPECT_EQ(rig.video.Cells()[40 * 2 + 1], 0x1E);
+  // Page 1 of the 40-column screens starts at word 400h.
+  rig.SetCrtc(0x0C, 0x04);
+  rig.SetCrtc(0x0D, 0x00);
+  EXPECT_EQ(rig.video.Cells(), rig.mem.Raw(0xB8800));
+  // A cursor at 400h + 1 * 40 + 39 is at the end of the page's second row.
+  rig.SetCrtc(0x0E, 0x04);
+  rig.SetCrtc(0x0F, 40 + 39);
+  EXPECT_EQ(rig.video.CursorRow(), 1);
+  EXPECT_EQ(rig.video.CursorColumn(), 39);
 }
 
 TEST(TextVideoAdapter, CursorRowAndColumnAreRelativeToTheDisplayStart) {

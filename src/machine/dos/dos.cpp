@@ -14,6 +14,8 @@ constexpr uint8_t kBell = 0x07;
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kEscape = 0x1B;
+constexpr uint8_t kTab = 0x09;
+constexpr uint8_t kTabStop = 8;
 constexpr uint16_t kParagraphsPerKb = 64;
 constexpr uint32_t kMaxStringLength = 0x10000;  // 09h without a '$' stops after a segment
 // A flush takes at most as many keys as the BIOS data segment could hold:
@@ -78,13 +80,13 @@ void DosServices::Dispatch(uint8_t function, Regs& r) {
       ExitProgram(0);
     case 0x01: {
       uint8_t c = ReadCharacterChecked();
-      if (c != 0) Teletype(c);
+      if (c != 0) ConsoleOutput(c);
       r.set_al(c);
       break;
     }
     case 0x02:
       CheckForBreak();
-      Teletype(r.dl());
+      ConsoleOutput(r.dl());
       r.set_al(r.dl());
       break;
     case 0x06:
@@ -226,6 +228,24 @@ void DosServices::Teletype(uint8_t character) {
   cpu_.Interrupt(0x10, v);
 }
 
+void DosServices::ConsoleOutput(uint8_t character) {
+  if (character != kTab) {
+    Teletype(character);
+    return;
+  }
+  // The console expands a tab to blanks up to the next multiple of eight
+  // columns; the teletype would show the character's glyph instead.
+  Regs cursor;
+  cursor.set_ah(0x03);
+  cursor.set_bh(0);
+  cpu_.Interrupt(0x10, cursor);
+  uint8_t column = cursor.dl();
+  do {
+    Teletype(' ');
+    ++column;
+  } while (column % kTabStop != 0);
+}
+
 // ---- console functions ----
 
 void DosServices::DirectConsole(Regs& r) {
@@ -249,7 +269,7 @@ void DosServices::PrintString(Regs& r) {
   for (uint32_t n = 0; n < kMaxStringLength; ++n, ++offset) {
     uint8_t c = mem_.Read8(r.ds, offset);
     if (c == '$') break;
-    Teletype(c);
+    ConsoleOutput(c);
   }
   r.set_al('$');
 }

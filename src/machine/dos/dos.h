@@ -51,6 +51,9 @@ class DosServices {
   void Break();
   void FlushInput();
   void Teletype(uint8_t character);
+  // Output of the cooked console functions (01h echo, 02h, 09h): tabs are
+  // expanded. Direct console output (06h) goes to the teletype as it is.
+  void ConsoleOutput(uint8_t character);
 
   // ---- the functions ----
   void Dispatch(uint8_t function, Regs& r);

@@ -169,6 +169,30 @@ TEST_F(DosTest, OutputGoesThroughTheTeletypeAndStringsStopAtTheDollar) {
   EXPECT_EQ(host_.bells, 1);
 }
 
+TEST_F(DosTest, TabsAreExpandedToTheNextMultipleOfEightColumns) {
+  PutBytes(kBufferSeg, 0x10, "\tA\tBCDEFGH\tI\r\n1234567\t|$");
+  Regs r;
+  r.set_ah(0x09);
+  r.ds = kBufferSeg;
+  r.dx = 0x10;
+  Call(r);
+  EXPECT_EQ(Row(0), "        A       BCDEFGH I");
+  EXPECT_EQ(Row(1), "1234567 |");
+  // Character output does the same; direct console output leaves the tab
+  // to the teletype, which shows its glyph.
+  r = Regs{};
+  r.set_ah(0x02);
+  r.set_dl('\t');
+  Call(r);
+  EXPECT_EQ(m_.Screen().cursor_column, 16);
+  r = Regs{};
+  r.set_ah(0x06);
+  r.set_dl('\t');
+  Call(r);
+  EXPECT_EQ(m_.Screen().cursor_column, 17);
+  EXPECT_EQ(Row(1), "1234567 |       \t");
+}
+
 // ---- buffered input ----
 
 TEST_F(DosTest, BufferedInputEditsTheLine) {

@@ -65,6 +65,28 @@ void DeviceBench::Out(uint16_t port, std::initializer_list<uint8_t> values) {
   for (uint8_t value : values) ports_->Out(port, value);
 }
 
+void DeviceBench::MapMemory(uint32_t base, uint32_t size, MemoryDevice& device) {
+  if (!memory_) {
+    memory_ = std::make_unique<MemoryBus>();
+    memory_->SetA20(true);
+  }
+  memory_->MapDevice(base, size, &device);
+}
+
+void DeviceBench::MoveTo(uint32_t address, std::span<const uint8_t> bytes) {
+  if (!memory_) throw std::logic_error("DeviceBench::MoveTo: no memory is mapped");
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    memory_->Write(static_cast<uint32_t>(address + i), bytes[i]);
+  }
+}
+
+std::vector<uint8_t> DeviceBench::MoveFrom(uint32_t address, size_t count) {
+  if (!memory_) throw std::logic_error("DeviceBench::MoveFrom: no memory is mapped");
+  std::vector<uint8_t> bytes(count);
+  for (size_t i = 0; i < count; ++i) bytes[i] = memory_->Read(static_cast<uint32_t>(address + i));
+  return bytes;
+}
+
 IrqProbe& DeviceBench::Irq(int irq) {
   if (irq < 0 || irq >= static_cast<int>(irqs_.size())) {
     throw std::out_of_range("DeviceBench::Irq: no IRQ line " + std::to_string(irq));

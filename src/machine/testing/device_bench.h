@@ -18,9 +18,11 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "machine/core/irq.h"
+#include "machine/core/memory_bus.h"
 #include "machine/core/port_bus.h"
 #include "machine/core/scheduler.h"
 
@@ -112,6 +114,17 @@ class DeviceBench {
   // The bus itself, for code under test that takes one (a BIOS routine).
   PortBus& ports() { return *ports_; }
 
+  // ---- memory windows ----
+
+  // Maps `device` at physical addresses base..base+size-1 (page aligned);
+  // its offsets count from `base`. Nothing else answers on the bench's bus.
+  void MapMemory(uint32_t base, uint32_t size, MemoryDevice& device);
+  // What the BIOS block move (INT 15h AH=87h) does to a window: the bytes
+  // written one after the other at increasing addresses, with gate A20 on.
+  void MoveTo(uint32_t address, std::span<const uint8_t> bytes);
+  // The block move the other way: `count` bytes read from `address` on.
+  std::vector<uint8_t> MoveFrom(uint32_t address, size_t count);
+
   // ---- the IRQ lines ----
 
   // The probe on IRQ line `irq` (0..15), made at first use: hand its Line()
@@ -121,6 +134,7 @@ class DeviceBench {
  private:
   Scheduler scheduler_;
   std::unique_ptr<PortBus> ports_;  // a slot for each of 64K ports: kept off the stack
+  std::unique_ptr<MemoryBus> memory_;  // 16 MB: made when a test first maps memory
   std::array<std::unique_ptr<IrqProbe>, 16> irqs_;
 };
 
