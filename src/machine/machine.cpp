@@ -186,7 +186,8 @@ void Machine::WireDevices() {
   on_reset(pit_.get());
   ports_.Map(0x40, 4, pit_.get());
 
-  keyboard_device_ = std::make_unique<KeyboardDevice>(scheduler_, profile_.keyboard);
+  keyboard_device_ = std::make_unique<KeyboardDevice>(scheduler_, profile_.keyboard,
+                                                      profile_.keyboard_faults);
   on_reset(keyboard_device_.get());
   kbc_ = std::make_unique<I8042>(
       scheduler_, *keyboard_device_, irq(1), cpu_.ResetLine(),

@@ -670,6 +670,37 @@ void ReadKbcFaults(Section& s, I8042Faults& faults) {
 
 // ---- end memory and keyboard controller faults ----
 
+// ---- keyboard faults ----
+
+// A key named by its set 1 make code (0x24, 0xE01D); it must be one this
+// keyboard has, or the fault could never be seen.
+void ReadFaultyKey(Section& s, std::string_view key, KeyboardType type, KeyId& out) {
+  KeyId value = 0;
+  s.Integer(key, value, 0, 0xFFFF, Radix::kHex);
+  if (value != 0 && !KeyboardHasKey(type, value)) {
+    s.Fail(key, fmt::format("the {}-key keyboard (keyboard.type) has no key 0x{:X}",
+                            type == KeyboardType::kAt84   ? 84
+                            : type == KeyboardType::kMf101 ? 101
+                                                           : 102,
+                            value));
+  }
+  out = value;
+}
+
+void ReadKeyboardFaults(Section& s, KeyboardType type, KeyboardFaults& faults) {
+  s.Table("keyboard", [&](Section& kbd) {
+    kbd.Flag("ignores_identify", faults.ignores_identify).Flag("no_led_ack", faults.no_led_ack);
+    ReadFaultyKey(kbd, "dead_key", type, faults.dead_key);
+    ReadFaultyKey(kbd, "stuck_key", type, faults.stuck_key);
+    // A contact that never closes cannot also be one that never opens.
+    if (faults.dead_key != 0 && faults.dead_key == faults.stuck_key) {
+      kbd.Fail("stuck_key", "is the same key as faults.keyboard.dead_key");
+    }
+  });
+}
+
+// ---- end keyboard faults ----
+
 // [faults.rtc]: the clock chip's own fault type.
 void ReadRtcFaults(Section& rtc, Mc146818::Faults& f) {
   rtc.Flag("stopped", f.stopped).Flag("fast", f.fast).Flag("alarm_not_wired", f.alarm_not_wired);
@@ -731,6 +762,7 @@ void ReadFaults(Section& s, Profile& p) {
   // ---- end disks ----
   ReadMemoryFaults(s, p.memory_faults);
   ReadKbcFaults(s, p.kbc_faults);
+  ReadKeyboardFaults(s, p.keyboard, p.keyboard_faults);
   s.Table("front_panel", [&](Section& panel) {
     FrontPanelFaults& f = p.front_panel_faults;
     panel.Integer("stuck_button", f.stuck_button, 0, FrontPanel::kButtons)

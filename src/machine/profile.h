@@ -14,6 +14,8 @@
 #include "machine/devices/front_panel.h"
 #include "machine/devices/i80287.h"
 #include "machine/devices/i8042_faults.h"
+#include "machine/devices/keyboard_faults.h"
+#include "machine/devices/keyboard_keys.h"
 #include "machine/devices/mc146818.h"
 #include "machine/devices/ns16450.h"
 #include "machine/devices/multiport_board.h"
@@ -25,7 +27,6 @@ namespace machine {
 
 enum class ConsoleType { kKeyboard, kTerminal };
 enum class DisplayAdapter { kColour, kMonochrome, kEga, kNone };
-enum class KeyboardType { kAt84, kMf101, kMf102 };
 // The diskette drive types of the CMOS byte 10h.
 enum class DisketteType : uint8_t { kNone = 0, k360K = 1, k1200K = 2, k720K = 3, k1440K = 4 };
 
@@ -120,6 +121,8 @@ struct Profile {
   MemoryFaults memory_faults;
   // [faults.kbc]
   I8042Faults kbc_faults;
+  // [faults.keyboard]
+  KeyboardFaults keyboard_faults;
   // [faults.front_panel]
   FrontPanelFaults front_panel_faults;
   // [faults.clock_select]

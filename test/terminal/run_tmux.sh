@@ -82,6 +82,11 @@ tm -f "$work/tmux.conf" -u new-session -d -s fdu -x 80 -y 26 \
 wait_for_text "Field Diagnostics Utility" 30000 >/dev/null ||
   fail "the main menu did not appear"
 wait_for_text "Ctrl-] menu" 1000 >/dev/null || fail "no status row with the host key"
+# tmux reports keys only as they are pressed: for a while the status row
+# says that modifier keys alone cannot be seen, the host key beside it.
+status_row() { tm capture-pane -p -t fdu | sed -n 26p; }
+status_row | grep -qE "^ Modifier keys alone cannot be seen here; Ctrl-\] 8 sends PC keys +Ctrl-\] menu *$" ||
+  fail "no notice on the status row that modifier keys alone cannot be seen"
 
 shell_pid=$(tm display-message -p -t fdu '#{pane_pid}')
 fdu_pid=$(ps -o pid= --ppid "$shell_pid" | tr -d ' ' | head -n 1)
@@ -98,6 +103,13 @@ if (( idle_seconds > 0 )); then
   echo "idle at the main menu: $used ticks of 1/$hz s in $idle_seconds s = $percent% of one core"
   awk -v p="$percent" -v l="$idle_limit_percent" 'BEGIN {exit !(p < l)}' ||
     fail "idle costs $percent% of one core, more than $idle_limit_percent%"
+  # The notice has had its time while the menu waited for a key: the row's
+  # facts are back without a key pressed.
+  for _ in $(seq 1 300); do
+    status_row | grep -qF "Speed: standard" && break
+    sleep 0.01
+  done
+  status_row | grep -qF "Speed: standard" || fail "the status row's facts did not come back"
 fi
 
 tm send-keys -t fdu F7
@@ -166,6 +178,9 @@ tm display-message -p -t fold '#{pane_title}' | grep -qF "Ctrl-] menu" ||
   fail "80x25: the title does not carry the host key"
 tm send-keys -t fold C-]
 PANE=fold wait_for_text "Speed: standard" 3000 >/dev/null || fail "80x25: the host menu has no speed"
+# With no status row, the menu is where the keys notice is read.
+tm capture-pane -p -t fold | grep -qF "Modifier keys alone cannot be" ||
+  fail "80x25: the host menu does not say modifier keys alone cannot be seen"
 tm send-keys -t fold Escape
 sleep 0.3
 leave fold
