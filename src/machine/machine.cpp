@@ -550,6 +550,12 @@ void Machine::SetTurbo(bool on) {
   wall_origin_ns_ = WallNanos() - scheduler_.Now();
 }
 
+// ---- monitor ----
+
+uint16_t Machine::irq_lines() const { return pic_->Lines(); }
+
+// ---- end monitor ----
+
 // ---- processor speed ----
 
 void Machine::set_high_speed(bool high) {

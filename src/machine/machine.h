@@ -112,6 +112,16 @@ class Machine : public platform::Platform, public HostContext {
   Processor& processor() { return cpu_; }
   MemoryBus& mem() { return mem_; }
 
+  // ---- monitor ----
+  // The machine monitor drives the board at port level with accesses that
+  // take no virtual time (a script's times are those of its own advance
+  // lines), and shows the interrupt request lines: every device wired to an
+  // IRQ shows there without the monitor knowing it.
+  PortBus& ports() { return ports_; }
+  // IRQ 0..15 as the devices drive the 8259 inputs now, bit n = IRQ n.
+  uint16_t irq_lines() const;
+  // ---- end monitor ----
+
  private:
   void CheckHostRequests();
   void set_high_speed(bool high);

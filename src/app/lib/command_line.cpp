@@ -56,12 +56,18 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       cli.add_option("--max-virtual", max_virtual, "virtual time limit of a headless run")
           ->type_name("DURATION");
   cli.add_flag("--print-profile", line.print_profile, "print the built-in profile");
+  CLI::Option* monitor =
+      cli.add_option("--monitor", line.monitor_path,
+                     "power on and run a monitor script of port, memory and interrupt "
+                     "commands (- for standard input)")
+          ->type_name("FILE");
   script->needs(headless);
   headless->needs(script);
   attrs->needs(headless);
   snapshots->needs(headless);
   limit->needs(headless);
   turbo->excludes(headless);
+  for (CLI::Option* other : {headless, turbo, limit}) monitor->excludes(other);
 
   try {
     cli.parse(argc, argv);

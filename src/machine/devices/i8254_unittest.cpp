@@ -12,6 +12,9 @@ namespace {
 // Virtual time of `ticks` input clocks.
 Nanos Clocks(int64_t ticks) { return ticks * kSecond / I8254::kInputHz; }
 
+// Counter 2's gate and output and the read-back command are tested on the
+// board, through port 61h as a program reaches them, by the monitor script
+// test/monitor/pit_counter2.mon.
 class PitTest : public ::testing::Test {
  protected:
   static constexpr uint16_t kControl = 0x43;
@@ -102,59 +105,6 @@ TEST_F(PitTest, CountsReadBackAsTheyRunDown) {
   Program(0, 0x35, {0x00, 0x10});
   bench_.RunFor(Clocks(1) + 10);
   EXPECT_EQ(ReadCount16(0), 0x0999);
-}
-
-TEST_F(PitTest, Channel2GateAndOutput) {
-  // Mode 3, count 100: the output is high 50 clocks, low 50, while the gate is high.
-  Program(2, 0xB6, {100, 0});
-  EXPECT_TRUE(pit_.Output2());
-  bench_.RunFor(Clocks(70));
-  EXPECT_TRUE(pit_.Output2());  // gate low: held high, not counting
-  pit_.SetGate2(true);
-  bench_.RunFor(Clocks(25));
-  EXPECT_TRUE(pit_.Output2());
-  bench_.RunFor(Clocks(50));
-  EXPECT_FALSE(pit_.Output2());
-  bench_.RunFor(Clocks(50));
-  EXPECT_TRUE(pit_.Output2());
-  pit_.SetGate2(false);
-  EXPECT_TRUE(pit_.Output2());
-
-  // Mode 0: the gate pauses the count; the output rises at zero.
-  Program(2, 0xB0, {200, 0});
-  EXPECT_FALSE(pit_.Output2());
-  pit_.SetGate2(true);
-  bench_.RunFor(Clocks(150) + 10);
-  pit_.SetGate2(false);
-  bench_.RunFor(10 * kMilli);
-  EXPECT_FALSE(pit_.Output2());
-  // The input clock runs on regardless of the gate, so a pause may end
-  // part way into a clock.
-  EXPECT_NEAR(ReadCount16(2), 50, 1);
-  pit_.SetGate2(true);
-  bench_.RunFor(Clocks(50) + 10);
-  EXPECT_TRUE(pit_.Output2());
-
-  // Mode 1: a rising gate starts the one-shot; the output is low until the end.
-  Program(2, 0xB2, {100, 0});
-  pit_.SetGate2(false);
-  EXPECT_TRUE(pit_.Output2());
-  pit_.SetGate2(true);
-  bench_.RunFor(Clocks(60));
-  EXPECT_FALSE(pit_.Output2());
-  pit_.SetGate2(false);  // the gate falling does not stop it
-  bench_.RunFor(Clocks(50));
-  EXPECT_TRUE(pit_.Output2());
-}
-
-TEST_F(PitTest, ReadBackLatchesStatusAndCount) {
-  Program(2, 0xB6, {0x00, 0x10});
-  bench_.Out(kControl, 0xC8);               // read-back: status and count of counter 2
-  EXPECT_EQ(bench_.In(0x42), 0x36 | 0x80);  // output high, lo/hi, mode 3, binary
-  EXPECT_EQ(ReadCount16(2), 0x1000);
-  bench_.Out(kControl, 0xB0);
-  bench_.Out(kControl, 0xE8);        // status only, before the count is written
-  EXPECT_EQ(bench_.In(0x42), 0x70);  // output low, null count, mode 0
 }
 
 TEST_F(PitTest, ResetRestoresBiosProgramming) {
