@@ -7,7 +7,10 @@ namespace fdu {
 
 namespace {
 // The program keeps 64 KB from its PSP (start-up); its own image, data and
-// stack take the first part, the disk test's area lies above them.
+// stack take the first part, the disk test's area lies above them. The
+// system test's multiport buffer and descriptor tables (systest/program_data)
+// lie in the same stretch: the two are never in use at once, and nothing the
+// disk test keeps between its runs lives here (its records are the run's).
 constexpr uint16_t kAreaParagraphsFromPsp = 0x0600;
 
 DiskDataArea& Area() { return CurrentRun().Part<DiskDataArea>(); }
