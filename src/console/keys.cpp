@@ -13,7 +13,7 @@ constexpr uint8_t kEscape = 0x1B;
 
 uint8_t WaitKey() { return Pc().dos().FlushAndRead(kReadRaw); }
 
-void WaitForEscape() {
+void WaitKeyUntilEscape() {
   while (WaitKey() != kEscape) {
   }
 }

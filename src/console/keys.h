@@ -13,7 +13,7 @@ inline constexpr uint8_t kMenuKeyNotFound = 8;
 // Ctrl-C check. An extended key gives 0.
 uint8_t WaitKey();
 // Waits (as WaitKey does) until Esc is typed; every other key is dropped.
-void WaitForEscape();
+void WaitKeyUntilEscape();
 // Waits for a keystroke and gives the index of its scan code in
 // MenuKeyTable, or kMenuKeyNotFound.
 uint8_t ReadMenuKey();

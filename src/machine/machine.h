@@ -46,6 +46,9 @@ class Calls;
 class NmiMaskLatch;
 class I80287;
 class CoprocessorBios;
+class Upd765;
+class DiskBios;
+struct DiskDrives;
 
 // How virtual time relates to the wall clock.
 enum class Pacing {
@@ -81,6 +84,7 @@ class Machine : public platform::Platform, public HostContext {
   platform::Keyboard& keyboard() override;
   platform::Dos& dos() override;
   platform::Bios& bios() override;
+  platform::Disk& disk() override;
   platform::Io& io() override;
   platform::Memory& memory() override;
   platform::Cpu& cpu() override;
@@ -180,6 +184,12 @@ class Machine : public platform::Platform, public HostContext {
   std::unique_ptr<I80287> coprocessor_;
   std::unique_ptr<CoprocessorBios> coprocessor_bios_;
   std::unique_ptr<Calls> calls_;
+  // ---- disks ----
+  std::unique_ptr<DiskDrives> disks_;
+  std::unique_ptr<Upd765> fdc_;
+  std::unique_ptr<DiskBios> disk_bios_;
+  void FlushDisks();
+  // ---- end disks ----
 };
 
 }  // namespace machine

@@ -4,6 +4,8 @@
 // is reported as unknown instead of silently ignored.
 #include "machine/profile.h"
 
+#include "machine/disk_drives.h"
+
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <toml++/toml.h>
@@ -533,6 +535,81 @@ void ReadVendor(Section& s, Profile& p) {
             [](const DiskTypeProfile& a, const DiskTypeProfile& b) { return a.type < b.type; });
 }
 
+// ---- disks ----
+
+// One defective sector ([[faults.hdc.sector]] and the like): where it is
+// and exactly one of what it does.
+SectorDefect ReadSectorDefect(Section& s, const std::optional<DiskGeometry>& geometry) {
+  constexpr int64_t kNotGiven = -1;
+  int64_t cylinder = kNotGiven, head = kNotGiven, sector = kNotGiven;
+  int64_t failing_reads = kNotGiven, flipped_bits = kNotGiven;
+  bool unreadable = false;
+  s.Integer("cylinder", cylinder, 0, 1023)
+      .Integer("head", head, 0, 15)
+      .Integer("sector", sector, 1, 63)
+      .Integer("failing_reads", failing_reads, 1, 1'000'000)
+      .Flag("unreadable", unreadable)
+      .Integer("flipped_bits", flipped_bits, 0x01, 0xFF, Radix::kHex);
+  for (auto [key, value] : {std::pair{"cylinder", cylinder}, {"head", head}, {"sector", sector}}) {
+    if (value == kNotGiven) s.Fail(key, "missing (every defective sector needs it)");
+  }
+  int kinds = (failing_reads != kNotGiven) + unreadable + (flipped_bits != kNotGiven);
+  if (kinds != 1) {
+    s.Fail("sector", "needs exactly one of failing_reads, unreadable = true or flipped_bits");
+  }
+  if (geometry && !geometry->Holds(static_cast<uint16_t>(cylinder), static_cast<uint8_t>(head),
+                                   static_cast<uint8_t>(sector))) {
+    s.Fail("sector", fmt::format("cylinder {}, head {}, sector {} is not on this drive ({} "
+                                 "cylinders, {} heads, {} sectors)",
+                                 cylinder, head, sector, geometry->cylinders, geometry->heads,
+                                 geometry->sectors));
+  }
+  SectorDefect d;
+  d.cylinder = static_cast<uint16_t>(cylinder);
+  d.head = static_cast<uint8_t>(head);
+  d.sector = static_cast<uint8_t>(sector);
+  if (unreadable) {
+    d.kind = SectorDefect::Kind::kUnreadable;
+  } else if (failing_reads != kNotGiven) {
+    d.kind = SectorDefect::Kind::kWeak;
+    d.failing_reads = static_cast<uint32_t>(failing_reads);
+  } else {
+    d.kind = SectorDefect::Kind::kFlippedBits;
+    d.flipped_bits = static_cast<uint8_t>(flipped_bits);
+  }
+  return d;
+}
+
+// [faults.fda] and the others: the drive's own faults and its bad sectors.
+void ReadDriveFaults(Section& s, DriveFaults& faults, bool diskette,
+                     const std::optional<DiskGeometry>& geometry) {
+  s.Flag("no_track0", faults.no_track0);
+  if (faults.no_track0 && !diskette) {
+    s.Fail("no_track0", "only diskette drives have a track 0 sensor");
+  }
+  constexpr size_t kMaxDefects = 1000;
+  s.Tables(
+      "sector", kMaxDefects, [&](size_t n) { faults.sectors.assign(n, {}); },
+      [&](Section& t, size_t i) {
+        faults.sectors[i] = ReadSectorDefect(t, geometry);
+        for (size_t j = 0; j < i; ++j) {
+          const SectorDefect& a = faults.sectors[i];
+          const SectorDefect& b = faults.sectors[j];
+          if (a.cylinder == b.cylinder && a.head == b.head && a.sector == b.sector) {
+            t.Fail("sector", fmt::format("is the same sector as entry {}", j));
+          }
+        }
+      });
+}
+
+std::optional<DiskGeometry> FirstGeometry(DisketteType type) {
+  std::vector<DiskGeometry> g = DisketteGeometries(type);
+  if (g.empty()) return std::nullopt;
+  return g[0];
+}
+
+// ---- end disks ----
+
 // ---- memory and keyboard controller faults ----
 
 constexpr Choice<std::optional<MemoryFault::Kind>> kMemoryFaultKinds[] = {
@@ -673,6 +750,22 @@ void ReadCoprocessorFaults(Section& c, Profile& p) {
 // device's own Faults type.
 void ReadFaults(Section& s, Profile& p) {
   s.Table("rtc", [&](Section& rtc) { ReadRtcFaults(rtc, p.rtc_faults); });
+  // ---- disks ----
+  s.Table("fda", [&](Section& t) {
+     ReadDriveFaults(t, p.fda_faults, true, FirstGeometry(p.diskette_a));
+   })
+      .Table("fdb", [&](Section& t) {
+        ReadDriveFaults(t, p.fdb_faults, true, FirstGeometry(p.diskette_b));
+      })
+      .Table("hdc", [&](Section& t) {
+        ReadDriveFaults(t, p.hdc_faults, false,
+                        HardDiskGeometry(p.hard_disk_c, p.vendor_disk_types));
+      })
+      .Table("hdd", [&](Section& t) {
+        ReadDriveFaults(t, p.hdd_faults, false,
+                        HardDiskGeometry(p.hard_disk_d, p.vendor_disk_types));
+      });
+  // ---- end disks ----
   ReadMemoryFaults(s, p.memory_faults);
   ReadKbcFaults(s, p.kbc_faults);
   ReadKeyboardFaults(s, p.keyboard, p.keyboard_faults);

@@ -62,7 +62,7 @@ void ShowErrorHistoryFile() {
     ListAll();
   }
   PrintText(kEscLine);
-  WaitForEscape();
+  WaitKeyUntilEscape();
 }
 
 void BeginErrorLine(uint16_t count) {

@@ -86,7 +86,7 @@ void ShowRefusal(std::span<const PlacedText> lines) {
   PrintPlaced(kTitle);
   PrintPlacedTexts(lines);
   PrintText(SerialMenuEscLine());
-  WaitForEscape();
+  WaitKeyUntilEscape();
 }
 
 void ShowNoTestRefusal() {
@@ -289,7 +289,7 @@ void ShowHistory(const SerialTestState& s) {
     PrintHistoryRows(Com2Context());
   }
   PrintText(SerialMenuEscLine());
-  WaitForEscape();
+  WaitKeyUntilEscape();
 }
 
 }  // namespace
