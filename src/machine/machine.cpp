@@ -10,6 +10,7 @@
 #include "machine/calls/costs.h"
 #include "machine/bios/bda.h"
 #include "machine/bios/coprocessor_bios.h"
+#include "machine/bios/disk_bios.h"
 #include "machine/bios/keyboard_bios.h"
 #include "machine/bios/post.h"
 #include "machine/bios/post_cmos.h"
@@ -33,6 +34,8 @@
 #include "machine/state/cmos_store.h"
 #include "machine/devices/system_control.h"
 #include "machine/devices/text_video.h"
+#include "machine/devices/upd765.h"
+#include "machine/disk_drives.h"
 #include "machine/dos/dos.h"
 #include "machine/core/real_mode_memory.h"
 #include "machine/layout.h"
@@ -75,6 +78,7 @@ Machine::~Machine() = default;
 void Machine::PowerOn() {
   bool cold = !powered_;
   if (powered_) SaveCmos();
+  if (powered_) FlushDisks();
   powered_ = true;
   reset_requested_ = false;
   cpu_.PowerOn();
@@ -116,6 +120,9 @@ void Machine::PowerOn() {
   InstallFirmware();
   InitialisePics();
   SetupBiosDataArea(mem_, ports_, profile_);
+  // ---- disks ----
+  cpu_.SetVector(0x1E, disk_bios_->Initialise());  // the disk bytes and the diskette table
+  // ---- end disks ----
   // ---- coprocessor ----
   PostCoprocessor(mem_, coprocessor_.get());
   // ---- end coprocessor ----
@@ -159,6 +166,7 @@ void Machine::ResetEntry() {
 
 void Machine::PowerDown() {
   if (powered_) SaveCmos();
+  if (powered_) FlushDisks();
   powered_ = false;
 }
 
@@ -178,7 +186,8 @@ void Machine::WireDevices() {
   on_reset(pit_.get());
   ports_.Map(0x40, 4, pit_.get());
 
-  keyboard_device_ = std::make_unique<KeyboardDevice>(scheduler_, profile_.keyboard);
+  keyboard_device_ = std::make_unique<KeyboardDevice>(scheduler_, profile_.keyboard,
+                                                      profile_.keyboard_faults);
   on_reset(keyboard_device_.get());
   kbc_ = std::make_unique<I8042>(
       scheduler_, *keyboard_device_, irq(1), cpu_.ResetLine(),
@@ -218,24 +227,20 @@ void Machine::WireDevices() {
   // ---- serial ports ----
   // One NS16450 per port of the profile with what is on its connector.
   // Ports that share an IRQ line drive it together: it is high while any of
-  // them drives it. A port the board does not wire to the 8259 gets a line
-  // that goes nowhere.
+  // them drives it. (A port the board does not wire to the 8259 is a fault
+  // of the port: its UART never drives the line.)
   uart_irq_levels_.assign(profile_.serial.size(), false);
   for (size_t i = 0; i < profile_.serial.size(); ++i) {
     const SerialPortProfile& port = profile_.serial[i];
-    IrqLine line;
-    if (port.irq_wired) {
-      line = IrqLine([this, i](bool level) {
-        uart_irq_levels_[i] = level;
-        const uint8_t n = profile_.serial[i].irq;
-        bool any = false;
-        for (size_t j = 0; j < profile_.serial.size(); ++j) {
-          any = any || (uart_irq_levels_[j] && profile_.serial[j].irq_wired &&
-                        profile_.serial[j].irq == n);
-        }
-        pic_->SetIrq(n, any);
-      });
-    }
+    IrqLine line([this, i](bool level) {
+      uart_irq_levels_[i] = level;
+      const uint8_t n = profile_.serial[i].irq;
+      bool any = false;
+      for (size_t j = 0; j < profile_.serial.size(); ++j) {
+        any = any || (uart_irq_levels_[j] && profile_.serial[j].irq == n);
+      }
+      pic_->SetIrq(n, any);
+    });
     std::optional<SerialLoopbackPlug> plug;
     if (port.loopback) plug = port.plug;
     uarts_.push_back(std::make_unique<Ns16450>(scheduler_, std::move(line), plug, port.faults));
@@ -303,6 +308,39 @@ void Machine::WireDevices() {
     cpu_.Interrupt(0x02, r);
   });
   // ---- end coprocessor ----
+
+  // ---- disks ----
+  // The drives on their images; the diskette controller at 3F2h-3F5h and
+  // 3F7h on IRQ 6 with drives A and B on its cable; the disk BIOS on both.
+  disks_ = std::make_unique<DiskDrives>(
+      DiskDrives::FromProfile(profile_, options_.state_dir, messages_));
+  fdc_ = std::make_unique<Upd765>(
+      scheduler_, irq(6),
+      std::array<DisketteDrive*, 4>{disks_->diskette[0].get(), disks_->diskette[1].get()});
+  ports_.Map(0x3F2, Upd765::kPortCount, fdc_.get());
+  ports_.Map(0x3F7, 1, &fdc_->data_rate_port());
+  on_reset(fdc_.get());
+  DiskBios::Drives on_bios;
+  for (int i = 0; i < 2; ++i) {
+    on_bios.diskette[i] = disks_->diskette[i].get();
+    on_bios.hard[i] = disks_->hard[i].get();
+  }
+  on_bios.diskette_cmos_type = {static_cast<uint8_t>(profile_.diskette_a),
+                                static_cast<uint8_t>(profile_.diskette_b)};
+  disk_bios_ = std::make_unique<DiskBios>(
+      mem_, ports_, scheduler_, [this](Nanos d) { cpu_.Consume(d); },
+      [this](bool on) {
+        bool was = cpu_.interrupts_enabled();
+        cpu_.set_interrupts_enabled(on);
+        return was;
+      },
+      on_bios);
+  // ---- end disks ----
+}
+
+void Machine::FlushDisks() {
+  disks_->Flush();
+  disks_->TakeFailureReports(messages_);
 }
 
 void Machine::LoadCmos() {
@@ -342,7 +380,9 @@ void Machine::SaveCmos() {
   }
 }
 
-bool Machine::state_lost() const { return cmos_store_->failing(); }
+bool Machine::state_lost() const {
+  return cmos_store_->failing() || disks_->lost();  // ---- disks: || lost ----
+}
 
 void Machine::InstallFirmware() {
   // Every vector first points at a routine that does nothing, as an AT
@@ -373,6 +413,8 @@ void Machine::InstallFirmware() {
   install(0x16, &KeyboardBios::Int16, keyboard_bios_.get());
   install(0x19, &SystemBios::Int19, system_bios_.get());
   install(0x1A, &RtcBios::Int1A, rtc_bios_.get());
+  install(0x13, &DiskBios::Int13, disk_bios_.get());
+  install(0x0E, &DiskBios::Int0E, disk_bios_.get());
   install(0x70, &RtcBios::Int70, rtc_bios_.get());
   install(0x75, &CoprocessorBios::Int75, coprocessor_bios_.get());
   cpu_.SetVector(0x4A, FirmwareRoutine(&RtcBios::Int4A));
@@ -451,6 +493,7 @@ platform::Video& Machine::video() { return calls_->video; }
 platform::Keyboard& Machine::keyboard() { return calls_->keyboard; }
 platform::Dos& Machine::dos() { return calls_->dos; }
 platform::Bios& Machine::bios() { return calls_->bios; }
+platform::Disk& Machine::disk() { return calls_->disk; }
 platform::Io& Machine::io() { return calls_->io; }
 platform::Memory& Machine::memory() { return calls_->memory; }
 platform::Cpu& Machine::cpu() { return calls_->cpu; }
@@ -478,6 +521,7 @@ void Machine::PaceBusyWork() {
 Nanos Machine::WaitInput(Nanos now, Nanos deadline) {
   // The CMOS is written at the next idle after a change.
   if (rtc_->dirty()) SaveCmos();
+  disks_->TakeFailureReports(messages_);  // ---- disks ----
   Nanos resume = host_ ? host_->WaitInput(*this, now, deadline) : deadline;
   CheckHostRequests();
   if (options_.pacing != Pacing::kVirtual && resume != kNever) {
@@ -501,6 +545,12 @@ void Machine::SetTurbo(bool on) {
   turbo_ = on;
   wall_origin_ns_ = WallNanos() - scheduler_.Now();
 }
+
+// ---- monitor ----
+
+uint16_t Machine::irq_lines() const { return pic_->Lines(); }
+
+// ---- end monitor ----
 
 // ---- processor speed ----
 

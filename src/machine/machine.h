@@ -46,6 +46,9 @@ class Calls;
 class NmiMaskLatch;
 class I80287;
 class CoprocessorBios;
+class Upd765;
+class DiskBios;
+struct DiskDrives;
 
 // How virtual time relates to the wall clock.
 enum class Pacing {
@@ -81,6 +84,7 @@ class Machine : public platform::Platform, public HostContext {
   platform::Keyboard& keyboard() override;
   platform::Dos& dos() override;
   platform::Bios& bios() override;
+  platform::Disk& disk() override;
   platform::Io& io() override;
   platform::Memory& memory() override;
   platform::Cpu& cpu() override;
@@ -107,6 +111,16 @@ class Machine : public platform::Platform, public HostContext {
   // The parts, for tests that look inside the board.
   Processor& processor() { return cpu_; }
   MemoryBus& mem() { return mem_; }
+
+  // ---- monitor ----
+  // The machine monitor drives the board at port level with accesses that
+  // take no virtual time (a script's times are those of its own advance
+  // lines), and shows the interrupt request lines: every device wired to an
+  // IRQ shows there without the monitor knowing it.
+  PortBus& ports() { return ports_; }
+  // IRQ 0..15 as the devices drive the 8259 inputs now, bit n = IRQ n.
+  uint16_t irq_lines() const;
+  // ---- end monitor ----
 
  private:
   void CheckHostRequests();
@@ -170,6 +184,12 @@ class Machine : public platform::Platform, public HostContext {
   std::unique_ptr<I80287> coprocessor_;
   std::unique_ptr<CoprocessorBios> coprocessor_bios_;
   std::unique_ptr<Calls> calls_;
+  // ---- disks ----
+  std::unique_ptr<DiskDrives> disks_;
+  std::unique_ptr<Upd765> fdc_;
+  std::unique_ptr<DiskBios> disk_bios_;
+  void FlushDisks();
+  // ---- end disks ----
 };
 
 }  // namespace machine

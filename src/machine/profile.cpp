@@ -4,6 +4,8 @@
 // is reported as unknown instead of silently ignored.
 #include "machine/profile.h"
 
+#include "machine/disk_drives.h"
+
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <toml++/toml.h>
@@ -102,12 +104,12 @@ d = 0
 # 0x3E8 and 0x2E8, in that order, and lists them as COM1.. in the BIOS data
 # area. base: 0x100..0x3F8, a multiple of 8; irq: 3..15 but not 8, 13 or 14
 # (the board's own), left out: 4 at 0x3F8 and 0x3E8, 3 at 0x2F8 and 0x2E8;
-# loopback: the loopback test plug is on the connector; irq_wired = false:
-# the board never connects the port's interrupt to the 8259.
+# loopback: the loopback test plug is on the connector.
 # A [serial.plug] table after a port gives its plug's wires, each true
 # (there) or false (open): tx_rx, rts_cts, dtr_dsr, dtr_dcd, dtr_ri.
-# A [serial.faults] table gives its UART's faults: received_bit_stuck
-# (0..7) reads as stuck_at (0 or 1, default 1) in every received byte.
+# A [serial.faults] table gives its faults: received_bit_stuck (0..7) reads
+# as stuck_at (0 or 1, default 1) in every received byte; irq_not_wired =
+# true: the board never connects the port's interrupt to the 8259.
 # Write "serial = []" for a machine without serial ports.
 [[serial]]
 base = 0x3F8
@@ -339,6 +341,12 @@ class Section {
     return *this;
   }
 
+  // A key that is read elsewhere now: giving it says where.
+  Section& Moved(std::string_view key, std::string_view instead) {
+    if (Take(key)) Fail(key, fmt::format("has moved: {}", instead));
+    return *this;
+  }
+
   // A sub-table, read by `read`.
   Section& Table(std::string_view key, const std::function<void(Section&)>& read) {
     if (const toml::node* n = Take(key)) {
@@ -527,6 +535,81 @@ void ReadVendor(Section& s, Profile& p) {
             [](const DiskTypeProfile& a, const DiskTypeProfile& b) { return a.type < b.type; });
 }
 
+// ---- disks ----
+
+// One defective sector ([[faults.hdc.sector]] and the like): where it is
+// and exactly one of what it does.
+SectorDefect ReadSectorDefect(Section& s, const std::optional<DiskGeometry>& geometry) {
+  constexpr int64_t kNotGiven = -1;
+  int64_t cylinder = kNotGiven, head = kNotGiven, sector = kNotGiven;
+  int64_t failing_reads = kNotGiven, flipped_bits = kNotGiven;
+  bool unreadable = false;
+  s.Integer("cylinder", cylinder, 0, 1023)
+      .Integer("head", head, 0, 15)
+      .Integer("sector", sector, 1, 63)
+      .Integer("failing_reads", failing_reads, 1, 1'000'000)
+      .Flag("unreadable", unreadable)
+      .Integer("flipped_bits", flipped_bits, 0x01, 0xFF, Radix::kHex);
+  for (auto [key, value] : {std::pair{"cylinder", cylinder}, {"head", head}, {"sector", sector}}) {
+    if (value == kNotGiven) s.Fail(key, "missing (every defective sector needs it)");
+  }
+  int kinds = (failing_reads != kNotGiven) + unreadable + (flipped_bits != kNotGiven);
+  if (kinds != 1) {
+    s.Fail("sector", "needs exactly one of failing_reads, unreadable = true or flipped_bits");
+  }
+  if (geometry && !geometry->Holds(static_cast<uint16_t>(cylinder), static_cast<uint8_t>(head),
+                                   static_cast<uint8_t>(sector))) {
+    s.Fail("sector", fmt::format("cylinder {}, head {}, sector {} is not on this drive ({} "
+                                 "cylinders, {} heads, {} sectors)",
+                                 cylinder, head, sector, geometry->cylinders, geometry->heads,
+                                 geometry->sectors));
+  }
+  SectorDefect d;
+  d.cylinder = static_cast<uint16_t>(cylinder);
+  d.head = static_cast<uint8_t>(head);
+  d.sector = static_cast<uint8_t>(sector);
+  if (unreadable) {
+    d.kind = SectorDefect::Kind::kUnreadable;
+  } else if (failing_reads != kNotGiven) {
+    d.kind = SectorDefect::Kind::kWeak;
+    d.failing_reads = static_cast<uint32_t>(failing_reads);
+  } else {
+    d.kind = SectorDefect::Kind::kFlippedBits;
+    d.flipped_bits = static_cast<uint8_t>(flipped_bits);
+  }
+  return d;
+}
+
+// [faults.fda] and the others: the drive's own faults and its bad sectors.
+void ReadDriveFaults(Section& s, DriveFaults& faults, bool diskette,
+                     const std::optional<DiskGeometry>& geometry) {
+  s.Flag("no_track0", faults.no_track0);
+  if (faults.no_track0 && !diskette) {
+    s.Fail("no_track0", "only diskette drives have a track 0 sensor");
+  }
+  constexpr size_t kMaxDefects = 1000;
+  s.Tables(
+      "sector", kMaxDefects, [&](size_t n) { faults.sectors.assign(n, {}); },
+      [&](Section& t, size_t i) {
+        faults.sectors[i] = ReadSectorDefect(t, geometry);
+        for (size_t j = 0; j < i; ++j) {
+          const SectorDefect& a = faults.sectors[i];
+          const SectorDefect& b = faults.sectors[j];
+          if (a.cylinder == b.cylinder && a.head == b.head && a.sector == b.sector) {
+            t.Fail("sector", fmt::format("is the same sector as entry {}", j));
+          }
+        }
+      });
+}
+
+std::optional<DiskGeometry> FirstGeometry(DisketteType type) {
+  std::vector<DiskGeometry> g = DisketteGeometries(type);
+  if (g.empty()) return std::nullopt;
+  return g[0];
+}
+
+// ---- end disks ----
+
 // ---- memory and keyboard controller faults ----
 
 constexpr Choice<std::optional<MemoryFault::Kind>> kMemoryFaultKinds[] = {
@@ -593,6 +676,37 @@ void ReadKbcFaults(Section& s, I8042Faults& faults) {
 
 // ---- end memory and keyboard controller faults ----
 
+// ---- keyboard faults ----
+
+// A key named by its set 1 make code (0x24, 0xE01D); it must be one this
+// keyboard has, or the fault could never be seen.
+void ReadFaultyKey(Section& s, std::string_view key, KeyboardType type, KeyId& out) {
+  KeyId value = 0;
+  s.Integer(key, value, 0, 0xFFFF, Radix::kHex);
+  if (value != 0 && !KeyboardHasKey(type, value)) {
+    s.Fail(key, fmt::format("the {}-key keyboard (keyboard.type) has no key 0x{:X}",
+                            type == KeyboardType::kAt84   ? 84
+                            : type == KeyboardType::kMf101 ? 101
+                                                           : 102,
+                            value));
+  }
+  out = value;
+}
+
+void ReadKeyboardFaults(Section& s, KeyboardType type, KeyboardFaults& faults) {
+  s.Table("keyboard", [&](Section& kbd) {
+    kbd.Flag("ignores_identify", faults.ignores_identify).Flag("no_led_ack", faults.no_led_ack);
+    ReadFaultyKey(kbd, "dead_key", type, faults.dead_key);
+    ReadFaultyKey(kbd, "stuck_key", type, faults.stuck_key);
+    // A contact that never closes cannot also be one that never opens.
+    if (faults.dead_key != 0 && faults.dead_key == faults.stuck_key) {
+      kbd.Fail("stuck_key", "is the same key as faults.keyboard.dead_key");
+    }
+  });
+}
+
+// ---- end keyboard faults ----
+
 // [faults.rtc]: the clock chip's own fault type.
 void ReadRtcFaults(Section& rtc, Mc146818::Faults& f) {
   rtc.Flag("stopped", f.stopped).Flag("fast", f.fast).Flag("alarm_not_wired", f.alarm_not_wired);
@@ -636,8 +750,25 @@ void ReadCoprocessorFaults(Section& c, Profile& p) {
 // device's own Faults type.
 void ReadFaults(Section& s, Profile& p) {
   s.Table("rtc", [&](Section& rtc) { ReadRtcFaults(rtc, p.rtc_faults); });
+  // ---- disks ----
+  s.Table("fda", [&](Section& t) {
+     ReadDriveFaults(t, p.fda_faults, true, FirstGeometry(p.diskette_a));
+   })
+      .Table("fdb", [&](Section& t) {
+        ReadDriveFaults(t, p.fdb_faults, true, FirstGeometry(p.diskette_b));
+      })
+      .Table("hdc", [&](Section& t) {
+        ReadDriveFaults(t, p.hdc_faults, false,
+                        HardDiskGeometry(p.hard_disk_c, p.vendor_disk_types));
+      })
+      .Table("hdd", [&](Section& t) {
+        ReadDriveFaults(t, p.hdd_faults, false,
+                        HardDiskGeometry(p.hard_disk_d, p.vendor_disk_types));
+      });
+  // ---- end disks ----
   ReadMemoryFaults(s, p.memory_faults);
   ReadKbcFaults(s, p.kbc_faults);
+  ReadKeyboardFaults(s, p.keyboard, p.keyboard_faults);
   s.Table("front_panel", [&](Section& panel) {
     FrontPanelFaults& f = p.front_panel_faults;
     panel.Integer("stuck_button", f.stuck_button, 0, FrontPanel::kButtons)
@@ -702,7 +833,9 @@ void ReadSerialFaults(Section& s, Ns16450Faults& faults) {
   constexpr int kNotGiven = -1;
   int bit = kNotGiven;
   int level = kNotGiven;
-  s.Integer("received_bit_stuck", bit, 0, 7).Integer("stuck_at", level, 0, 1);
+  s.Integer("received_bit_stuck", bit, 0, 7)
+      .Integer("stuck_at", level, 0, 1)
+      .Flag("irq_not_wired", faults.irq_not_wired);
   if (bit == kNotGiven) {
     if (level != kNotGiven) s.Fail("stuck_at", "needs received_bit_stuck");
     return;
@@ -717,7 +850,9 @@ void ReadSerial(Section& s, SerialPortProfile& port) {
   s.Integer("base", port.base, 0x100, 0x3F8, Radix::kHex)
       .Integer("irq", irq, 3, 15)
       .Flag("loopback", port.loopback)
-      .Flag("irq_wired", port.irq_wired);
+      .Moved("irq_wired",
+             "write [serial.faults] irq_not_wired = true for a port whose "
+             "interrupt the board does not carry");
   if (port.base % kSerialPortCount != 0) {
     s.Fail("base", fmt::format("must be a multiple of 8, got 0x{:X}", port.base));
   }

@@ -14,17 +14,19 @@
 #include "machine/devices/front_panel.h"
 #include "machine/devices/i80287.h"
 #include "machine/devices/i8042_faults.h"
+#include "machine/devices/keyboard_faults.h"
+#include "machine/devices/keyboard_keys.h"
 #include "machine/devices/mc146818.h"
 #include "machine/devices/ns16450.h"
 #include "machine/devices/multiport_board.h"
 #include "machine/devices/parallel_port.h"
 #include "machine/devices/serial_plug.h"
+#include "machine/disks/drive_faults.h"
 
 namespace machine {
 
 enum class ConsoleType { kKeyboard, kTerminal };
 enum class DisplayAdapter { kColour, kMonochrome, kEga, kNone };
-enum class KeyboardType { kAt84, kMf101, kMf102 };
 // The diskette drive types of the CMOS byte 10h.
 enum class DisketteType : uint8_t { kNone = 0, k360K = 1, k1200K = 2, k720K = 3, k1440K = 4 };
 
@@ -33,9 +35,6 @@ struct SerialPortProfile {
   uint8_t irq = 4;
   bool loopback = false;     // the loopback test plug is on the connector
   SerialLoopbackPlug plug;   // the plug's wires, when it is there
-  // The board carries the port's interrupt to the 8259; false is a board
-  // fault: the UART raises its output but the line goes nowhere.
-  bool irq_wired = true;
   Ns16450Faults faults;      // [serial.faults]
   friend bool operator==(const SerialPortProfile&, const SerialPortProfile&) = default;
 };
@@ -105,8 +104,7 @@ struct Profile {
   uint8_t hard_disk_c = 2;  // type, 0 = none
   uint8_t hard_disk_d = 0;
 
-  std::vector<SerialPortProfile> serial = {{0x3F8, 4, true, {}, true, {}},
-                                           {0x2F8, 3, true, {}, true, {}}};
+  std::vector<SerialPortProfile> serial = {{0x3F8, 4, true, {}, {}}, {0x2F8, 3, true, {}, {}}};
   std::vector<ParallelPortProfile> parallel = {{0x378, 7, true, {}}};
   std::vector<MultiportBoardProfile> multiport;
 
@@ -119,12 +117,19 @@ struct Profile {
   MemoryFaults memory_faults;
   // [faults.kbc]
   I8042Faults kbc_faults;
+  // [faults.keyboard]
+  KeyboardFaults keyboard_faults;
   // [faults.front_panel]
   FrontPanelFaults front_panel_faults;
   // [faults.clock_select]
   ClockSelectFaults clock_select_faults;
   // [faults.coprocessor]
   I80287Faults coprocessor_faults;
+  // [faults.fda], [faults.fdb], [faults.hdc], [faults.hdd]: the drives and their media.
+  DriveFaults fda_faults;
+  DriveFaults fdb_faults;
+  DriveFaults hdc_faults;
+  DriveFaults hdd_faults;
 
   friend bool operator==(const Profile&, const Profile&) = default;
 };

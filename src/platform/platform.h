@@ -86,7 +86,7 @@ class Bios {
   virtual uint16_t ExtendedMemoryKb() = 0;       // INT 15h AH=88h
   // INT 15h AH=87h: move `words` words using the descriptor table at `gdt`.
   virtual BlockMoveResult BlockMove(FarPtr gdt, uint16_t words) = 0;
-  virtual void DeviceBusy(uint8_t device) = 0;   // INT 15h AH=90h
+  virtual bool DeviceBusy(uint8_t device) = 0;   // INT 15h AH=90h: false (carry) when refused
   // INT 15h AH=04h/06h/07h: the vendor extensions. `bl` goes in BL, `text` in DS:SI.
   virtual VendorResult Vendor(uint16_t ax, uint8_t bl = 0, FarPtr text = {}) = 0;
   [[noreturn]] virtual void Bootstrap() = 0;     // INT 19h
@@ -99,6 +99,34 @@ class Bios {
   virtual void SetRtcDate(uint8_t century, uint8_t year, uint8_t month, uint8_t day) = 0;  // AH=05h
   virtual bool SetAlarm(uint8_t h, uint8_t m, uint8_t s) = 0;  // AH=06h: false (carry) on failure
   virtual void ResetAlarm() = 0;                            // AH=07h
+};
+
+// INT 13h, the disk BIOS. `drive` goes in DL: 00h/01h diskette A/B, 80h/81h
+// hard disk C/D. Data moves between the disk and `buffer` (ES:BX).
+class Disk {
+ public:
+  virtual ~Disk() = default;
+  virtual DiskResult Reset(uint8_t drive) = 0;                    // AH=00h
+  virtual DiskResult Status(uint8_t drive) = 0;                   // AH=01h: AL = last status
+  virtual DiskResult Read(uint8_t drive, uint8_t sectors, DiskPlace at,
+                          FarPtr buffer) = 0;                     // AH=02h
+  virtual DiskResult Write(uint8_t drive, uint8_t sectors, DiskPlace at,
+                           FarPtr buffer) = 0;                    // AH=03h
+  virtual DiskResult Verify(uint8_t drive, uint8_t sectors, DiskPlace at) = 0;  // AH=04h
+  // AH=05h: formats the track at `at`; `table` holds the sector descriptors
+  // (diskette: track, head, sector, size code per sector; hard disk: flag and
+  // sector number per sector, 512 bytes).
+  virtual DiskResult Format(uint8_t drive, uint8_t sectors, DiskPlace at, FarPtr table) = 0;
+  virtual DriveParameters GetParameters(uint8_t drive) = 0;       // AH=08h
+  virtual DiskResult Seek(uint8_t drive, DiskPlace at) = 0;       // AH=0Ch (hard disk)
+  virtual DiskResult TestReady(uint8_t drive) = 0;                // AH=10h (hard disk)
+  virtual DiskResult Recalibrate(uint8_t drive) = 0;              // AH=11h (hard disk)
+  virtual DiskResult ControllerDiagnostic(uint8_t drive) = 0;     // AH=14h (hard disk)
+  virtual DiskTypeResult GetDiskType(uint8_t drive) = 0;          // AH=15h
+  virtual DiskResult ChangeLine(uint8_t drive) = 0;               // AH=16h (diskette)
+  // AH=17h (diskette): the media for the next format, AL = 1 (360 KB in a
+  // 360 KB drive), 2 (360 KB in a 1.2 MB drive), 3 (1.2 MB in a 1.2 MB drive).
+  virtual DiskResult SetMediaType(uint8_t drive, uint8_t media) = 0;
 };
 
 // Byte I/O on the port bus (IN/OUT).
@@ -213,6 +241,7 @@ class Platform {
   virtual Keyboard& keyboard() = 0;
   virtual Dos& dos() = 0;
   virtual Bios& bios() = 0;
+  virtual Disk& disk() = 0;
   virtual Io& io() = 0;
   virtual Memory& memory() = 0;
   virtual Cpu& cpu() = 0;

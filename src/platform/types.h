@@ -87,4 +87,42 @@ struct BlockMoveResult {
   uint8_t ah = 0;
 };
 
+// Result of an INT 13h call: carry set means failure, AH is then the status;
+// AL is what the call left there (sectors moved for reads and writes).
+struct DiskResult {
+  bool carry = false;
+  uint8_t ah = 0;
+  uint8_t al = 0;
+};
+
+// Where a disk call works: the BIOS's own packing of cylinder, sector and
+// head. CH holds cylinder bits 0-7; CL holds the sector in bits 0-5 and, for
+// hard disks, cylinder bits 8-9 in bits 6-7; DH the head.
+struct DiskPlace {
+  uint8_t ch = 0;
+  uint8_t cl = 0;
+  uint8_t dh = 0;
+};
+
+// INT 13h AH=08h: the drive's last cylinder, sector and head in CH/CL/DH as
+// above, the number of drives of its kind in DL, the diskette drive type in
+// BL and the diskette parameter table in ES:DI.
+struct DriveParameters {
+  bool carry = false;
+  uint8_t ah = 0;
+  uint8_t bl = 0;
+  DiskPlace last;
+  uint8_t dl = 0;
+  FarPtr es_di;
+};
+
+// INT 13h AH=15h: the drive type in AH (0 none, 1 diskette without change
+// line, 2 diskette with change line, 3 hard disk) and, for a hard disk, its
+// number of sectors in CX:DX.
+struct DiskTypeResult {
+  bool carry = false;
+  uint8_t ah = 0;
+  uint32_t sectors = 0;
+};
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include "diagnostics/display/display_test.h"
 #include "diagnostics/frontpanel/front_panel_test.h"
 #include "diagnostics/frontpanel/speed_switch_test.h"
+#include "diagnostics/keyboard/keyboard_test.h"
 #include "diagnostics/memory/expansion_memory_test.h"
 #include "diagnostics/multiport/multiport_test.h"
 #include "diagnostics/parallel/parallel_test.h"
@@ -17,6 +18,7 @@ void RegisterComponentTests() {
   // In the order of the menu's entries.
   RegisterClockTest();
   RegisterDisplayTest();
+  RegisterKeyboardTest();
   RegisterSerialTest();
   RegisterMultiportTest();
   RegisterParallelTest();

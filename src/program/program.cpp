@@ -2,6 +2,7 @@
 
 #include "console/program_run.h"
 #include "console/startup.h"
+#include "disktest/register_disk_test.h"
 #include "setup/register_setup.h"
 #include "systest/register_system_test.h"
 
@@ -20,6 +21,7 @@ void ComposeProgram() {
   RegisterSetupScreen();  // with the CMOS record it edits
   RegisterSystemTest();   // the menu, sequencer and error display
   RegisterComponentTests();
+  RegisterDiskTest();     // main menu F3
 }
 
 }  // namespace fdu

@@ -306,7 +306,7 @@ class FakeBios : public platform::Bios {
   }
   uint16_t ExtendedMemoryKb() override { return 0; }
   platform::BlockMoveResult BlockMove(platform::FarPtr, uint16_t) override { return {}; }
-  void DeviceBusy(uint8_t) override {}
+  bool DeviceBusy(uint8_t) override { return true; }
   platform::VendorResult Vendor(uint16_t ax, uint8_t bl, platform::FarPtr) override {
     vendor_calls_.push_back(ax);
     if (vendor_) return vendor_(ax, bl);
@@ -327,6 +327,84 @@ class FakeBios : public platform::Bios {
   std::vector<uint16_t> vendor_calls_;
   std::function<platform::VendorResult(uint16_t, uint8_t)> vendor_;
   std::function<uint32_t()> ticks_;
+};
+
+// A machine without disk drives: every call ends with a time-out (80h), as
+// INT 13h does for a drive that is not there. A test that needs drives
+// gives `answer_` (called for every call but the parameters) and
+// `parameters_`; every call is kept in `calls_`, in order.
+class FakeDisk : public platform::Disk {
+ public:
+  static constexpr platform::DiskResult kNoDrive{true, 0x80, 0};
+  static constexpr platform::DiskResult kDone{false, 0x00, 0};
+  struct Call {
+    uint8_t function = 0;  // AH
+    uint8_t drive = 0;     // DL
+    uint8_t sectors = 0;   // AL
+    platform::DiskPlace at;
+    // The cylinder CH and CL carry (CL bits 6-7 as bits 8-9).
+    uint16_t cylinder() const { return static_cast<uint16_t>(at.ch | (at.cl & 0xC0) << 2); }
+  };
+
+  platform::DiskResult Reset(uint8_t d) override { return Answer(0x00, d); }
+  platform::DiskResult Status(uint8_t d) override { return Answer(0x01, d); }
+  platform::DiskResult Read(uint8_t d, uint8_t n, platform::DiskPlace at,
+                            platform::FarPtr) override {
+    return Answer(0x02, d, n, at);
+  }
+  platform::DiskResult Write(uint8_t d, uint8_t n, platform::DiskPlace at,
+                             platform::FarPtr) override {
+    return Answer(0x03, d, n, at);
+  }
+  platform::DiskResult Verify(uint8_t d, uint8_t n, platform::DiskPlace at) override {
+    return Answer(0x04, d, n, at);
+  }
+  platform::DiskResult Format(uint8_t d, uint8_t n, platform::DiskPlace at,
+                              platform::FarPtr) override {
+    return Answer(0x05, d, n, at);
+  }
+  platform::DriveParameters GetParameters(uint8_t d) override {
+    calls_.push_back(Call{0x08, d, 0, {}});
+    if (parameters_) return parameters_(d);
+    platform::DriveParameters none;
+    none.carry = true;
+    none.ah = 0x80;
+    return none;
+  }
+  platform::DiskResult Seek(uint8_t d, platform::DiskPlace at) override {
+    return Answer(0x0C, d, 0, at);
+  }
+  platform::DiskResult TestReady(uint8_t d) override { return Answer(0x10, d); }
+  platform::DiskResult Recalibrate(uint8_t d) override { return Answer(0x11, d); }
+  platform::DiskResult ControllerDiagnostic(uint8_t d) override { return Answer(0x14, d); }
+  platform::DiskTypeResult GetDiskType(uint8_t d) override {
+    calls_.push_back(Call{0x15, d, 0, {}});
+    return {};
+  }
+  platform::DiskResult ChangeLine(uint8_t d) override { return Answer(0x16, d); }
+  platform::DiskResult SetMediaType(uint8_t d, uint8_t media) override {
+    return Answer(0x17, d, media);
+  }
+
+  // The calls of one function, in order.
+  std::vector<Call> CallsOf(uint8_t function) const {
+    std::vector<Call> out;
+    for (const Call& c : calls_) {
+      if (c.function == function) out.push_back(c);
+    }
+    return out;
+  }
+
+  std::function<platform::DiskResult(const Call&)> answer_;
+  std::function<platform::DriveParameters(uint8_t)> parameters_;
+  std::vector<Call> calls_;
+
+ private:
+  platform::DiskResult Answer(uint8_t function, uint8_t drive, uint8_t sectors = 0,
+                              platform::DiskPlace at = {}) {
+    calls_.push_back(Call{function, drive, sectors, at});
+    return answer_ ? answer_(calls_.back()) : kNoDrive;
+  }
 };
 
 // A machine without a coprocessor: nothing answers, nothing is stored.
@@ -351,6 +429,7 @@ class FakePc : public platform::Platform {
   platform::Keyboard& keyboard() override { return keyboard_; }
   platform::Dos& dos() override { return dos_; }
   platform::Bios& bios() override { return bios_; }
+  platform::Disk& disk() override { return disk_; }
   platform::Io& io() override { return io_; }
   platform::Memory& memory() override { return memory_; }
   platform::Cpu& cpu() override { return cpu_; }
@@ -369,6 +448,7 @@ class FakePc : public platform::Platform {
     dos_.resized_to_ = 0;
     dos_.last_flush_function_ = 0;
     memory_ = FakeMemory{};
+    disk_ = FakeDisk{};
   }
 
   void PushKey(uint8_t scan, uint8_t character = 0) {
@@ -379,6 +459,7 @@ class FakePc : public platform::Platform {
   FakeKeyboard keyboard_;
   FakeDos dos_{keyboard_, video_};
   FakeBios bios_;
+  FakeDisk disk_;
   FakeIo io_;
   FakeMemory memory_;
   FakeCpu cpu_;

@@ -15,11 +15,13 @@
 #include "app/lib/command_line.h"
 #include "app/lib/state_dir.h"
 #include "app/lib/state_lock.h"
-#include "frontend/headless/duration.h"
-#include "frontend/headless/quote.h"
+#include "frontend/common/duration.h"
+#include "frontend/common/quote.h"
 #include "frontend/headless/run_headless.h"
 #include "frontend/headless/script.h"
 #include "frontend/headless/temp_directory.h"
+#include "frontend/monitor/monitor_run.h"
+#include "frontend/monitor/monitor_script.h"
 #include "frontend/terminal/run_terminal.h"
 #ifdef FDU_HAVE_WINDOW
 #include "frontend/window/sdl/run_window.h"
@@ -49,42 +51,52 @@ machine::Profile LoadProfile(const CommandLine& line) {
 // A key script is a page of lines; anything larger is a mistake (a log, a
 // device, a disk image) and is refused before it fills the memory.
 constexpr size_t kMaxScriptBytes = 1 << 20;
+// A monitor script may be long (a generated sweep of a million port reads
+// is some 10 MiB), but not without end: standard input may be a device.
+constexpr size_t kMaxMonitorScriptBytes = 64 << 20;
 
-std::string LoadScriptText(const std::string& path) {
-  const std::string shown = frontend::EscapeInput(path);
+// The whole of a script file ("-": standard input when `stdin_allowed`),
+// refused past `max_bytes`; `what` names the kind of script in messages.
+std::string LoadScriptText(const std::string& path, const std::string& what, size_t max_bytes,
+                           bool stdin_allowed = false) {
+  const bool from_stdin = stdin_allowed && path == "-";
+  const std::string shown = from_stdin ? "standard input" : frontend::EscapeInput(path);
   auto fail = [&](const std::string& reason) {
-    return Failure{shown + ": cannot read the key script: " + reason};
+    return Failure{shown + ": cannot read the " + what + ": " + reason};
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = from_stdin ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw fail(std::strerror(errno));
+  auto close = [&] {
+    if (!from_stdin) ::close(fd);
+  };
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
+    close();
     throw fail("it is a directory");
   }
   std::string text;
-  char buffer[4096];
+  char buffer[1 << 16];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int error = errno;
-      ::close(fd);
+      close();
       throw fail(std::strerror(error));
     }
     if (n == 0) break;
     text.append(buffer, static_cast<size_t>(n));
-    if (text.size() > kMaxScriptBytes) {
-      ::close(fd);
-      throw fail("larger than 1 MiB, not a key script");
+    if (text.size() > max_bytes) {
+      close();
+      throw fail("larger than " + std::to_string(max_bytes >> 20) + " MiB, not a " + what);
     }
   }
-  ::close(fd);
+  close();
   return text;
 }
 
 std::vector<frontend::Directive> LoadScript(const std::string& path) {
-  std::string text = LoadScriptText(path);
+  std::string text = LoadScriptText(path, "key script", kMaxScriptBytes);
   try {
     return frontend::ParseScript(text, frontend::EscapeInput(path));
   } catch (const frontend::ScriptError& e) {
@@ -92,29 +104,40 @@ std::vector<frontend::Directive> LoadScript(const std::string& path) {
   }
 }
 
-int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
-                       const machine::Program& program, std::ostream& out, std::ostream& err) {
-  std::vector<frontend::Directive> script = LoadScript(line.script_path);
-
-  // Without --state a headless run starts from a new machine and leaves
-  // nothing behind, so scripts give the same result wherever they run.
+// Where a scripted run keeps its state. Without --state it starts from a
+// new machine and leaves nothing behind, so scripts give the same result
+// wherever they run; with it, the directory given, held by a lock.
+struct ScriptedState {
   std::unique_ptr<frontend::TempDirectory> temp;
-  machine::MachineOptions options;
-  options.pacing = machine::Pacing::kVirtual;
-  options.max_virtual = line.max_virtual;
   std::unique_ptr<StateLock> lock;
+  std::string dir;
+};
+
+ScriptedState PrepareScriptedState(const CommandLine& line) {
+  ScriptedState state;
   try {
     if (line.state_dir.empty()) {
-      temp = std::make_unique<frontend::TempDirectory>();
-      options.state_dir = temp->path();
+      state.temp = std::make_unique<frontend::TempDirectory>();
+      state.dir = state.temp->path();
     } else {
       EnsureDirectory(line.state_dir);
-      options.state_dir = line.state_dir;
-      lock = std::make_unique<StateLock>(line.state_dir);
+      state.dir = line.state_dir;
+      state.lock = std::make_unique<StateLock>(line.state_dir);
     }
   } catch (const std::runtime_error& e) {
     throw Failure{e.what()};
   }
+  return state;
+}
+
+int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
+                       const machine::Program& program, std::ostream& out, std::ostream& err) {
+  std::vector<frontend::Directive> script = LoadScript(line.script_path);
+  ScriptedState state = PrepareScriptedState(line);
+  machine::MachineOptions options;
+  options.pacing = machine::Pacing::kVirtual;
+  options.max_virtual = line.max_virtual;
+  options.state_dir = state.dir;
 
   std::ofstream file;
   std::ostream* snapshots = &out;
@@ -147,6 +170,36 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
   // What the machine kept could not be written (said on standard error):
   // the run did not do all it was asked.
   return state_lost ? kSetupError : code;
+}
+
+int RunMonitorCommand(const CommandLine& line, const machine::Profile& profile, std::ostream& out,
+                      std::ostream& err) {
+  const std::string& path = line.monitor_path;
+  const std::string source = path == "-" ? "standard input" : frontend::EscapeInput(path);
+  const std::string text =
+      LoadScriptText(path, "monitor script", kMaxMonitorScriptBytes, /*stdin_allowed=*/true);
+  // Checked whole before the machine is switched on: a mistake on the last
+  // line must not leave the first ones done (in a kept CMOS, say).
+  try {
+    frontend::ForEachMonitorCommand(text, source, {});
+  } catch (const frontend::MonitorScriptError& e) {
+    throw Failure{e.what()};
+  }
+  ScriptedState state = PrepareScriptedState(line);
+  machine::MachineOptions options;
+  options.pacing = machine::Pacing::kVirtual;
+  options.state_dir = state.dir;
+  // The monitor bounds each line's time itself: a script may advance by hours.
+  options.max_virtual = machine::kNever;
+  int code = 0;
+  try {
+    code = frontend::RunMonitor(profile, std::move(options), text, source, out, err);
+  } catch (const frontend::MonitorScriptError& e) {
+    throw Failure{e.what()};
+  }
+  out.flush();
+  if (!out) throw Failure{"standard output: cannot write what the monitor prints"};
+  return code;
 }
 
 int RunInteractive(const CommandLine& line, const machine::Profile& profile,
@@ -193,8 +246,9 @@ int RunApp(int argc, const char* const* argv, const machine::Program& program, s
   }
   try {
     machine::Profile profile = LoadProfile(line);
-    return line.headless ? RunHeadlessCommand(line, profile, program, out, err)
-                         : RunInteractive(line, profile, program);
+    if (line.headless) return RunHeadlessCommand(line, profile, program, out, err);
+    if (!line.monitor_path.empty()) return RunMonitorCommand(line, profile, out, err);
+    return RunInteractive(line, profile, program);
   } catch (const Failure& f) {
     err << "fdu: " << f.message << "\n";
     return kSetupError;

@@ -173,5 +173,76 @@ TEST_F(RunAppTest, AHeadlessRunWithoutStateLeavesNothingBehind) {
   EXPECT_TRUE(std::filesystem::is_empty(tmp));
 }
 
+// ---- machine monitor ----
+
+TEST_F(RunAppTest, EachBadMonitorLineGivesOneLineAndStatusTwoBeforeAnythingRuns) {
+  std::string state = temp_.path() + "/monitor-state";
+  struct Case {
+    std::string line;
+    std::string problem;
+  } cases[] = {
+      {"frob 1",
+       "unknown command \"frob\" (out, in, peek, poke, advance, cli, sti, irq, int, time)"},
+      {"in 10000h", "port \"10000h\" is above FFFFh"},
+      {"out 61h 100h", "value \"100h\" is above FFh"},
+      {"peek 1000000h", "address \"1000000h\" is above FFFFFFh"},
+      {"peek 0 257", "count \"257\" is above 256"},
+      {"advance 5", "\"5\" is not a duration (e.g. 500ms, 12s, 2m, 1h)"},
+  };
+  for (const Case& c : cases) {
+    // The good line before it is not carried out: the state directory is
+    // not even made.
+    std::string script = Write("bad.mon", "in 61h\n" + c.line + "\n");
+    Outcome o = Run({"--monitor", script, "--state", state}, counting_program_);
+    EXPECT_EQ(o.status, 2) << c.line;
+    EXPECT_EQ(o.err, "fdu: " + script + ":2: " + c.problem + "\n");
+    EXPECT_EQ(o.out, "");
+    EXPECT_FALSE(std::filesystem::exists(state));
+  }
+  // Not a monitor script at all: refused before it fills the memory.
+  Outcome o = Run({"--monitor", "/dev/zero"}, counting_program_);
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err,
+            "fdu: /dev/zero: cannot read the monitor script: larger than 64 MiB, not a monitor "
+            "script\n");
+  o = Run({"--monitor", temp_.path() + "/missing.mon"}, counting_program_);
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err, "fdu: " + temp_.path() +
+                       "/missing.mon: cannot read the monitor script: No such file or directory\n");
+  EXPECT_EQ(program_runs_, 0);
+}
+
+TEST_F(RunAppTest, AMonitorRunPrintsToStandardOutputAndRunsNoProgram) {
+  std::string script = Write("ok.mon", "peek 0FFFFEh\nint 21 AX=4C05\n");
+  Outcome o = Run({"--monitor", script}, counting_program_);
+  EXPECT_EQ(o.status, 5);
+  EXPECT_EQ(o.out, "peek 0FFFFE = FC\n");
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(program_runs_, 0);
+  // A line the machine cannot carry out names its line.
+  script = Write("waits.mon", "time\nint 16\n");
+  o = Run({"--monitor", script}, counting_program_);
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.out, "time = 0.000000s\n");
+  EXPECT_EQ(o.err, "fdu: " + script +
+                       ":2: the machine waits for input (a key or a front panel button), which a "
+                       "monitor script does not give\n");
+}
+
+TEST_F(RunAppTest, AMonitorRunKeepsTheCmosInTheStateDirectory) {
+  std::string state = temp_.path() + "/kept";
+  std::string write = Write("write.mon", "out 70h 3Fh\nout 71h 5Ah\n");
+  std::string read = Write("read.mon", "out 70h 3Fh\nin 71h\n");
+  EXPECT_EQ(Run({"--monitor", write, "--state", state}, counting_program_).status, 0);
+  Outcome o = Run({"--monitor", read, "--state", state}, counting_program_);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "in 0071 = 5A\n");
+  // Without --state each run starts from a new machine.
+  o = Run({"--monitor", read}, counting_program_);
+  EXPECT_EQ(o.out, "in 0071 = 00\n");
+}
+
+// ---- end machine monitor ----
+
 }  // namespace
 }  // namespace app

@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "frontend/headless/duration.h"
+#include "frontend/common/duration.h"
 
 namespace app {
 
@@ -63,6 +63,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       cli.add_option("--max-virtual", max_virtual, "virtual time limit of a headless run")
           ->type_name("DURATION");
   cli.add_flag("--print-profile", line.print_profile, "print the built-in profile");
+  CLI::Option* monitor =
+      cli.add_option("--monitor", line.monitor_path,
+                     "power on and run a monitor script of port, memory and interrupt "
+                     "commands (- for standard input)")
+          ->type_name("FILE");
   script->needs(headless);
   headless->needs(script);
   attrs->needs(headless);
@@ -70,6 +75,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   limit->needs(headless);
   turbo->excludes(headless);
   window->excludes(headless);
+  for (CLI::Option* other : {headless, turbo, limit, window}) monitor->excludes(other);
 
   try {
     cli.parse(argc, argv);

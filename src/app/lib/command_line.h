@@ -19,6 +19,7 @@ struct CommandLine {
   std::string snapshots_path;  // empty: standard output
   machine::Nanos max_virtual = 600 * machine::kSecond;
   bool print_profile = false;
+  std::string monitor_path;  // a monitor script ("-": standard input); empty: none
 };
 
 struct ParsedCommandLine {

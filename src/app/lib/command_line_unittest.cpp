@@ -39,6 +39,14 @@ TEST(CommandLineTest, ReadsTheOptions) {
     EXPECT_EQ(p.line->max_virtual, 90 * machine::kSecond);
   }
   {
+    ParsedCommandLine p = Parse({"--monitor", "-", "--profile", "p.toml", "--state", "/s"});
+    ASSERT_TRUE(p.line.has_value()) << p.error;
+    EXPECT_EQ(p.line->monitor_path, "-");
+    EXPECT_EQ(p.line->profile_path, "p.toml");
+    EXPECT_EQ(p.line->state_dir, "/s");
+    EXPECT_FALSE(p.line->headless);
+  }
+  {
     ParsedCommandLine p = Parse({"--print-profile"});
     ASSERT_TRUE(p.line.has_value()) << p.error;
     EXPECT_TRUE(p.line->print_profile);
@@ -55,6 +63,10 @@ TEST(CommandLineTest, UsageErrorsGiveStatusTwoAndOneLine) {
       {"--headless", "--script", "a", "--turbo"},  // turbo is for the terminal
       {"--headless", "--script", "a", "--max-virtual", "10"},
       {"--headless", "--script", "a", "--max-virtual", "0s"},
+      {"--monitor", "a", "--headless", "--script", "b"},  // one way of running at a time
+      {"--monitor", "a", "--turbo"},                      // a monitor runs in virtual time
+      {"--monitor", "a", "--max-virtual", "1m"},
+      {"--monitor"},  // missing value
       {"--profile"},  // missing value
       {"--frobnicate"},
       {"stray"},

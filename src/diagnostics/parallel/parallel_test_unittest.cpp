@@ -24,7 +24,7 @@ std::string OnePass(char lpt, std::string_view after = "") {
 }
 
 struct MachineAfter {
-  platform::FarPtr vector_0d, vector_0e, vector_0f;
+  platform::FarPtr vector_0a, vector_0d, vector_0f;
   uint8_t master_mask = 0;
 };
 
@@ -34,8 +34,8 @@ std::function<void(platform::Platform&)> Capture(MachineAfter& out) {
       return platform::FarPtr{pc.memory().ReadWord({0x0000, static_cast<uint16_t>(n * 4 + 2)}),
                               pc.memory().ReadWord({0x0000, static_cast<uint16_t>(n * 4)})};
     };
+    out.vector_0a = vector(0x0A);
     out.vector_0d = vector(0x0D);
-    out.vector_0e = vector(0x0E);
     out.vector_0f = vector(0x0F);
     out.master_mask = pc.io().In(0x21);
   };
@@ -127,9 +127,10 @@ TEST(ParallelTestRun, EachFaultFailsItsTestAndCountsOneErrorPerPass) {
     EXPECT_EQ(ErrorCounters().Lpt1Errors, c.errors);
     EXPECT_EQ(ErrorCounters().Lpt2Errors, 0);
     // The vectors and the mask are as the test found them: the BIOS's
-    // handler that only ends the interrupt, and the BIOS's mask.
-    EXPECT_EQ(after.vector_0d, after.vector_0e);
-    EXPECT_EQ(after.vector_0f, after.vector_0e);
+    // handler that only ends the interrupt (IRQ 2's, which no one hooks;
+    // IRQ 6 has the diskette BIOS's own), and the BIOS's mask.
+    EXPECT_EQ(after.vector_0d, after.vector_0a);
+    EXPECT_EQ(after.vector_0f, after.vector_0a);
     EXPECT_EQ(after.master_mask, 0xB8);
     EXPECT_EQ(ParallelTestData().SavedMask, 0xB8);
   }

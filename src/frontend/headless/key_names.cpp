@@ -40,6 +40,9 @@ constexpr NamedKey kNamedKeys[] = {
     {"KP5", 0x4C}, {"KP6", 0x4D}, {"KP7", 0x47}, {"KP8", 0x48}, {"KP9", 0x49},
     {"KPEnter", 0xE01C}, {"KP+", 0x4E}, {"KP-", 0x4A}, {"KP*", 0x37}, {"KP/", 0xE035},
     {"KP.", 0x53},
+    // The 84-key keyboard's own Sys Req key, and the 102-key keyboard's key
+    // between left Shift and Z; keyboards without them ignore them.
+    {"SysReq", 0x54}, {"Key102", 0x56},
 };
 // clang-format on
 

@@ -28,7 +28,8 @@ struct KeyEvent {
 // (the grey E0h keys), letters, digits, the unshifted punctuation of a US
 // keyboard, LCtrl, RCtrl, LShift, RShift, LAlt, RAlt (Ctrl, Shift and Alt
 // are the left ones), CapsLock, NumLock, ScrollLock, Pause, PrintScreen,
-// KP0..KP9, KPEnter, KP+, KP-, KP*, KP/ and KP.
+// KP0..KP9, KPEnter, KP+, KP-, KP*, KP/ and KP., SysReq (the 84-key
+// keyboard's key) and Key102 (the 102-key keyboard's key beside left Shift).
 std::optional<machine::KeyId> KeyByName(std::string_view name);
 
 // "Ctrl+Alt+Del", "Shift+Tab", "?" (a shifted character means Shift and

@@ -51,6 +51,8 @@ TEST(KeyNamesTest, CombinationsGiveMakeAndBreakCodesInOrder) {
       {"RAlt", {D(0xE038), U(0xE038)}},
       {"RShift", {D(0x36), U(0x36)}},
       {"CapsLock", {D(0x3A), U(0x3A)}},
+      {"SysReq", {D(0x54), U(0x54)}},
+      {"Key102", {D(0x56), U(0x56)}},
       {"a", {D(0x1E), U(0x1E)}},
       {"A", {D(0x1E), U(0x1E)}},  // a letter names its key, not a capital
       {"z", {D(0x2C), U(0x2C)}},

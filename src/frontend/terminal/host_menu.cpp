@@ -6,7 +6,7 @@ namespace frontend {
 
 namespace {
 
-constexpr std::array<HostMenuItem, 7> kItems = {{
+constexpr std::array<HostMenuItem, 8> kItems = {{
     {L"Power off", HostAction::kPowerOff},
     {L"Reset", HostAction::kReset},
     {L"Pushbutton 1", HostAction::kButton1},
@@ -14,6 +14,7 @@ constexpr std::array<HostMenuItem, 7> kItems = {{
     {L"Pushbutton 3", HostAction::kButton3},
     {L"Speed switch", HostAction::kSpeedSwitch},
     {L"Turbo on/off", HostAction::kTurbo},
+    {L"Send a PC key", HostAction::kSendKey},
 }};
 
 constexpr int kItemCount = static_cast<int>(kItems.size());
@@ -44,7 +45,7 @@ HostAction HostMenu::Press(const KeyCombo& key) {
   } else if (IsKey(key.key, 0xE01C, 0x1C)) {
     action = kItems[static_cast<size_t>(selected_)].action;
   } else if (key.key >= 0x02 && key.key < 0x02 + kItemCount && key.modifiers.empty()) {
-    action = kItems[static_cast<size_t>(key.key - 0x02)].action;  // digits 1..7
+    action = kItems[static_cast<size_t>(key.key - 0x02)].action;  // digits 1..8
   }
   if (action != HostAction::kNone) open_ = false;
   return action;

@@ -19,6 +19,7 @@ enum class HostAction {
   kButton3,
   kSpeedSwitch,
   kTurbo,  // busy work unpaced, or paced again
+  kSendKey,  // type the name of a PC key to send: for keys the terminal cannot report
 };
 
 struct HostMenuItem {

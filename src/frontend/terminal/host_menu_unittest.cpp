@@ -14,10 +14,11 @@ TEST(HostMenuTest, KeysOnBothKeyboards) {
   const Case cases[] = {
       {{0xE050, 0xE050, 0x1C}, HostAction::kButton1, 2},      // grey Down twice, Enter
       {{0x50, 0x50, 0x50, 0xE01C}, HostAction::kButton2, 3},  // keypad Down, keypad Enter
-      {{0x48, 0x1C}, HostAction::kTurbo, 6},                  // keypad Up wraps
-      {{0xE048, 0xE048, 0x1C}, HostAction::kSpeedSwitch, 5},
+      {{0x48, 0x1C}, HostAction::kSendKey, 7},                // keypad Up wraps
+      {{0xE048, 0xE048, 0xE048, 0x1C}, HostAction::kSpeedSwitch, 5},
       {{0x01}, HostAction::kClose, 0},
       {{0x08}, HostAction::kTurbo, 0},  // the 7 key
+      {{0x09}, HostAction::kSendKey, 0},  // the 8 key
   };
   for (const Case& c : cases) {
     HostMenu menu;

@@ -111,7 +111,7 @@ int RunTerminal(const machine::Profile& profile, machine::MachineOptions options
   KeyDecoder decoder(profile.keyboard != machine::KeyboardType::kAt84);
   RegisterTerminalKeys(decoder);
   CursesPort port(signals);
-  TerminalHost host(port, std::move(decoder), turbo);
+  TerminalHost host(port, std::move(decoder), turbo, session.enhanced_keys());
 
   int status = 1;
   std::string failure;

@@ -290,8 +290,11 @@ void ScreenPainter::DrawHiddenRowMarker(const ScreenFit& fit) {
 
 bool ScreenPainter::DrawStatus(const machine::ScreenView& screen, const HostOverlay& overlay,
                                const ScreenFit& fit) {
-  std::wstring text = overlay.notice.empty() ? StatusLineText(screen, overlay.turbo)
-                                             : NoticeLineText(overlay.notice);
+  // A host message comes first; then, for a while, what this terminal
+  // cannot report (no fault, so in the row's own colours); else the facts.
+  std::wstring text = !overlay.notice.empty() ? NoticeLineText(overlay.notice)
+                      : overlay.keys_notice   ? KeysNoticeLineText()
+                                              : StatusLineText(screen, overlay.turbo);
   int row = fit.status_row;
   bool changed = text != last_status_;
   if (row < 0) {
@@ -344,6 +347,11 @@ void ScreenPainter::DrawMenu(const machine::ScreenView& screen, const HostOverla
   std::vector<std::wstring> facts;
   if (fit.status_row < 0) facts = StatusFacts(screen, overlay.turbo);
   int extra = facts.empty() ? 0 : static_cast<int>(facts.size()) + 1;
+  // Where modifier keys alone cannot be seen the menu says so beside the
+  // item that sends them, whether or not the status row still does.
+  std::vector<std::wstring> keys_notice;
+  if (overlay.keys_as_presses) keys_notice = WrapWords(kNoModifiersNotice, kMenuWidth - 4);
+  if (!keys_notice.empty()) extra += static_cast<int>(keys_notice.size()) + 1;
   int height = static_cast<int>(items.size()) + 6 + extra;
   int top = fit.top + (fit.shown_rows - height) / 2;
   int left = fit.left + (kScreenColumns - kMenuWidth) / 2;
@@ -372,6 +380,10 @@ void ScreenPainter::DrawMenu(const machine::ScreenView& screen, const HostOverla
   if (!facts.empty()) {
     put(row++, L"", frame);
     for (const std::wstring& fact : facts) put(row++, L"  " + fact, frame);
+  }
+  if (!keys_notice.empty()) {
+    put(row++, L"", frame);
+    for (const std::wstring& line : keys_notice) put(row++, L"  " + line, frame);
   }
   put(row++, L"", frame);
   put(row++, L"  Up, Down, Enter or a digit", frame);

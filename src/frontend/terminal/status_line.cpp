@@ -8,6 +8,16 @@ namespace {
 
 constexpr std::wstring_view kHostKey = L"Ctrl-] menu ";
 
+// The host key keeps its place at the right end; an odd LCD text too long
+// for the row is cut, never the row made longer.
+std::wstring WithHostKey(std::wstring text) {
+  size_t room = kStatusWidth - kHostKey.size();
+  if (text.size() > room) text.resize(room);
+  text.append(room - text.size(), L' ');
+  text += kHostKey;
+  return text;
+}
+
 }  // namespace
 
 std::vector<std::wstring> StatusFacts(const machine::ScreenView& screen, bool turbo) {
@@ -28,14 +38,10 @@ std::wstring StatusLineText(const machine::ScreenView& screen, bool turbo) {
     if (text.size() > 1) text += L"  ";
     text += fact;
   }
-  // The host key keeps its place at the right end; an odd LCD text too long
-  // for the row is cut, never the row made longer.
-  size_t room = kStatusWidth - kHostKey.size();
-  if (text.size() > room) text.resize(room);
-  text.append(room - text.size(), L' ');
-  text += kHostKey;
-  return text;
+  return WithHostKey(std::move(text));
 }
+
+std::wstring KeysNoticeLineText() { return WithHostKey(L" " + std::wstring(kNoModifiersNotice)); }
 
 std::wstring StatusTitleText(const machine::ScreenView& screen, bool turbo) {
   std::wstring text = L"fdu";

@@ -24,6 +24,16 @@ std::wstring StatusLineText(const machine::ScreenView& screen, bool turbo);
 // The terminal's title: "fdu", the facts and the host key.
 std::wstring StatusTitleText(const machine::ScreenView& screen, bool turbo);
 
+// Where the terminal reports keys only as they are pressed: said on the
+// status row for a while after the start, and in the host menu, whose
+// eighth item sends any PC key by name.
+constexpr std::wstring_view kNoModifiersNotice =
+    L"Modifier keys alone cannot be seen here; Ctrl-] 8 sends PC keys";
+
+// kNoModifiersNotice in place of the facts, exactly kStatusWidth characters
+// with the host key kept at the right end.
+std::wstring KeysNoticeLineText();
+
 // A host message in place of the status row: exactly kStatusWidth
 // characters, cut where it is longer.
 std::wstring NoticeLineText(std::wstring_view notice);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "frontend/terminal/host_menu.h"
+
 namespace frontend {
 namespace {
 
@@ -58,6 +62,21 @@ TEST(StatusLineTest, TitleAndMenuCarryTheSameFactsWhenTheRowIsFolded) {
 TEST(StatusLineTest, NoticeFillsTheRowAndIsCutWhenLonger) {
   EXPECT_EQ(NoticeLineText(L"cannot write"), (L" cannot write" + std::wstring(67, L' ')));
   EXPECT_EQ(NoticeLineText(std::wstring(100, L'x')).size(), static_cast<size_t>(kStatusWidth));
+}
+
+TEST(StatusLineTest, KeysNoticeFitsBesideTheHostKeyAndNamesTheItemThatSendsKeys) {
+  // Whole, and at least one space before the host key.
+  std::wstring left = L" " + std::wstring(kNoModifiersNotice);
+  ASSERT_LT(left.size(), static_cast<size_t>(kStatusWidth - 12));
+  left.resize(kStatusWidth - 12, L' ');
+  EXPECT_EQ(KeysNoticeLineText(), left + L"Ctrl-] menu ");
+  // The notice tells which host menu item to choose; it must be that one.
+  auto items = HostMenu::Items();
+  size_t send = 0;
+  while (send < items.size() && items[send].action != HostAction::kSendKey) ++send;
+  ASSERT_LT(send, items.size());
+  EXPECT_NE(kNoModifiersNotice.find(L"Ctrl-] " + std::to_wstring(send + 1) + L" "),
+            std::wstring_view::npos);
 }
 
 }  // namespace

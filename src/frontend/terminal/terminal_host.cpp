@@ -2,12 +2,27 @@
 
 #include <algorithm>
 
+#include "frontend/headless/key_names.h"
 #include "frontend/terminal/cp437_wide.h"
 
 namespace frontend {
 
-TerminalHost::TerminalHost(TerminalPort& port, KeyDecoder decoder, bool turbo)
-    : port_(port), decoder_(std::move(decoder)), turbo_(turbo) {}
+namespace {
+
+constexpr std::wstring_view kKeyNamePrompt = L"PC key to send (Enter sends, Esc cancels): ";
+constexpr size_t kMaxKeyName = 40;
+
+std::wstring Widen(std::string_view text) { return std::wstring(text.begin(), text.end()); }
+
+}  // namespace
+
+TerminalHost::TerminalHost(TerminalPort& port, KeyDecoder decoder, bool turbo, bool enhanced)
+    : port_(port), decoder_(std::move(decoder)), enhanced_(enhanced), turbo_(turbo) {}
+
+void TerminalHost::ShowNotice(std::wstring text) {
+  notice_ = std::move(text);
+  notice_since_ = port_.WallNow();
+}
 
 machine::Nanos TerminalHost::WaitInput(machine::HostContext& machine, machine::Nanos now,
                                        machine::Nanos deadline) {
@@ -37,9 +52,17 @@ machine::Nanos TerminalHost::WaitInput(machine::HostContext& machine, machine::N
     int64_t elapsed = std::max<int64_t>(port_.WallNow() - start - paused, 0);
     machine::Nanos reached = deadline - now <= elapsed ? std::max(deadline, now) : now + elapsed;
     if (handled.by_machine || reached >= deadline) return reached;
-    // The host menu may have moved or the terminal changed its size.
-    if (handled.anything) Draw(machine);
-    port_.WaitReadable(deadline == machine::kNever ? -1 : deadline - reached);
+    // The host menu may have moved, the terminal changed its size, or the
+    // keys notice had its time.
+    if (handled.anything || KeysNoticeOver()) Draw(machine);
+    int64_t timeout = deadline == machine::kNever ? -1 : deadline - reached;
+    if (keys_notice_drawn_) {
+      // Waking when the notice's time is up puts the row's facts back
+      // while the program waits for a key.
+      int64_t left = std::max<int64_t>(keys_notice_until_ - port_.WallNow(), 0);
+      timeout = timeout < 0 ? left : std::min(timeout, left);
+    }
+    port_.WaitReadable(timeout);
   }
 }
 
@@ -83,6 +106,7 @@ TerminalHost::Handled TerminalHost::HandleInput(machine::HostContext& machine) {
   }
   std::vector<TermInput> inputs = port_.ReadAvailable();
   if (inputs.empty()) return {};
+  if (enhanced_) return {true, HandleEnhanced(machine, inputs)};
   bool handed_on = false;
   for (const TermKey& key : decoder_.Decode(inputs)) {
     // Behind the too-small notice no key means anything.
@@ -99,7 +123,9 @@ TerminalHost::Handled TerminalHost::HandleInput(machine::HostContext& machine) {
         }
         break;
       case TermKey::Kind::kCombo:
-        if (menu_.open()) {
+        if (typing_name_) {
+          handed_on |= TypeKeyName(machine, key.combo);
+        } else if (menu_.open()) {
           handed_on |= Carry(machine, menu_.Press(key.combo));
         } else {
           // A notice has been seen once the user types on after a while.
@@ -119,8 +145,113 @@ TerminalHost::Handled TerminalHost::HandleInput(machine::HostContext& machine) {
   return {true, handed_on};
 }
 
+bool TerminalHost::HandleEnhanced(machine::HostContext& machine,
+                                  const std::vector<TermInput>& inputs) {
+  bool handed_on = false;
+  for (const EnhancedEvent& e : enhanced_decoder_.Decode(inputs)) {
+    if (e.kind != EnhancedEvent::Kind::kResize && port_.TooSmall()) continue;
+    switch (e.kind) {
+      case EnhancedEvent::Kind::kResize:
+        port_.Resized();
+        break;
+      case EnhancedEvent::Kind::kHostKey:
+        typing_name_ = false;
+        if (menu_.open()) {
+          menu_.Close();
+        } else {
+          menu_.Open();
+        }
+        break;
+      case EnhancedEvent::Kind::kMake:
+        if (typing_name_) {
+          handed_on |= TypeKeyName(machine, KeyCombo{{}, e.key});
+        } else if (menu_.open()) {
+          handed_on |= Carry(machine, menu_.Press(KeyCombo{{}, e.key}));
+        } else {
+          if (port_.WallNow() - notice_since_ >= kNoticeMinimum) notice_.clear();
+          machine.KeyDown(e.key);
+          handed_on = true;
+        }
+        break;
+      case EnhancedEvent::Kind::kBreak:
+        // A release always reaches the machine: the key may have gone down
+        // before the menu opened (the Ctrl of Ctrl-]), and the release of
+        // a key that is up means nothing to the keyboard.
+        machine.KeyUp(e.key);
+        handed_on = true;
+        break;
+    }
+  }
+  return handed_on;
+}
+
+bool TerminalHost::TypeKeyName(machine::HostContext& machine, const KeyCombo& key) {
+  constexpr machine::KeyId kEscKey = 0x01;
+  constexpr machine::KeyId kBackspaceKey = 0x0E;
+  const bool enter = key.key == 0x1C || key.key == 0xE01C;
+  if (key.key == kEscKey) {
+    typing_name_ = false;
+    notice_.clear();
+    return false;
+  }
+  if (key.key == kBackspaceKey) {
+    if (!typed_name_.empty()) typed_name_.pop_back();
+  } else if (enter) {
+    typing_name_ = false;
+    // "down NAME" and "up NAME" send the make or the break alone, as in a
+    // key script; otherwise a press and release with its modifiers.
+    std::string_view name = typed_name_;
+    bool down_only = false, up_only = false;
+    if (name.starts_with("down ")) {
+      down_only = true;
+      name.remove_prefix(5);
+    } else if (name.starts_with("up ")) {
+      up_only = true;
+      name.remove_prefix(3);
+    }
+    std::optional<KeyCombo> combo = ParseKeyCombo(name);
+    if (!combo || ((down_only || up_only) && !combo->modifiers.empty())) {
+      ShowNotice(L"No PC key is called \"" + Widen(typed_name_) + L"\".");
+      return false;
+    }
+    notice_.clear();
+    if (down_only) {
+      machine.KeyDown(combo->key);
+    } else if (up_only) {
+      machine.KeyUp(combo->key);
+    } else {
+      for (const KeyEvent& e : PressEvents(*combo)) {
+        if (e.down) {
+          machine.KeyDown(e.key);
+        } else {
+          machine.KeyUp(e.key);
+        }
+      }
+    }
+    return true;
+  } else {
+    // The character the key types, Shift taken into account.
+    for (int c = 0x20; c <= 0x7E; ++c) {
+      std::optional<KeyCombo> typed = ComboForCharacter(static_cast<char>(c));
+      if (typed && *typed == key && typed_name_.size() < kMaxKeyName) {
+        typed_name_.push_back(static_cast<char>(c));
+        break;
+      }
+    }
+  }
+  notice_ = std::wstring(kKeyNamePrompt) + Widen(typed_name_);
+  notice_since_ = port_.WallNow();
+  return false;
+}
+
 bool TerminalHost::Carry(machine::HostContext& machine, HostAction action) {
   switch (action) {
+    case HostAction::kSendKey:
+      typing_name_ = true;
+      typed_name_.clear();
+      notice_ = std::wstring(kKeyNamePrompt);
+      notice_since_ = port_.WallNow();
+      return false;
     case HostAction::kNone:
     case HostAction::kClose:
       return false;
@@ -158,8 +289,18 @@ void TerminalHost::Draw(machine::HostContext& machine) {
     notice_since_ = port_.WallNow();
     messages_.push_back(std::move(message));
   }
-  port_.Draw(machine.Screen(), HostOverlay{menu_.open(), menu_.selected(), turbo_, notice_});
+  HostOverlay overlay{menu_.open(), menu_.selected(), turbo_, notice_};
+  overlay.keys_as_presses = !enhanced_;
+  int64_t now = port_.WallNow();
+  if (overlay.keys_as_presses && keys_notice_until_ < 0) keys_notice_until_ = now + kKeysNoticeTime;
+  overlay.keys_notice = overlay.keys_as_presses && now < keys_notice_until_;
+  keys_notice_drawn_ = overlay.keys_notice;
+  port_.Draw(machine.Screen(), overlay);
   last_draw_ = port_.WallNow();
+}
+
+bool TerminalHost::KeysNoticeOver() {
+  return keys_notice_drawn_ && port_.WallNow() >= keys_notice_until_;
 }
 
 }  // namespace frontend

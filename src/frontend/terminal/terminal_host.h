@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "frontend/terminal/enhanced_keys.h"
 #include "frontend/terminal/host_menu.h"
 #include "frontend/terminal/key_map.h"
+#include "frontend/terminal/status_line.h"
 #include "frontend/terminal/terminal_port.h"
 #include "machine/host.h"
 
@@ -24,8 +26,16 @@ class TerminalHost : public machine::Host {
   // not take it away unseen; then until the next key.
   static constexpr int64_t kNoticeMinimum = 5'000'000'000;
 
-  // `turbo`: the machine starts with busy work unpaced.
-  TerminalHost(TerminalPort& port, KeyDecoder decoder, bool turbo);
+  // Shown where the terminal reports keys only as they are pressed: on the
+  // status row this long from the first picture, long enough to be read,
+  // then the row's facts again; in the host menu always.
+  static constexpr std::wstring_view kNoModifiersNotice = frontend::kNoModifiersNotice;
+  static constexpr int64_t kKeysNoticeTime = 10'000'000'000;
+
+  // `turbo`: the machine starts with busy work unpaced. `enhanced`: the
+  // terminal reports every key's press and release (the keyboard
+  // enhancement is on), else keys come as presses with their modifiers.
+  TerminalHost(TerminalPort& port, KeyDecoder decoder, bool turbo, bool enhanced = false);
 
   machine::Nanos WaitInput(machine::HostContext& machine, machine::Nanos now,
                            machine::Nanos deadline) override;
@@ -48,19 +58,32 @@ class TerminalHost : public machine::Host {
   // Reads and hands on what the terminal sent.
   Handled HandleInput(machine::HostContext& machine);
   bool Carry(machine::HostContext& machine, HostAction action);
+  // The enhanced terminal's events; true when one went to the machine.
+  bool HandleEnhanced(machine::HostContext& machine, const std::vector<TermInput>& inputs);
+  // A key while the name of a PC key to send is typed; true when one was sent.
+  bool TypeKeyName(machine::HostContext& machine, const KeyCombo& key);
+  void ShowNotice(std::wstring text);
   // The terminal is too small: waits, the machine standing still, until it
   // is large enough again or the program is asked to stop.
   void Pause(machine::HostContext& machine);
   void Draw(machine::HostContext& machine);
+  // The status row still says kNoModifiersNotice, whose time is up.
+  bool KeysNoticeOver();
 
   TerminalPort& port_;
   KeyDecoder decoder_;
+  bool enhanced_;
+  EnhancedKeyDecoder enhanced_decoder_;
   HostMenu menu_;
+  bool typing_name_ = false;
+  std::string typed_name_;
   bool turbo_;
   bool stop_sent_ = false;
   bool powered_off_ = false;
   std::wstring notice_;
   int64_t notice_since_ = 0;
+  int64_t keys_notice_until_ = -1;  // wall time; set at the first picture
+  bool keys_notice_drawn_ = false;  // the last picture had it on the status row
   std::vector<std::string> messages_;
   int64_t last_input_check_ = INT64_MIN / 2;
   int64_t last_draw_ = INT64_MIN / 2;

@@ -245,7 +245,8 @@ TEST(TerminalHostTest, HostMenu) {
        {"turbo on", "turbo off"},
        false},
       {"Down and Enter", {{Ch(0x1D), Code(KEY_DOWN), Ch(0x0D)}}, {"reset"}, false},
-      {"Up wraps to the last item", {{Ch(0x1D), Code(KEY_UP), Ch(0x0D)}}, {"turbo on"}, false},
+      {"Up wraps to the last item", {{Ch(0x1D), Code(KEY_UP), Code(KEY_UP), Ch(0x0D)}},
+       {"turbo on"}, false},
       {"Esc closes and keys go to the machine again",
        {{Ch(0x1D)}, {Ch(0x1B)}, {Ch('a')}},
        {"down 1E", "up 1E"},
@@ -380,6 +381,107 @@ TEST(TerminalHostTest, BellReachesTheTerminal) {
   host.Bell();
   host.Bell();
   EXPECT_EQ(port.beeps, 2);
+}
+
+}  // namespace
+}  // namespace frontend
+
+namespace frontend {
+namespace {
+
+std::vector<TermInput> Seq(std::string_view text) {
+  std::vector<TermInput> items;
+  for (char c : text) items.push_back(Ch(static_cast<unsigned char>(c)));
+  return items;
+}
+
+TEST(TerminalHostTest, WithTheEnhancementEveryKeyIsItsOwnMakeAndBreak) {
+  FakePort port;
+  FakeMachine machine;
+  TerminalHost host(port, KeyDecoder(true), false, /*enhanced=*/true);
+  // Left Shift held alone, then released; Ctrl-] opens the menu while Ctrl
+  // is down, and Ctrl's release still reaches the machine; Esc closes it.
+  port.arrivals.push_back({port.wall, Seq("\x1B[57441;2u")});
+  port.arrivals.push_back({port.wall + 1, Seq("\x1B[57441;1:3u")});
+  port.arrivals.push_back({port.wall + 2, Seq("\x1B[57442;5u\x1B[93;5u\x1B[93;5:3u")});
+  port.arrivals.push_back({port.wall + 3, Seq("\x1B[57442;1:3u\x1B[27u\x1B[27;1:3u\x1B[97u")});
+  for (int i = 0; i < 4; ++i) host.WaitInput(machine, kVirtualNow, kVirtualNow + 10 * kMilli);
+  EXPECT_EQ(machine.log,
+            (std::vector<std::string>{"down 2A", "up 2A", "down 1D", "up 1D", "up 01", "down 1E"}));
+  EXPECT_FALSE(port.overlay.menu_open);
+  EXPECT_FALSE(port.overlay.keys_as_presses);
+}
+
+TEST(TerminalHostTest, WithoutTheEnhancementAnyPcKeyIsSentByName) {
+  struct Case {
+    const char* typed;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"down LShift", {"down 2A"}},
+      {"up RCtrl", {"up E01D"}},
+      {"SysReq", {"down 54", "up 54"}},
+      {"Ctrl+Alt+KP0", {"down 1D", "down 38", "down 52", "up 52", "up 38", "up 1D"}},
+      {"NoSuchKey", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    FakePort port;
+    FakeMachine machine;
+    TerminalHost host(port, KeyDecoder(true), false);
+    std::vector<TermInput> keys = {Ch(0x1D), Ch('8')};
+    for (char ch : std::string(c.typed)) keys.push_back(Ch(static_cast<unsigned char>(ch)));
+    keys.push_back(Ch(0x0D));
+    port.arrivals.push_back({port.wall, keys});
+    host.WaitInput(machine, kVirtualNow, kVirtualNow + 10 * kMilli);
+    EXPECT_EQ(machine.log, c.log);
+    EXPECT_TRUE(port.overlay.keys_as_presses);
+    EXPECT_EQ(port.overlay.notice.find(L"No PC key") == 0, c.log.empty());
+  }
+}
+
+TEST(TerminalHostTest, KeysNoticeIsOnTheStatusRowForAWhileThenTheFactsAgain) {
+  // A program waiting for a key with nothing typed: the row must change
+  // back when the notice's time is up, not at the next key.
+  FakePort port;
+  FakeMachine machine;
+  TerminalHost host(port, KeyDecoder(true), false);
+  const int64_t start = port.wall;
+  port.arrivals.push_back({start + 30 * kSecond, {Ch('a')}});
+  host.WaitInput(machine, kVirtualNow, kNever);
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"down 1E", "up 1E"}));
+  // The first picture at the start, one when the time was up, and none
+  // in between.
+  ASSERT_GE(port.draw_times.size(), 2u);
+  EXPECT_EQ(port.draw_times[0], start);
+  EXPECT_EQ(port.draw_times[1], start + TerminalHost::kKeysNoticeTime);
+  EXPECT_FALSE(port.overlay.keys_notice);
+  EXPECT_TRUE(port.overlay.keys_as_presses);  // the host menu still says it
+}
+
+TEST(TerminalHostTest, KeysNoticeOnlyWhereTheTerminalReportsPressesAlone) {
+  for (bool enhanced : {false, true}) {
+    SCOPED_TRACE(enhanced ? "enhanced" : "presses");
+    FakePort port;
+    FakeMachine machine;
+    TerminalHost host(port, KeyDecoder(true), false, enhanced);
+    const int64_t start = port.wall;
+    // Each wait draws as it begins and ends at a key typed then; the
+    // notice stays until its time is up, however busy the user is.
+    struct Step {
+      int64_t at;  // wall time from the first picture
+      bool shown;
+    };
+    for (Step step : {Step{0, true}, Step{TerminalHost::kKeysNoticeTime - kMilli, true},
+                      Step{TerminalHost::kKeysNoticeTime, false}}) {
+      port.wall = start + step.at;
+      port.arrivals.push_back({port.wall, enhanced ? Seq("\x1B[97u") : std::vector{Ch('a')}});
+      host.WaitInput(machine, kVirtualNow, kVirtualNow + kSecond);
+      EXPECT_EQ(port.overlay.keys_notice, step.shown && !enhanced) << step.at;
+      EXPECT_EQ(port.overlay.keys_as_presses, !enhanced);
+    }
+    EXPECT_EQ(machine.log.size(), enhanced ? 3u : 6u);
+  }
 }
 
 }  // namespace

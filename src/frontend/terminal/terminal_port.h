@@ -17,6 +17,12 @@ struct HostOverlay {
   int menu_selected = 0;
   bool turbo = false;
   std::wstring notice;  // a host message (a state write that failed), until a key
+  // The terminal reports keys only as presses: modifier keys alone cannot
+  // be seen (kNoModifiersNotice says so and how to send them by name, in
+  // the host menu)...
+  bool keys_as_presses = false;
+  // ...and the status row says so now, in place of its facts.
+  bool keys_notice = false;
 };
 
 class TerminalPort {

@@ -20,6 +20,10 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   bool ok() const { return screen_ != nullptr; }
+  // The terminal answered for the keyboard enhancement and has it on: every
+  // key comes as an escape sequence, press and release (curses passes the
+  // sequences through untranslated).
+  bool enhanced_keys() const { return enhanced_; }
   // Why curses could not start, when !ok().
   const std::string& error() const { return error_; }
 
@@ -31,6 +35,7 @@ class TerminalSession {
   struct screen* screen_ = nullptr;
   termios saved_{};
   bool have_saved_ = false;
+  bool enhanced_ = false;
   std::string error_;
 };
 

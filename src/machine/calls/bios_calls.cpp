@@ -38,11 +38,11 @@ platform::BlockMoveResult BiosCalls::BlockMove(platform::FarPtr gdt, uint16_t wo
   return {r.cf, r.ah()};
 }
 
-void BiosCalls::DeviceBusy(uint8_t device) {
+bool BiosCalls::DeviceBusy(uint8_t device) {
   Regs r;
   r.set_ah(0x90);
   r.set_al(device);
-  Call(0x15, r);
+  return !Call(0x15, r).cf;
 }
 
 platform::VendorResult BiosCalls::Vendor(uint16_t ax, uint8_t bl, platform::FarPtr text) {

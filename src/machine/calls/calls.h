@@ -89,7 +89,7 @@ class BiosCalls : public platform::Bios {
   bool Wait(uint32_t microseconds) override;
   uint16_t ExtendedMemoryKb() override;
   platform::BlockMoveResult BlockMove(platform::FarPtr gdt, uint16_t words) override;
-  void DeviceBusy(uint8_t device) override;
+  bool DeviceBusy(uint8_t device) override;
   platform::VendorResult Vendor(uint16_t ax, uint8_t bl, platform::FarPtr text) override;
   [[noreturn]] void Bootstrap() override;
   platform::TickCount ReadTicks() override;
@@ -103,6 +103,33 @@ class BiosCalls : public platform::Bios {
 
  private:
   Regs Call(uint8_t n, Regs r);
+  Processor& cpu_;
+};
+
+class DiskCalls : public platform::Disk {
+ public:
+  explicit DiskCalls(Processor& cpu) : cpu_(cpu) {}
+  platform::DiskResult Reset(uint8_t drive) override;
+  platform::DiskResult Status(uint8_t drive) override;
+  platform::DiskResult Read(uint8_t drive, uint8_t sectors, platform::DiskPlace at,
+                            platform::FarPtr buffer) override;
+  platform::DiskResult Write(uint8_t drive, uint8_t sectors, platform::DiskPlace at,
+                             platform::FarPtr buffer) override;
+  platform::DiskResult Verify(uint8_t drive, uint8_t sectors, platform::DiskPlace at) override;
+  platform::DiskResult Format(uint8_t drive, uint8_t sectors, platform::DiskPlace at,
+                              platform::FarPtr table) override;
+  platform::DriveParameters GetParameters(uint8_t drive) override;
+  platform::DiskResult Seek(uint8_t drive, platform::DiskPlace at) override;
+  platform::DiskResult TestReady(uint8_t drive) override;
+  platform::DiskResult Recalibrate(uint8_t drive) override;
+  platform::DiskResult ControllerDiagnostic(uint8_t drive) override;
+  platform::DiskTypeResult GetDiskType(uint8_t drive) override;
+  platform::DiskResult ChangeLine(uint8_t drive) override;
+  platform::DiskResult SetMediaType(uint8_t drive, uint8_t media) override;
+
+ private:
+  platform::DiskResult Call(uint8_t function, uint8_t drive, uint8_t al = 0,
+                            platform::DiskPlace at = {}, platform::FarPtr buffer = {});
   Processor& cpu_;
 };
 
@@ -169,6 +196,7 @@ struct Calls {
         keyboard(cpu),
         dos(cpu, mem),
         bios(cpu),
+        disk(cpu),
         io(cpu, ports),
         memory(cpu, mem),
         cpu(cpu, mem),
@@ -177,6 +205,7 @@ struct Calls {
   KeyboardCalls keyboard;
   DosCalls dos;
   BiosCalls bios;
+  DiskCalls disk;
   IoCalls io;
   MemoryCalls memory;
   CpuCalls cpu;

@@ -34,6 +34,9 @@ class I8042 : public PortDevice {
   static constexpr uint8_t kCmdIrqEnable = 0x01;
   static constexpr uint8_t kCmdSystem = 0x04;
   static constexpr uint8_t kCmdDisableKeyboard = 0x10;
+  // Translation to scan code set 1: kept as written, but the keyboard
+  // hands over set 1 already. An AT BIOS turns it on at power-on and
+  // nothing it or the utility runs turns it off or selects another set.
   static constexpr uint8_t kCmdTranslate = 0x40;
   // Output port bits.
   static constexpr uint8_t kOutNotReset = 0x01;  // 0 holds the processor in reset

@@ -13,6 +13,9 @@ namespace {
 constexpr uint16_t kDataPort = 0x60;
 constexpr uint16_t kStatusPort = 0x64;  // status when read, command when written
 
+// The controller's own commands and their answers are tested on the board,
+// through its ports after POST, by the monitor script
+// test/monitor/i8042_commands.mon.
 class KbcTest : public ::testing::Test {
  protected:
   KbcTest()
@@ -69,26 +72,6 @@ TEST_F(KbcTest, IdleStatusAndInputBufferTiming) {
   EXPECT_EQ(bench_.In(kStatusPort), 0x14 | I8042::kStatusCommand);
   bench_.Out(kDataPort, 0xEE);
   EXPECT_EQ(bench_.In(kStatusPort), 0x14 | I8042::kStatusInputFull);  // data: A2 clear
-}
-
-TEST_F(KbcTest, ControllerCommandAnswers) {
-  struct Case {
-    uint8_t command;
-    int answer;
-  };
-  for (const Case& c : std::vector<Case>{{0x20, 0x45},
-                                         {0xAA, 0x55},
-                                         {0xAB, 0x00},
-                                         {0xC0, 0xB0},
-                                         {0xD0, 0xDD},
-                                         {0xAD, -1},
-                                         {0xAE, -1},
-                                         {0x13, -1}}) {
-    SCOPED_TRACE(testing::Message() << std::hex << int{c.command});
-    Command(c.command);
-    EXPECT_EQ(ReadOutput(), c.answer);
-  }
-  EXPECT_EQ(resets_, 0);
 }
 
 TEST_F(KbcTest, CommandByteControlsIrqAndKeyboard) {

@@ -255,6 +255,11 @@ uint8_t PicPair::Acknowledge() {
   return vector;
 }
 
+uint16_t PicPair::Lines() const {
+  constexpr uint8_t kCascadeInput = 0x04;
+  return static_cast<uint16_t>((master_.lines() & ~kCascadeInput) | (slave_.lines() << 8));
+}
+
 void PicPair::Reset() {
   master_.Reset();
   slave_.Reset();

@@ -28,6 +28,8 @@ class I8259 : public PortDevice {
   uint8_t irr() const { return irr_; }
   uint8_t isr() const { return isr_; }
   uint8_t imr() const { return imr_; }
+  // The levels the devices drive on the inputs now, bit n = IR n.
+  uint8_t lines() const { return lines_; }
   void Reset();
 
  private:
@@ -83,6 +85,9 @@ class PicPair {
   bool HasRequest() const;
   // The INTA cycle: returns the vector number to deliver.
   uint8_t Acknowledge();
+  // IRQ 0..15 as the devices drive them now, bit n = IRQ n. The master's IR2
+  // is the slave's output, not a line of the bus, and is left out.
+  uint16_t Lines() const;
   void Reset();
 
  private:

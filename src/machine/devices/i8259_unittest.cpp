@@ -199,6 +199,30 @@ TEST_F(PicTest, CascadeThroughIr2NeedsBothEndsOfInterrupt) {
   EXPECT_EQ(pic_.Acknowledge(), 0x75);
 }
 
+TEST_F(PicTest, LinesShowWhatTheDevicesDriveNotWhatIsRequested) {
+  // Levels as the devices hold them, masked or not; the cascade input is the
+  // slave's output and never shows, and the bus's IRQ 2 is the slave's IR1.
+  bench_.Out(0xA1, 0xFF);
+  pic_.SetIrq(0, true);
+  pic_.SetIrq(8, true);
+  pic_.SetIrq(2, true);
+  EXPECT_EQ(pic_.Lines(), 0x0301);
+  bench_.Out(0xA1, 0x00);
+  EXPECT_EQ(pic_.master().irr() & 0x04, 0x04);
+  EXPECT_EQ(pic_.Lines(), 0x0301);
+  // A request acknowledged and ended stays a level while the device holds it.
+  Serve();
+  EXPECT_EQ(pic_.Lines(), 0x0301);
+  pic_.SetIrq(0, false);
+  pic_.SetIrq(2, false);
+  pic_.SetIrq(15, true);
+  EXPECT_EQ(pic_.Lines(), 0x8100);
+  // A pulse leaves its request latched and no level behind.
+  Pulse(5);
+  EXPECT_EQ(pic_.master().irr() & 0x20, 0x20);
+  EXPECT_EQ(pic_.Lines(), 0x8100);
+}
+
 TEST_F(PicTest, AcknowledgeWithoutRequestGivesIr7Vector) {
   EXPECT_EQ(pic_.Acknowledge(), 0x0F);
   EXPECT_EQ(ReadIsr(0x20), 0x00);

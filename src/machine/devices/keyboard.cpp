@@ -10,8 +10,6 @@ constexpr KeyId kRightCtrl = 0xE01D;
 constexpr KeyId kLeftAlt = 0x0038;
 constexpr KeyId kRightAlt = 0xE038;
 constexpr KeyId kGreySlash = 0xE035;
-constexpr KeyId kF11 = 0x0057;
-constexpr KeyId kF12 = 0x0058;
 constexpr uint8_t kPrefix = 0xE0;
 constexpr uint8_t kBreak = 0x80;
 constexpr uint8_t kSysReq = 0x54;  // what Alt+Print Screen sends
@@ -58,8 +56,8 @@ bool IsGreyNavigation(KeyId key) {
 uint8_t Low(KeyId key) { return static_cast<uint8_t>(key & 0xFF); }
 }  // namespace
 
-KeyboardDevice::KeyboardDevice(Scheduler& scheduler, KeyboardType type)
-    : scheduler_(scheduler), type_(type) {}
+KeyboardDevice::KeyboardDevice(Scheduler& scheduler, KeyboardType type, Faults faults)
+    : scheduler_(scheduler), type_(type), faults_(faults) {}
 
 KeyboardDevice::~KeyboardDevice() { scheduler_.Cancel(repeat_event_); }
 
@@ -87,22 +85,6 @@ void KeyboardDevice::Reset() {
 }
 
 void KeyboardDevice::Defaults() { typematic_ = kDefaultTypematic; }
-
-bool KeyboardDevice::Exists(KeyId key) const {
-  bool at84 = type_ == KeyboardType::kAt84;
-  if (key == kKeyPause) return !at84;
-  uint8_t low = Low(key);
-  if (low == 0 || (low & kBreak)) return false;
-  switch (key >> 8) {
-    case 0x00:
-      return !(at84 && (key == kF11 || key == kF12));
-    case kPrefix:
-      // E0 2A and E0 36 are the fake shifts, not keys.
-      return !at84 && low != Low(kLeftShift) && low != Low(kRightShift);
-    default:
-      return false;
-  }
-}
 
 KeyboardDevice::Wrap KeyboardDevice::WrapFor(KeyId key) const {
   bool left = IsDown(kLeftShift);
@@ -206,7 +188,7 @@ uint8_t KeyboardDevice::TakeByte() {
 }
 
 void KeyboardDevice::KeyDown(KeyId key) {
-  if (!Exists(key) || IsDown(key)) return;
+  if (!KeyboardHasKey(type_, key) || IsDown(key) || key == faults_.dead_key) return;
   // The wrap depends on the other keys, so it is chosen before this one
   // counts as down.
   Wrap wrap = WrapFor(key);
@@ -222,7 +204,7 @@ void KeyboardDevice::KeyDown(KeyId key) {
 }
 
 void KeyboardDevice::KeyUp(KeyId key) {
-  if (!IsDown(key)) return;
+  if (!IsDown(key) || key == faults_.stuck_key) return;
   down_.erase(key);
   if (key == repeat_key_) StopRepeat();
   auto it = wraps_.find(key);
@@ -250,6 +232,10 @@ void KeyboardDevice::Command(uint8_t byte) {
   // A byte that is not itself a command completes a command waiting for
   // its parameter; a command byte abandons the wait.
   if (pending_ != Pending::kNone && byte < kSetLeds) {
+    if (pending_ == Pending::kLedsLost) {
+      pending_ = Pending::kNone;
+      return;
+    }
     if (pending_ == Pending::kLeds) {
       leds_ = byte & 7;
     } else {
@@ -262,6 +248,10 @@ void KeyboardDevice::Command(uint8_t byte) {
   pending_ = Pending::kNone;
   switch (byte) {
     case kSetLeds:
+      if (faults_.no_led_ack) {
+        pending_ = Pending::kLedsLost;
+        break;
+      }
       pending_ = Pending::kLeds;
       Reply({kAck});
       break;
@@ -269,6 +259,7 @@ void KeyboardDevice::Command(uint8_t byte) {
       Reply({kEcho});
       break;
     case kIdentify:
+      if (faults_.ignores_identify) break;
       // The AT keyboard predates the identify command and only acknowledges.
       if (type_ == KeyboardType::kAt84) {
         Reply({kAck});

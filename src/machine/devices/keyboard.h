@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "machine/core/scheduler.h"
+#include "machine/devices/keyboard_faults.h"
+#include "machine/devices/keyboard_keys.h"
 #include "machine/host.h"
-#include "machine/profile.h"
 
 namespace machine {
 
@@ -24,13 +25,16 @@ class KeyboardDevice {
   static constexpr uint8_t kOverrun = 0xFF;  // set 1's overrun code (set 2's 00h translated)
   static constexpr uint8_t kDefaultTypematic = 0x2B;  // 500 ms delay, 10.9 per second
 
-  KeyboardDevice(Scheduler& scheduler, KeyboardType type);
+  using Faults = KeyboardFaults;
+
+  KeyboardDevice(Scheduler& scheduler, KeyboardType type, Faults faults = {});
   ~KeyboardDevice();
   KeyboardDevice(const KeyboardDevice&) = delete;
   KeyboardDevice& operator=(const KeyboardDevice&) = delete;
 
   // A physical key goes down or up. Keys this keyboard does not have, and
-  // a second press of a key already down, are ignored.
+  // a second press of a key already down, are ignored; so are a dead key,
+  // and the release of a stuck key that has been pressed.
   void KeyDown(KeyId key);
   void KeyUp(KeyId key);
   bool IsDown(KeyId key) const { return down_.count(key) != 0; }
@@ -49,6 +53,7 @@ class KeyboardDevice {
   uint8_t typematic() const { return typematic_; }
   bool enabled() const { return enabled_; }
   KeyboardType type() const { return type_; }
+  const Faults& faults() const { return faults_; }
 
   // Power-on state: defaults, LEDs off, buffer empty, scanning. Keys held
   // down stay down.
@@ -61,9 +66,10 @@ class KeyboardDevice {
  private:
   // What a grey key's make put around it, so its break undoes the same.
   enum class Wrap : uint8_t { kNone, kNumLock, kShiftLeft, kShiftRight, kShiftBoth, kAlt, kBare };
-  enum class Pending : uint8_t { kNone, kLeds, kTypematic };
+  // kLedsLost: the EDh of a keyboard that never acknowledges it; its data
+  // byte is swallowed the same way.
+  enum class Pending : uint8_t { kNone, kLeds, kLedsLost, kTypematic };
 
-  bool Exists(KeyId key) const;
   bool AnyDown(KeyId a, KeyId b) const { return IsDown(a) || IsDown(b); }
   Wrap WrapFor(KeyId key) const;
   std::vector<uint8_t> MakeBytes(KeyId key, Wrap wrap) const;
@@ -77,6 +83,7 @@ class KeyboardDevice {
 
   Scheduler& scheduler_;
   KeyboardType type_;
+  Faults faults_;
   std::function<void()> byte_ready_;
   std::deque<uint8_t> replies_;
   std::deque<uint8_t> scan_codes_;

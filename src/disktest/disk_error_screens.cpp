@@ -1,0 +1,95 @@
+#include "disktest/disk_error_screens.h"
+
+#include <string>
+
+#include "console/pc.h"
+#include "console/print.h"
+#include "console/text.h"
+#include "disktest/disk_errors.h"
+#include "disktest/disk_output.h"
+#include "disktest/disk_test_settings.h"
+
+namespace fdu {
+
+namespace {
+
+constexpr std::string_view kCountLabels[4] = {"Operation Count    ", "Soft Error Count   ",
+                                              "Hard Error Count   ", "Total Retry Count  "};
+constexpr uint8_t kCtrlS = 0x13;
+
+char DriveLetter(uint8_t drive) {
+  return static_cast<char>(IsDiskette(drive) ? 'A' + drive : 'C' + drive - kDriveC);
+}
+
+std::string RecordLine(const uint8_t* r) {
+  const uint16_t sequence = static_cast<uint16_t>(r[0] | r[1] << 8);
+  const uint16_t track = static_cast<uint16_t>(r[4] | r[5] << 8);
+  const uint16_t sector = static_cast<uint16_t>(r[6] | r[7] << 8);
+  static constexpr std::string_view kNames[] = {"READ  ", "WRITE ", "SEEK  "};
+  std::string line = Hex4(sequence) + "  " + static_cast<char>(r[2]) + "  DRIVE " + Hex2(r[3]) +
+                     "  TRACK=" + Decimal(track, 4) + "  SECTOR=" + Decimal(sector, 2) +
+                     "  HEAD=" + Hex2(r[8]) + "  ";
+  if (r[9] != 0) line += "RANDOM";
+  line += "  ";
+  line += r[10] >= 1 && r[10] <= 3 ? kNames[r[10] - 1] : "FORMAT";
+  if (r[11] == kSoftError) line += "  SOFT";
+  if (r[11] == kHardError) line += "  HARD";
+  line += "  ERROR=" + Hex2(r[12]) + "  ";
+  return line;
+}
+
+// The key check between records: false when the display is to end.
+bool GoOn() {
+  platform::Dos& dos = Pc().dos();
+  if (!dos.InputStatus()) return true;
+  if (dos.ReadCharEcho() != kCtrlS) return false;
+  // Paused until the next Ctrl-S; any other key ends the display.
+  return dos.ReadCharEcho() == kCtrlS;
+}
+
+// An empty record begins with FFh; so does the 255th record written, whose
+// sequence number's low byte is FFh, but its flag byte never is.
+bool IsEmpty(const uint8_t* r) { return r[0] == kEmptyRecord && r[2] == kEmptyRecord; }
+
+}  // namespace
+
+void ShowErrorCounts() {
+  ClearScreen();
+  DosText(kLfCr);
+  PrintFieldText(Paint(kRunBright, 73) +
+                 "DRIVE              READ            WRITE           SEEK            FORMAT");
+  DosText("\r\n\r");
+  const DiskTestSettings& s = DiskSettings();
+  for (size_t i = 0; i < s.DriveCount; ++i) {
+    const uint8_t drive = s.DriveList[i];
+    DosText(std::string(kLfCr) + DriveLetter(drive) + ":" + std::string(kLfCr) +
+            std::string(kLfCr));
+    for (int row = 0; row < 4; ++row) {
+      std::string line(kCountLabels[row]);
+      for (int op = 0; op < 4; ++op) {
+        if (op > 0) line += "        ";
+        line += Decimal(DiskErrorCounts()[drive][row][op], 8);
+      }
+      DosText(line + std::string(kLfCr));
+    }
+  }
+  DiskTestFooter();
+  WaitForEscape();
+}
+
+void ShowErrorHistory() {
+  ClearScreen();
+  DosText("                     ERROR HISTORY TABLE" + std::string(kLfCr));
+  const DiskErrorHistoryRing& ring = DiskErrorHistory();
+  for (size_t i = 0; i < kHistoryRecords; ++i) {
+    DosText(kLfCr);
+    const uint8_t* r = &ring.Records[i * kHistoryRecordSize];
+    if (IsEmpty(r)) break;
+    if (!GoOn()) break;
+    DosText(RecordLine(r));
+  }
+  DiskTestFooter();
+  WaitForEscape();
+}
+
+}  // namespace fdu

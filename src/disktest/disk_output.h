@@ -1,0 +1,56 @@
+// The disk test's console output and typed lines: DOS output at the cursor
+// ('$'-terminated texts), the common footer, numbers as the logs show them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace fdu {
+
+inline constexpr uint8_t kDiskEscape = 0x1B;
+inline constexpr uint8_t kDiskReturn = 0x0D;
+inline constexpr uint8_t kDiskBackspace = 0x08;
+inline constexpr size_t kLineLength = 32;
+
+// A text through DOS output (INT 21h AH=09h).
+void DosText(std::string_view text);
+// "\n\r" and the like, byte by byte as the program writes them.
+inline constexpr std::string_view kLfCr = "\n\r";
+
+std::string Hex2(uint8_t value);
+std::string Hex4(uint16_t value);
+std::string Decimal(uint32_t value, int digits);  // leading zeros, cut to the last digits
+// Codes 60h and above less 20h.
+uint8_t Upper(uint8_t c);
+// A character taken as a hexadecimal digit: its low four bits, plus 9 above "9".
+uint8_t HexDigit(uint8_t c);
+
+// Row 24: "Press Esc to return to floppy/hard disk test menu".
+void DiskTestFooter();
+// Waits for Esc: the type-ahead flushed first, other keys ignored.
+void WaitForEscape();
+
+// A typed line, each character echoed (DOS AH=01h). Ends with Enter (the
+// carriage return is stored) or Esc (`escaped`). The line is cut at
+// kLineLength characters: what is typed beyond is taken back off the screen.
+struct TypedLine {
+  std::string text;  // with its carriage return
+  bool escaped = false;
+  uint8_t at(size_t i) const {
+    return i < text.size() ? static_cast<uint8_t>(text[i]) : kDiskReturn;
+  }
+};
+TypedLine ReadTypedLine();
+
+// The numbers typed for B, P and D F, not checked: every character counts
+// with its low four bits (a hexadecimal digit above "9" plus 9). A number
+// is four characters, or fewer ended by the carriage return (and, for the
+// decimal ones, a space): "5" Enter is 5, as the user means it, not
+// whatever lay in the line beyond what was typed.
+// Decimal from `from`; `*end` is set to the first character not taken.
+uint16_t DecimalField(const TypedLine& line, size_t from, size_t* end);
+uint16_t HexField(const TypedLine& line);
+
+}  // namespace fdu

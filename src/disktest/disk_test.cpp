@@ -1,0 +1,228 @@
+#include "disktest/disk_test.h"
+
+#include <string>
+#include <string_view>
+
+#include "console/pc.h"
+#include "console/print.h"
+#include "console/text.h"
+#include "disktest/disk_commands.h"
+#include "disktest/disk_engine.h"
+#include "disktest/disk_error_screens.h"
+#include "disktest/disk_errors.h"
+#include "disktest/disk_output.h"
+#include "disktest/disk_test_settings.h"
+
+namespace fdu {
+
+namespace {
+
+constexpr uint8_t kDisketteVector = 0x1E;
+constexpr uint8_t kAttemptLimit = 5;
+
+struct MenuRow {
+  std::string_view lead;
+  std::string_view command;
+  std::string_view description;
+};
+constexpr MenuRow kMenuRows[] = {
+    {"Enter   ", "D [parm]", "   A/B for floppy, C/D for hard disk"},
+    {"        ", "T", "          Select floppy media type"},
+    {"        ", "P", "          Set hard disk parameters"},
+    {"        ", "B", "          Enter bad track numbers"},
+    {"        ", "D [parm]", "   F for fix data, R for random data"},
+    {"        ", "L", "          Enable/disable continuous testing"},
+    {"        ", "H", "          Display the test history file"},
+    {"        ", "E", "          Display the error count"},
+    {"        ", "I [parm]", "   E to init error count, H to init history, D to init drive"},
+    {"        ", "CTRL D", "     Enable/disable test display (while test is in progress)"},
+    {"        ", "F", "          Format disk"},
+    {"        ", "W", "          Write disk"},
+    {"        ", "R", "          Read disk"},
+    {"        ", "S", "          Seek disk"},
+    {"        ", "C", "          Write and read disk combination"},
+    {"        ", "O", "          Write and read odd/even tracks"},
+};
+
+void DrawMenu() {
+  DiskTestSettings& s = DiskSettings();
+  ClearScreen();
+  RestoreCursorShape();  // the commands are typed at a visible cursor
+  SetCursor(24, 1);
+  PrintFieldText("Press " + Paint(kRunBright, 3) + "Esc to return to main menu");
+  SetCursor(1, 1);
+  PrintFieldText(Paint(kRunReverse, 21) + "FLOPPY/HARD DISK TEST");
+  uint8_t row = 3;
+  for (const MenuRow& m : kMenuRows) {
+    SetCursor(row++, 1);
+    PrintFieldText(std::string(m.lead) + Paint(kRunBright, static_cast<uint8_t>(m.command.size())) +
+                   std::string(m.command) + std::string(m.description));
+  }
+  SetCursor(19, 1);
+  std::string drive = "Drive 0: is selected.";
+  if (s.SelectedLetter != kNoLetter) drive[6] = static_cast<char>(s.SelectedLetter);
+  PrintFieldText(Paint(kRunBright, 21) +
+                 (s.SelectedLetter == kNoLetter ? std::string("No drive is selected.") : drive));
+  SetCursor(20, 1);
+  PrintFieldText(Paint(kRunBright, 33) + (s.ContinuousTesting
+                                              ? "Continuous test mode is selected."
+                                              : "Single test mode is selected.    "));
+  s.AttemptLimit = kAttemptLimit;
+}
+
+bool IsOperation(uint8_t c) {
+  return c == 'F' || c == 'W' || c == 'R' || c == 'S' || c == 'C' || c == 'O' || c == 'B';
+}
+
+// The warning before the first of F, W, C and O on a line. True: run it.
+bool Warn(bool* skip) {
+  DiskTestSettings& s = DiskSettings();
+  s.Warned = true;
+  ClearScreen();
+  DiskTestFooter();
+  for (;;) {
+    SetCursor(1, 1);
+    PrintFieldText(Paint(kRunBright, 16) + "W A R N I N G !!");
+    DosText("\r\n\n");
+    DosText(IsDiskette(s.CurrentDrive) ? "Data on the diskette will be destroyed."
+                                       : "Data on the hard disk will be destroyed.");
+    DosText(kLfCr);
+    DosText("Do you want to continue (Y/N)?  ");
+    uint8_t answer = Upper(Pc().dos().ReadCharEcho());
+    if (answer == 'Y') return true;
+    if (answer == 'N') {
+      *skip = true;
+      return false;
+    }
+    if (answer == kDiskEscape) {
+      s.Abort = true;
+      return false;
+    }
+  }
+}
+
+void RunCommand(uint8_t c, OperationOptions options) {
+  switch (c) {
+    case 'F':
+      RunOperation(kOpFormat, options);
+      break;
+    case 'W':
+      RunOperation(kOpWrite, options);
+      break;
+    case 'R':
+      RunOperation(kOpRead, options);
+      break;
+    case 'S':
+      RunOperation(kOpSeek, options);
+      break;
+    case 'C':
+      RunOperation(kOpCombination, options);
+      break;
+    case 'O':
+      options.odd_even = true;
+      RunOperation(kOpWrite, options);
+      if (!DiskSettings().Abort) RunOperation(kOpRead, options);
+      break;
+    case 'B':
+      EnterBadTracks();
+      break;
+  }
+}
+
+// The operation commands of a line, chained, and in continuous testing the
+// line again and again until Esc.
+void RunLine(const TypedLine& line) {
+  DiskTestSettings& s = DiskSettings();
+  for (;;) {
+    size_t i = 0;
+    while (!s.Abort) {
+      const uint8_t c = Upper(line.at(i));
+      if (c == kDiskReturn) break;
+      size_t next = i + 1;
+      if (IsOperation(c)) {
+        OperationOptions options;
+        if (line.at(i + 1) == ' ') {
+          const uint8_t option = Upper(line.at(i + 2));
+          options.odd_even = option == 'O';
+          options.random = option == 'R';
+          next = i + 3;
+        }
+        bool run = true;
+        const bool destroys = c == 'F' || c == 'W' || c == 'C' || c == 'O';
+        if (destroys && !s.Warned) {
+          bool skip = false;
+          run = Warn(&skip);
+        }
+        if (run) RunCommand(c, options);
+      }
+      if (line.at(next) == ',') ++next;
+      i = next;
+    }
+    if (s.Abort || !s.ContinuousTesting) return;
+    // A line whose every operation found nothing to do (no drives, every
+    // track skipped) makes no BIOS call that would look at the keys: look
+    // on every pass, so Esc always ends the repetition.
+    CheckKeys();
+  }
+}
+
+void Leave() {
+  DiskTestSettings& s = DiskSettings();
+  s.CurrentDrive = kDriveA;
+  s.MediaType[0] = 3;
+  Pc().dos().SetVector(kDisketteVector, s.SavedDisketteVector);
+}
+
+}  // namespace
+
+void DiskTest() {
+  DiskTestSettings& s = DiskSettings();
+  ClearErrorHistory();
+  s.DataPattern = DataPatternKind::kPosition;
+  s.SavedDisketteVector = Pc().dos().GetVector(kDisketteVector);
+  DrawMenu();
+  for (;;) {
+    s.Abort = false;
+    s.Warned = false;
+    SetCursor(22, 1);
+    PrintFieldText("Enter your selection > ");
+    const TypedLine line = ReadTypedLine();
+    if (line.escaped) {
+      Leave();
+      return;
+    }
+    bool draw = true;
+    switch (Upper(line.at(0))) {
+      case kDiskReturn:
+      case 'M':
+        break;
+      case 'D':
+        draw = DriveCommand(line);
+        break;
+      case 'T':
+        MediaTypeCommand();
+        break;
+      case 'P':
+        HardDiskRangeCommand();
+        break;
+      case 'L':
+        s.ContinuousTesting = !s.ContinuousTesting;
+        break;
+      case 'I':
+        InitCommand(line);
+        break;
+      case 'E':
+        ShowErrorCounts();
+        break;
+      case 'H':
+        ShowErrorHistory();
+        break;
+      default:
+        RunLine(line);
+        break;
+    }
+    if (draw) DrawMenu();
+  }
+}
+
+}  // namespace fdu

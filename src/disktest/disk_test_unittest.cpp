@@ -1,0 +1,83 @@
+// The disk test end to end on the simulated machine: what the operations
+// leave in the hard disk image, and what the diskette reset writes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+#include "console/pc.h"
+#include "disktest/disk_test_settings.h"
+#include "disktest/diskette_seek_test.h"
+#include "testing/machine_fixture.h"
+
+namespace fdu {
+namespace {
+
+std::vector<uint8_t> ImageTrack(const std::string& path, uint16_t cylinder, uint8_t head) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>((cylinder * 4 + head) * 17 * 512));
+  std::vector<uint8_t> bytes(17 * 512);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+// C limited to tracks 0-2, then `line` answered with Y.
+std::string Script(std::string_view before, std::string_view line) {
+  return "key F3\ntext \"D C\"\nkey Enter\ntext \"P\"\nkey Enter\ntext \"T\"\nkey Enter\n"
+         "text \"0000 0002\"\nkey Enter\nkey Esc\n" +
+         std::string(before) + "text \"" + std::string(line) + "\"\nkey Enter\nkey Y\nsnap done\n";
+}
+
+TEST(DiskTestImageTest, WriteLeavesThePositionPatternInEveryTrack) {
+  testing::MachineFixture fixture;
+  fixture.RunProgram(Script("", "W"));
+  const std::string image = fixture.state_dir() + "/hdc.img";
+  for (uint16_t c : {0, 1, 2}) {
+    for (uint8_t h = 0; h < 4; ++h) {
+      SCOPED_TRACE(c * 10 + h);
+      std::vector<uint8_t> track = ImageTrack(image, c, h);
+      // Word k of the track is track + sector (1) + head + k.
+      for (size_t k = 0; k < track.size() / 2; k += 97) {
+        uint16_t want = static_cast<uint16_t>(c + 1 + h + k);
+        ASSERT_EQ(track[2 * k] | track[2 * k + 1] << 8, want) << k;
+      }
+    }
+  }
+  // Track 3 was outside the range.
+  EXPECT_EQ(ImageTrack(image, 3, 0), std::vector<uint8_t>(17 * 512, 0));
+}
+
+TEST(DiskTestImageTest, CombinationWithAFixedWordLeavesThatWordInEverySector) {
+  testing::MachineFixture fixture;
+  const testing::RunResult run =
+      fixture.RunProgram(Script("text \"D F\"\nkey Enter\ntext \"a5C3\"\nkey Enter\n", "C"));
+  const std::string image = fixture.state_dir() + "/hdc.img";
+  for (uint16_t c : {0, 1, 2}) {
+    for (uint8_t h = 0; h < 4; ++h) {
+      std::vector<uint8_t> track = ImageTrack(image, c, h);
+      for (size_t i = 0; i < track.size(); i += 2) {
+        ASSERT_EQ(track[i] | track[i + 1] << 8, 0xA5C3) << c << "/" << int(h) << "/" << i;
+      }
+    }
+  }
+  EXPECT_TRUE(run.Snap("done").Contains("Drive C: is selected."));
+}
+
+TEST(DisketteResetTest, DriveWithoutTrack0FailsTheResetWithItsMessage) {
+  testing::MachineFixture fixture("[faults.fdb]\nno_track0 = true\n");
+  DisketteResult bad, good;
+  const testing::RunResult run = fixture.Run("snap end\n", [&] {
+    Pc().video().SetMode(3);
+    bad = DisketteReset(kDriveB);
+    good = DisketteReset(kDriveA);
+    Pc().cpu().Idle();
+  });
+  EXPECT_FALSE(bad.ok);
+  EXPECT_EQ(bad.error, 0x0D);
+  EXPECT_TRUE(good.ok);
+  EXPECT_EQ(run.Snap("end").Text(1, 1, 23), "Failed to recaliberate ");
+  EXPECT_EQ(run.Snap("end").Text(2, 1, 5), "     ");
+}
+
+}  // namespace
+}  // namespace fdu

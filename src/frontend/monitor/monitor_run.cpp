@@ -1,0 +1,267 @@
+#include "frontend/monitor/monitor_run.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "frontend/monitor/monitor_script.h"
+#include "machine/core/power.h"
+#include "machine/core/regs.h"
+
+namespace frontend {
+
+namespace {
+
+using machine::Nanos;
+
+// However long a BIOS call may take (INT 15h AH=86h waits at most
+// FFFFFFFFh microseconds, 72 minutes), a line still running this much
+// virtual time after it was due has gone wrong: stopped, not left to spin.
+constexpr Nanos kLongestLine = 2 * 3600 * machine::kSecond;
+
+// A monitor script gives the machine nothing from outside: a call that
+// waits for a key or a button would wait for ever.
+class MonitorHost : public machine::Host {
+ public:
+  Nanos WaitInput(machine::HostContext&, Nanos, Nanos) override {
+    throw machine::HostError(
+        "the machine waits for input (a key or a front panel button), which a monitor script "
+        "does not give");
+  }
+  void Poll(machine::HostContext&, Nanos) override {}
+  void Bell() override {}
+};
+
+// What the commands print, written out in large pieces: a script of a
+// million lines should not cost a million writes.
+class Output {
+ public:
+  explicit Output(std::ostream& out) : out_(out) {}
+  ~Output() { Flush(); }
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  std::string& text() { return text_; }
+  void EndLine() {
+    text_ += '\n';
+    if (text_.size() >= kChunk) Flush();
+  }
+  void Flush() {
+    out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    text_.clear();
+  }
+
+ private:
+  static constexpr size_t kChunk = 64 * 1024;
+  std::ostream& out_;
+  std::string text_;
+};
+
+void AppendHex(std::string& text, uint32_t value, int digits) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) text += kHex[(value >> shift) & 0xF];
+}
+
+class Runner {
+ public:
+  Runner(machine::Machine& m, Output& out) : m_(m), cpu_(m.processor()), out_(out) {}
+
+  void Do(const MonitorCommand& c) {
+    using Kind = MonitorCommand::Kind;
+    std::string& text = out_.text();
+    switch (c.kind) {
+      case Kind::kOut:
+        m_.ports().Out(static_cast<uint16_t>(c.port), c.value);
+        break;
+      case Kind::kIn: {
+        const uint8_t value = m_.ports().In(static_cast<uint16_t>(c.port));
+        text += "in ";
+        AppendHex(text, c.port, 4);
+        text += " = ";
+        AppendHex(text, value, 2);
+        out_.EndLine();
+        break;
+      }
+      case Kind::kPeek:
+        text += "peek ";
+        AppendHex(text, c.address, 6);
+        text += " =";
+        // Read as the processor reads: through gate A20 and the memory's
+        // faults, a parity error latched in port 61h.
+        for (uint32_t i = 0; i < c.count; ++i) {
+          text += ' ';
+          AppendHex(text, m_.mem().Read(c.address + i), 2);
+        }
+        out_.EndLine();
+        break;
+      case Kind::kPoke:
+        for (size_t i = 0; i < c.bytes.size(); ++i) {
+          m_.mem().Write(c.address + static_cast<uint32_t>(i), c.bytes[i]);
+        }
+        break;
+      case Kind::kAdvance:
+        Advance(c.duration);
+        break;
+      case Kind::kCli:
+        cpu_.set_interrupts_enabled(false);
+        break;
+      case Kind::kSti:
+        cpu_.set_interrupts_enabled(true);
+        break;
+      case Kind::kIrq: {
+        const uint16_t lines = m_.irq_lines();
+        text += "irq =";
+        if (lines == 0) text += " none";
+        for (int irq = 0; irq < 16; ++irq) {
+          if (lines & (1u << irq)) {
+            text += ' ';
+            text += std::to_string(irq);
+          }
+        }
+        out_.EndLine();
+        break;
+      }
+      case Kind::kInt:
+        Interrupt(c);
+        break;
+      case Kind::kTime: {
+        const Nanos micros = m_.Now() / machine::kMicro;
+        text += "time = ";
+        text += std::to_string(micros / 1'000'000);
+        text += '.';
+        const std::string fraction = std::to_string(micros % 1'000'000);
+        text.append(6 - fraction.size(), '0');
+        text += fraction;
+        text += 's';
+        out_.EndLine();
+        break;
+      }
+    }
+    // The end of the line is an instruction boundary: what a port write
+    // raised or unmasked (an interrupt, an NMI, a reset) is taken here.
+    try {
+      cpu_.Consume(0);
+    } catch (const machine::MachineReset&) {
+      Restart();
+    }
+  }
+
+  // A reset in a running machine (the keyboard controller's pulse, INT 19h):
+  // POST again, with interrupts disabled as the monitor starts, and the
+  // script goes on.
+  void Restart() {
+    out_.text() += "reset";
+    out_.EndLine();
+    PowerOn();
+  }
+
+  void PowerOn() {
+    m_.PowerOn();
+    cpu_.set_interrupts_enabled(false);
+  }
+
+ private:
+  // Devices and events run on, and what they request is taken at the
+  // boundaries while the interrupt flag is set, as in a HLT. A reset on the
+  // way runs POST, which takes no time, and the rest of the time passes
+  // after it.
+  void Advance(Nanos duration) {
+    const Nanos until = m_.Now() + duration;
+    do {
+      try {
+        cpu_.Consume(until - m_.Now());
+      } catch (const machine::MachineReset&) {
+        Restart();
+      }
+    } while (m_.Now() < until);
+  }
+
+  void Interrupt(const MonitorCommand& c) {
+    using R = MonitorCommand;
+    machine::Regs r;
+    r.ax = c.registers[R::kAx];
+    r.bx = c.registers[R::kBx];
+    r.cx = c.registers[R::kCx];
+    r.dx = c.registers[R::kDx];
+    r.si = c.registers[R::kSi];
+    r.di = c.registers[R::kDi];
+    r.ds = c.registers[R::kDs];
+    r.es = c.registers[R::kEs];
+    cpu_.Interrupt(c.vector, r);
+    const uint16_t out[R::kRegisterCount] = {r.ax, r.bx, r.cx, r.dx, r.si, r.di, r.ds, r.es};
+    std::string& text = out_.text();
+    text += "int ";
+    AppendHex(text, c.vector, 2);
+    text += " ->";
+    for (size_t i = 0; i < R::kRegisterCount; ++i) {
+      text += ' ';
+      text += R::kRegisterNames[i];
+      text += '=';
+      AppendHex(text, out[i], 4);
+    }
+    text += r.cf ? " CF=1" : " CF=0";
+    out_.EndLine();
+  }
+
+  machine::Machine& m_;
+  machine::Processor& cpu_;
+  Output& out_;
+};
+
+}  // namespace
+
+int RunMonitor(const machine::Profile& profile, machine::MachineOptions options,
+               std::string_view text, std::string_view source, std::ostream& out,
+               std::ostream& messages) {
+  // The same script gives the same lines on every run: no wall clock.
+  options.pacing = machine::Pacing::kVirtual;
+  MonitorHost host;
+  machine::Machine m(profile, std::move(options), &host);
+  auto report = [&m, &messages] {
+    for (const std::string& message : m.TakeMessages()) messages << "fdu: " << message << '\n';
+  };
+  report();
+  Output output(out);
+  Runner runner(m, output);
+  // POST done, interrupts disabled: the machine as the monitor starts on it.
+  runner.PowerOn();
+  int line = 0;
+  Nanos limit = 0;
+  auto fail = [&](const std::string& problem) {
+    output.Flush();
+    report();
+    return MonitorScriptError(std::string(source) + ":" + std::to_string(line) + ": " + problem);
+  };
+  try {
+    ForEachMonitorCommand(text, source, [&](const MonitorCommand& c) {
+      line = c.line;
+      const Nanos now = m.Now();
+      limit = now + std::min(c.duration, machine::kNever - now - kLongestLine) + kLongestLine;
+      m.processor().set_time_limit(limit);
+      try {
+        runner.Do(c);
+      } catch (const machine::MachineReset&) {
+        runner.Restart();
+      }
+    });
+  } catch (const machine::ProgramExit& exit) {
+    m.PowerDown();
+    report();
+    return exit.code;
+  } catch (const machine::PowerOff&) {
+    m.PowerDown();
+    throw fail("the machine was switched off here; the lines after it were not carried out");
+  } catch (const machine::HostError& e) {
+    m.PowerDown();
+    if (m.Now() > limit) {
+      throw fail("still running after 2h of virtual time; stopped");
+    }
+    throw fail(e.what());
+  }
+  m.PowerDown();
+  output.Flush();
+  report();
+  return m.state_lost() ? 2 : 0;
+}
+
+}  // namespace frontend

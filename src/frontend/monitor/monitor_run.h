@@ -1,0 +1,26 @@
+// A whole monitor run: the machine powered on (POST as usual), then the
+// commands of a monitor script carried out on it instead of a program.
+#pragma once
+
+#include <iostream>
+#include <ostream>
+#include <string_view>
+
+#include "machine/machine.h"
+
+namespace frontend {
+
+// Builds a machine from `profile`, powers it on and carries out the
+// commands of `text` (read with ForEachMonitorCommand; check it first, so
+// that a bad line never leaves a script half done) in virtual time with
+// interrupts disabled at the start. What the commands print goes to `out`,
+// what went wrong with the kept state to `messages`. Returns 0 at the end of
+// the script, the code of a DOS exit a line made, or 2 when what the machine
+// keeps could not be written. A reset runs POST again and the script goes
+// on. A line the machine cannot carry out (it hangs, it waits for input,
+// nothing answers any more) throws MonitorScriptError naming the line.
+int RunMonitor(const machine::Profile& profile, machine::MachineOptions options,
+               std::string_view text, std::string_view source, std::ostream& out,
+               std::ostream& messages = std::cerr);
+
+}  // namespace frontend

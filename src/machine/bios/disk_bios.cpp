@@ -1,0 +1,290 @@
+#include "machine/bios/disk_bios.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "machine/bios/bda.h"
+#include "machine/layout.h"
+
+namespace machine {
+
+namespace {
+
+constexpr uint32_t kBda = bda::kBase;
+
+// Hard disk status codes (AH).
+constexpr uint8_t kOk = 0x00;
+constexpr uint8_t kBadCommand = 0x01;
+constexpr uint8_t kSectorNotFound = 0x04;
+constexpr uint8_t kUncorrectable = 0x10;  // the data field's ECC could not mend it
+constexpr uint8_t kWriteFault = 0xCC;
+
+// The drives' mechanics, roughly those of the AT's 20 MB drives.
+constexpr Nanos kRevolution = 16'667 * kMicro;  // 3600 rpm
+constexpr Nanos kTrackToTrack = 3 * kMilli;
+constexpr Nanos kSeekPerCylinder = 100 * kMicro;
+constexpr Nanos kControllerOverhead = 200 * kMicro;
+constexpr uint8_t kMaxSectorsPerCall = 0x80;
+// The hard disk's last cylinder is kept for diagnostics: the BIOS reports
+// one cylinder fewer than the drive has (and counts from 0).
+constexpr uint16_t kDiagnosticCylinders = 1;
+
+constexpr uint8_t kIrq6EndOfInterrupt = 0x20;
+
+}  // namespace
+
+DiskBios::DiskBios(MemoryBus& mem, PortBus& ports, const Scheduler& clock,
+                   std::function<void(Nanos)> spend, std::function<bool(bool)> interrupts,
+                   Drives drives)
+    : mem_(mem),
+      ports_(ports),
+      clock_(clock),
+      spend_(std::move(spend)),
+      interrupts_(std::move(interrupts)),
+      drives_(drives) {}
+
+platform::FarPtr DiskBios::Initialise() {
+  mem_.Load(kParameterTable.Linear(), kDefaultParameters);
+  for (uint16_t off : {bda::kRecalibrateStatus, bda::kMotorStatus, bda::kMotorCount,
+                       bda::kDisketteStatus, bda::kHardDiskStatus, bda::kHardDiskControl,
+                       bda::kHardDiskPortOffset, bda::kDisketteDataRate}) {
+    mem_.Write(kBda + off, 0);
+  }
+  for (uint16_t i = 0; i < 7; ++i) mem_.Write(kBda + bda::kFdcResults + i, 0);
+  for (uint16_t i = 0; i < 2; ++i) {
+    mem_.Write(kBda + bda::kMediaState + i, 0);
+    mem_.Write(kBda + bda::kMediaStartState + i, 0);
+    mem_.Write(kBda + bda::kCurrentCylinder + i, 0);
+  }
+  uint8_t hard_count = 0;
+  for (HardDisk* d : drives_.hard) {
+    if (d) ++hard_count;
+    if (d && d->geometry().heads > 8) mem_.Write(kBda + bda::kHardDiskControl, 0x08);
+  }
+  mem_.Write(kBda + bda::kHardDiskCount, hard_count);
+  return kParameterTable;
+}
+
+void DiskBios::Int0E(Regs&) {
+  // The controller's interrupt: tell whoever waits, and end the interrupt.
+  mem_.Write(kBda + bda::kRecalibrateStatus, mem_.Read(kBda + bda::kRecalibrateStatus) | 0x80);
+  ports_.Out(0x20, kIrq6EndOfInterrupt);
+}
+
+void DiskBios::Int13(Regs& r) {
+  if (r.dl() & 0x80) {
+    Hard(r);
+  } else {
+    Diskette(r);
+  }
+}
+
+// ---- hard disk ----
+
+void DiskBios::Hard(Regs& r) {
+  const uint8_t function = r.ah();
+  const int unit = r.dl() - 0x80;
+  HardDisk* disk = unit < 2 ? drives_.hard[unit] : nullptr;
+  if (function == 0x15) {
+    // Get disk type: "no drive" is an answer, not an error.
+    r.cf = false;
+    if (!disk) {
+      r.set_ah(0);
+      return;
+    }
+    const DiskGeometry& g = disk->geometry();
+    uint32_t sectors = static_cast<uint32_t>(g.cylinders - kDiagnosticCylinders) * g.heads *
+                       g.sectors;
+    r.set_ah(3);
+    r.cx = static_cast<uint16_t>(sectors >> 16);
+    r.dx = static_cast<uint16_t>(sectors & 0xFFFF);
+    return;
+  }
+  uint8_t status = kOk;
+  if (function == 0x01) {
+    // The status of the last operation in AL; this call itself succeeds.
+    r.set_al(mem_.Read(kBda + bda::kHardDiskStatus));
+    r.set_ah(0);
+    r.cf = false;
+    return;
+  }
+  if (!disk) {
+    status = kBadCommand;
+  } else {
+    switch (function) {
+      case 0x00:  // reset: the diskette side is reset with it, as on the AT
+        DisketteReset();
+        spend_(kControllerOverhead);
+        break;
+      case 0x02:
+      case 0x03:
+      case 0x04:
+        status = HardTransfer(r, *disk, function);
+        break;
+      case 0x05:
+        status = HardFormat(r, *disk);
+        break;
+      case 0x08: {
+        const DiskGeometry& g = disk->geometry();
+        uint16_t last = static_cast<uint16_t>(g.cylinders - 1 - kDiagnosticCylinders);
+        r.set_ch(static_cast<uint8_t>(last & 0xFF));
+        r.set_cl(static_cast<uint8_t>(((last >> 2) & 0xC0) | (g.sectors & 0x3F)));
+        r.set_dh(static_cast<uint8_t>(g.heads - 1));
+        r.set_dl(mem_.Read(kBda + bda::kHardDiskCount));
+        r.set_al(0);
+        break;
+      }
+      case 0x0C: {  // seek
+        uint16_t cylinder = static_cast<uint16_t>(r.ch() | ((r.cl() & 0xC0) << 2));
+        if (cylinder >= disk->geometry().cylinders || r.dh() >= disk->geometry().heads) {
+          status = kSectorNotFound;
+        } else {
+          MoveHeads(*disk, cylinder);
+        }
+        break;
+      }
+      case 0x11:  // recalibrate
+        MoveHeads(*disk, 0);
+        break;
+      case 0x09:  // initialise drive parameters
+      case 0x0D:  // alternate reset
+      case 0x10:  // test drive ready
+      case 0x14:  // controller internal diagnostic
+        spend_(kControllerOverhead);
+        break;
+      default:
+        status = kBadCommand;
+        break;
+    }
+  }
+  mem_.Write(kBda + bda::kHardDiskStatus, status);
+  r.set_ah(status);
+  r.cf = status != kOk;
+}
+
+void DiskBios::MoveHeads(HardDisk& disk, uint16_t cylinder) {
+  int distance = std::abs(static_cast<int>(cylinder) - disk.cylinder());
+  if (distance > 0) spend_(kTrackToTrack + distance * kSeekPerCylinder);
+  disk.set_cylinder(cylinder);
+  spend_(kControllerOverhead);
+}
+
+uint8_t DiskBios::HardTransfer(Regs& r, HardDisk& disk, uint8_t function) {
+  const DiskGeometry& g = disk.geometry();
+  uint16_t cylinder = static_cast<uint16_t>(r.ch() | ((r.cl() & 0xC0) << 2));
+  uint8_t head = r.dh();
+  uint8_t sector = r.cl() & 0x3F;
+  const uint8_t count = r.al();
+  r.set_al(0);
+  if (count == 0 || count > kMaxSectorsPerCall) return kBadCommand;
+  if (!g.Holds(cylinder, head, sector)) return kSectorNotFound;
+  MoveHeads(disk, cylinder);
+  platform::FarPtr buffer{r.es, r.bx};
+  std::vector<uint8_t> bytes;
+  uint8_t done = 0;
+  uint8_t status = kOk;
+  // Half a turn to find the first sector, then the sectors as they pass.
+  spend_(kRevolution / 2);
+  while (done < count) {
+    if (!g.Holds(cylinder, head, sector)) {
+      status = kSectorNotFound;
+      break;
+    }
+    // The rest of this track in one go.
+    uint8_t run = static_cast<uint8_t>(std::min<int>(count - done, g.sectors - sector + 1));
+    bytes.assign(static_cast<size_t>(run) * kSectorSize, 0);
+    uint8_t moved = 0;
+    DiskMedia::Result result = DiskMedia::Result::kOk;
+    if (function == 0x03) {
+      CopyFromMemory({buffer.segment, static_cast<uint16_t>(buffer.offset + done * kSectorSize)},
+                     bytes);
+      for (; moved < run; ++moved) {
+        auto one = std::span<const uint8_t, kSectorSize>(bytes.data() + moved * kSectorSize,
+                                                         kSectorSize);
+        result = disk.media().Write(cylinder, head, static_cast<uint8_t>(sector + moved), one);
+        if (result != DiskMedia::Result::kOk) break;
+      }
+    } else {
+      result = disk.media().ReadTrack(cylinder, head, sector, run, bytes, &moved);
+      if (function == 0x02) {
+        CopyToMemory({buffer.segment, static_cast<uint16_t>(buffer.offset + done * kSectorSize)},
+                     std::span<const uint8_t>(bytes).first(moved * kSectorSize));
+      }
+    }
+    spend_(kRevolution * moved / g.sectors);
+    done = static_cast<uint8_t>(done + moved);
+    if (result != DiskMedia::Result::kOk) {
+      status = result == DiskMedia::Result::kUnreadable ? kUncorrectable
+               : result == DiskMedia::Result::kNoSector ? kSectorNotFound
+               : function == 0x03                       ? kWriteFault
+                                                        : kUncorrectable;
+      break;
+    }
+    // A multi-sector transfer goes on over the next head and cylinder.
+    sector = 1;
+    if (++head >= g.heads) {
+      head = 0;
+      MoveHeads(disk, ++cylinder);
+    }
+  }
+  r.set_al(done);
+  return status;
+}
+
+uint8_t DiskBios::HardFormat(Regs& r, HardDisk& disk) {
+  const DiskGeometry& g = disk.geometry();
+  uint16_t cylinder = static_cast<uint16_t>(r.ch() | ((r.cl() & 0xC0) << 2));
+  uint8_t head = r.dh();
+  if (cylinder >= g.cylinders || head >= g.heads) return kSectorNotFound;
+  MoveHeads(disk, cylinder);
+  // The table at ES:BX gives a flag and a sector number per slot of the
+  // track; each sector it names is written afresh, its data blank.
+  static constexpr std::array<uint8_t, kSectorSize> kBlank{};
+  for (uint16_t slot = 0; slot < g.sectors; ++slot) {
+    uint8_t number = ReadByte({r.es, static_cast<uint16_t>(r.bx + slot * 2 + 1)});
+    if (number < 1 || number > g.sectors) continue;
+    if (disk.media().Write(cylinder, head, number, kBlank) != DiskMedia::Result::kOk) {
+      return kWriteFault;
+    }
+  }
+  spend_(kRevolution * 2);
+  return kOk;
+}
+
+// ---- memory at ES:BX ----
+
+uint8_t DiskBios::ReadByte(platform::FarPtr at) { return mem_.Read(at.Linear()); }
+
+void DiskBios::CopyToMemory(platform::FarPtr at, std::span<const uint8_t> bytes) {
+  // Offsets wrap within the segment, as the processor's would.
+  if (bytes.empty()) return;
+  if (static_cast<uint32_t>(at.offset) + bytes.size() <= 0x10000) {
+    std::span<uint8_t> ram = mem_.RamSpan(at.Linear(), bytes.size());
+    if (!ram.empty()) {
+      std::copy(bytes.begin(), bytes.end(), ram.begin());
+      return;
+    }
+  }
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    mem_.Write(platform::FarPtr{at.segment, static_cast<uint16_t>(at.offset + i)}.Linear(),
+               bytes[i]);
+  }
+}
+
+void DiskBios::CopyFromMemory(platform::FarPtr at, std::span<uint8_t> bytes) {
+  if (bytes.empty()) return;
+  if (static_cast<uint32_t>(at.offset) + bytes.size() <= 0x10000) {
+    std::span<uint8_t> ram = mem_.RamSpan(at.Linear(), bytes.size());
+    if (!ram.empty()) {
+      std::copy(ram.begin(), ram.end(), bytes.begin());
+      return;
+    }
+  }
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] =
+        mem_.Read(platform::FarPtr{at.segment, static_cast<uint16_t>(at.offset + i)}.Linear());
+  }
+}
+
+}  // namespace machine

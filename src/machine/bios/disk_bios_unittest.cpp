@@ -1,0 +1,205 @@
+// INT 13h on a whole machine: the calls go through the vector table to the
+// disk BIOS, which works the diskette controller through its ports and the
+// images in the state directory.
+#include "machine/bios/disk_bios.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "machine/bios/bda.h"
+#include "machine/core/real_mode_memory.h"
+#include "machine/machine.h"
+#include "machine/testing/scratch_dir.h"
+
+namespace machine {
+namespace {
+
+constexpr platform::FarPtr kBuffer{0x2000, 0x0000};
+constexpr uint8_t kA = 0x00, kB = 0x01, kC = 0x80;
+
+class DiskBiosTest : public ::testing::Test {
+ protected:
+  void Boot(std::string_view toml = {}) {
+    MachineOptions options;
+    options.state_dir = dir_.path();
+    m_ = std::make_unique<Machine>(ParseProfile(toml, "test.toml"), options, nullptr);
+    m_->PowerOn();
+  }
+  platform::Disk& disk() { return m_->disk(); }
+
+  void Fill(size_t bytes, uint8_t seed) {
+    for (size_t i = 0; i < bytes; ++i) {
+      m_->memory().WriteByte({kBuffer.segment, static_cast<uint16_t>(i)},
+                             static_cast<uint8_t>(seed + i * 3));
+    }
+  }
+  std::vector<uint8_t> Memory(size_t bytes) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < bytes; ++i) {
+      out.push_back(m_->memory().ReadByte({kBuffer.segment, static_cast<uint16_t>(i)}));
+    }
+    return out;
+  }
+  std::vector<uint8_t> ImageBytes(const std::string& file, uint64_t at, size_t bytes) {
+    std::ifstream in(dir_.File(file), std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(at));
+    std::vector<uint8_t> out(bytes);
+    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(bytes));
+    return out;
+  }
+  static platform::DiskPlace Hd(uint16_t cylinder, uint8_t head, uint8_t sector) {
+    return {static_cast<uint8_t>(cylinder & 0xFF),
+            static_cast<uint8_t>(((cylinder >> 2) & 0xC0) | sector), head};
+  }
+
+  testing::ScratchDir dir_;
+  std::unique_ptr<Machine> m_;
+};
+
+TEST_F(DiskBiosTest, HardDiskTrackWriteLandsInTheImageAndReadsBack) {
+  Boot();
+  Fill(17 * 512, 0x11);
+  platform::DiskResult w = disk().Write(kC, 17, Hd(300, 2, 1), kBuffer);
+  EXPECT_FALSE(w.carry);
+  EXPECT_EQ(w.al, 17);
+  std::vector<uint8_t> written = Memory(17 * 512);
+  EXPECT_EQ(ImageBytes("hdc.img", ((300ull * 4 + 2) * 17) * 512, 17 * 512), written);
+  Fill(17 * 512, 0x99);
+  platform::DiskResult r = disk().Read(kC, 17, Hd(300, 2, 1), kBuffer);
+  EXPECT_FALSE(r.carry);
+  EXPECT_EQ(r.al, 17);
+  EXPECT_EQ(Memory(17 * 512), written);
+}
+
+TEST_F(DiskBiosTest, HardDiskParametersKeepTheLastCylinderForDiagnostics) {
+  Boot();
+  platform::DriveParameters p = disk().GetParameters(kC);
+  EXPECT_FALSE(p.carry);
+  EXPECT_EQ(p.last.ch, 0x65);        // cylinder 613 = 265h: low byte
+  EXPECT_EQ(p.last.cl, 0x80 | 17);   // its bits 8-9, and 17 sectors
+  EXPECT_EQ(p.last.dh, 3);
+  EXPECT_EQ(p.dl, 1);
+  EXPECT_EQ(disk().GetDiskType(kC).ah, 3);
+  EXPECT_EQ(disk().GetDiskType(kC).sectors, 614u * 4 * 17);
+  EXPECT_TRUE(disk().GetParameters(0x81).carry);
+  EXPECT_EQ(disk().GetDiskType(0x81).ah, 0);
+  // A transfer past the drive is refused, and the status call reports it.
+  EXPECT_EQ(disk().Read(kC, 1, Hd(615, 0, 1), kBuffer).ah, 0x04);
+  EXPECT_EQ(disk().Status(kC).al, 0x04);
+}
+
+TEST_F(DiskBiosTest, DefectiveSectorsFailReadsAsTheirDefectSaysAndWritesSucceed) {
+  Boot(R"(
+[[faults.hdc.sector]]
+cylinder = 1
+head = 1
+sector = 5
+failing_reads = 2
+[[faults.hdc.sector]]
+cylinder = 2
+head = 2
+sector = 9
+unreadable = true
+[[faults.hdc.sector]]
+cylinder = 3
+head = 0
+sector = 2
+flipped_bits = 0x01
+)");
+  Fill(17 * 512, 0x40);
+  for (uint16_t c : {1, 2, 3}) {
+    for (uint8_t h = 0; h < 4; ++h) EXPECT_FALSE(disk().Write(kC, 17, Hd(c, h, 1), kBuffer).carry);
+  }
+  struct Case {
+    uint16_t cylinder;
+    uint8_t head;
+    std::vector<platform::DiskResult> attempts;
+  };
+  const Case cases[] = {
+      {1, 1, {{true, 0x10, 4}, {true, 0x10, 4}, {false, 0, 17}, {false, 0, 17}}},
+      {2, 2, {{true, 0x10, 8}, {true, 0x10, 8}, {true, 0x10, 8}, {true, 0x10, 8}, {true, 0x10, 8}}},
+      {3, 0, {{false, 0, 17}}},
+  };
+  for (const Case& c : cases) {
+    for (const platform::DiskResult& want : c.attempts) {
+      platform::DiskResult got = disk().Read(kC, 17, Hd(c.cylinder, c.head, 1), kBuffer);
+      SCOPED_TRACE(c.cylinder);
+      EXPECT_EQ(got.carry, want.carry);
+      EXPECT_EQ(got.ah, want.ah);
+      EXPECT_EQ(got.al, want.al);
+    }
+  }
+  // The flipped bit is in what was read, not in the image.
+  uint8_t first = static_cast<uint8_t>(0x40 + 512 * 3);
+  EXPECT_EQ(Memory(513)[512], first ^ 0x01);
+  EXPECT_EQ(ImageBytes("hdc.img", ((3ull * 4 + 0) * 17 + 1) * 512, 1)[0], first);
+}
+
+TEST_F(DiskBiosTest, DisketteReadsTheTrackUnderTheHeadTheControllerMoved) {
+  Boot();
+  EXPECT_FALSE(disk().Reset(kA).carry);
+  EXPECT_FALSE(disk().SetMediaType(kA, 3).carry);
+  Fill(15 * 512, 0x21);
+  platform::DiskResult w = disk().Write(kA, 15, {5, 1, 1}, kBuffer);
+  EXPECT_FALSE(w.carry) << std::hex << int(w.ah);
+  std::vector<uint8_t> written = Memory(15 * 512);
+  EXPECT_EQ(ImageBytes("fda.img", ((5ull * 2 + 1) * 15) * 512, 15 * 512), written);
+  EXPECT_EQ(RealModeMemory(m_->mem()).Peek8(0x40, bda::kCurrentCylinder), 5);
+  Fill(15 * 512, 0);
+  EXPECT_FALSE(disk().Read(kA, 15, {5, 1, 1}, kBuffer).carry);
+  EXPECT_EQ(Memory(15 * 512), written);
+  // Past the last sector of the parameter table's track: AL says how far it got.
+  platform::DiskResult past = disk().Read(kA, 4, {5, 13, 1}, kBuffer);
+  EXPECT_EQ(past.ah, 0x04);
+  EXPECT_EQ(past.al, 3);
+  // A 360 KB media type on a 1.2 MB diskette finds no address marks.
+  EXPECT_FALSE(disk().SetMediaType(kA, 2).carry);
+  EXPECT_EQ(disk().Read(kA, 1, {5, 1, 0}, kBuffer).ah, 0x02);
+  // The 360 KB drive cannot take a high density media type.
+  EXPECT_EQ(disk().SetMediaType(kB, 3).ah, 0x0C);
+}
+
+TEST_F(DiskBiosTest, DriveWithoutTrack0ResetsButFailsEveryTransferWithSeekFailed) {
+  Boot("[faults.fdb]\nno_track0 = true\n");
+  EXPECT_FALSE(disk().Reset(kB).carry);
+  EXPECT_EQ(disk().Read(kB, 9, {0, 1, 0}, kBuffer).ah, 0x40);
+  EXPECT_EQ(disk().Status(kB).al, 0x40);
+  EXPECT_FALSE(disk().Read(kA, 15, {0, 1, 0}, kBuffer).carry);  // A is fine
+}
+
+TEST_F(DiskBiosTest, DisketteTableThroughVector1EhAndTheDataAreaAfterPost) {
+  Boot();
+  platform::FarPtr table = m_->dos().GetVector(0x1E);
+  std::vector<uint8_t> bytes;
+  for (uint16_t i = 0; i < 11; ++i) {
+    bytes.push_back(m_->memory().ReadByte({table.segment, static_cast<uint16_t>(table.offset + i)}));
+  }
+  EXPECT_EQ(bytes, std::vector<uint8_t>(DiskBios::kDefaultParameters.begin(),
+                                        DiskBios::kDefaultParameters.end()));
+  EXPECT_EQ(RealModeMemory(m_->mem()).Peek8(0x40, bda::kHardDiskCount), 1);
+  platform::DriveParameters a = disk().GetParameters(kA);
+  EXPECT_EQ(a.bl, 2);
+  EXPECT_EQ(a.last.ch, 79);
+  EXPECT_EQ(a.last.cl, 15);
+  EXPECT_EQ(a.dl, 2);
+  EXPECT_EQ(a.es_di, table);
+  EXPECT_EQ(disk().GetDiskType(kA).ah, 2);
+  EXPECT_EQ(disk().GetDiskType(kB).ah, 1);
+  // Every controller interrupt sets bit 7 of 0040:003Eh through vector 0Eh.
+  EXPECT_FALSE(disk().Reset(kA).carry);
+  EXPECT_EQ(RealModeMemory(m_->mem()).Peek8(0x40, bda::kRecalibrateStatus) & 0x80, 0);  // the BIOS took it
+}
+
+TEST_F(DiskBiosTest, WrongSizedImageStopsTheMachineBeforePowerOn) {
+  std::ofstream(dir_.File("hdc.img"), std::ios::binary) << "short";
+  MachineOptions options;
+  options.state_dir = dir_.path();
+  EXPECT_THROW(Machine(DefaultProfile(), options, nullptr), DiskImageError);
+  EXPECT_EQ(ImageBytes("hdc.img", 0, 5), (std::vector<uint8_t>{'s', 'h', 'o', 'r', 't'}));
+}
+
+}  // namespace
+}  // namespace machine

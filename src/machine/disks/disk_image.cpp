@@ -1,0 +1,151 @@
+#include "machine/disks/disk_image.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace machine {
+
+namespace {
+
+std::string Thousands(uint64_t n) {
+  std::string digits = std::to_string(n);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string Shape(const DiskGeometry& g) {
+  return fmt::format("{} ({} x {} x {} x 512)", Thousands(g.Bytes()), g.cylinders, g.heads,
+                     g.sectors);
+}
+
+}  // namespace
+
+std::unique_ptr<DiskImage> DiskImage::Open(const std::string& path,
+                                           std::span<const DiskGeometry> accepted,
+                                           const std::string& what) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    // A new drive: an empty image of the full size, holes and all, so a
+    // 20 MB disk costs nothing until it is written.
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0 && ::ftruncate(fd, static_cast<off_t>(accepted[0].Bytes())) != 0) {
+      int saved = errno;
+      ::close(fd);
+      ::unlink(path.c_str());
+      throw DiskImageError(fmt::format("{}: cannot create the image of {}: {}", path, what,
+                                       std::strerror(saved)));
+    }
+  }
+  if (fd < 0) {
+    throw DiskImageError(
+        fmt::format("{}: cannot open the image of {}: {}", path, what, std::strerror(errno)));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw DiskImageError(fmt::format("{}: the image of {} is not a regular file", path, what));
+  }
+  for (const DiskGeometry& g : accepted) {
+    if (static_cast<uint64_t>(st.st_size) == g.Bytes()) {
+      return std::unique_ptr<DiskImage>(new DiskImage(fd, path, g));
+    }
+  }
+  ::close(fd);
+  std::string sizes = Shape(accepted[0]);
+  for (size_t i = 1; i < accepted.size(); ++i) sizes += " or " + Shape(accepted[i]);
+  throw DiskImageError(fmt::format(
+      "{}: the image of {} is {} bytes, it must be {} bytes; it was left as it is", path, what,
+      Thousands(static_cast<uint64_t>(st.st_size)), sizes));
+}
+
+std::unique_ptr<DiskImage> DiskImage::Scratch(const DiskGeometry& geometry) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fdu-disk-XXXXXX";
+  int fd = ::mkstemp(pattern.data());
+  if (fd < 0) {
+    throw DiskImageError(fmt::format("cannot make a scratch disk image: {}", std::strerror(errno)));
+  }
+  ::unlink(pattern.c_str());
+  if (::ftruncate(fd, static_cast<off_t>(geometry.Bytes())) != 0) {
+    int saved = errno;
+    ::close(fd);
+    throw DiskImageError(fmt::format("cannot make a scratch disk image: {}", std::strerror(saved)));
+  }
+  return std::unique_ptr<DiskImage>(new DiskImage(fd, "(scratch)", geometry));
+}
+
+DiskImage::~DiskImage() {
+  if (fd_ >= 0) {
+    Flush();
+    ::close(fd_);
+  }
+}
+
+bool DiskImage::Fail(const char* doing) {
+  error_ = fmt::format("{}: cannot {}: {}", path_, doing, std::strerror(errno));
+  return false;
+}
+
+bool DiskImage::Lose(const char* doing) {
+  Fail(doing);
+  lost_ = true;
+  return false;
+}
+
+std::string DiskImage::TakeFailureReport() {
+  if (!lost_ || failure_reported_) return "";
+  failure_reported_ = true;
+  return error_ + "; the image no longer holds everything written to it";
+}
+
+bool DiskImage::ReadSectors(uint64_t first, std::span<uint8_t> bytes) {
+  size_t done = 0;
+  off_t at = static_cast<off_t>(first * kSectorSize);
+  while (done < bytes.size()) {
+    ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Fail("read the image");
+    if (n == 0) {
+      errno = EIO;
+      return Fail("read the image (it became shorter)");
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool DiskImage::WriteSector(uint64_t index, std::span<const uint8_t, kSectorSize> bytes) {
+  // One call for the whole sector: a regular file takes it into the page
+  // cache in one piece, so the sector is never half old and half new.
+  off_t at = static_cast<off_t>(index * kSectorSize);
+  for (;;) {
+    ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Lose("write the image");
+    if (static_cast<size_t>(n) != bytes.size()) {
+      errno = ENOSPC;
+      return Lose("write the image");
+    }
+    written_ = true;
+    return true;
+  }
+}
+
+bool DiskImage::Flush() {
+  if (!written_) return true;
+  if (::fdatasync(fd_) != 0) return Lose("flush the image");
+  written_ = false;
+  return true;
+}
+
+}  // namespace machine

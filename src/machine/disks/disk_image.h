@@ -1,0 +1,74 @@
+// A raw disk image file: flat, cylinder-head-sector order, 512-byte sectors.
+// Every sector write is one pwrite at its own offset, so a process killed at
+// any moment leaves each sector of the image either old or new; nothing is
+// cached on this side, so what a program wrote is in the file at once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "machine/disks/geometry.h"
+
+namespace machine {
+
+// An image that cannot be used (wrong size, unreadable): one line for the user.
+struct DiskImageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class DiskImage {
+ public:
+  // Opens the image at `path` for one of `accepted` geometries (the first is
+  // the one a missing image is created with, sparse). An image of any other
+  // size is refused with DiskImageError and left untouched: never truncated
+  // or grown. `what` names the drive in messages ("hard disk C").
+  static std::unique_ptr<DiskImage> Open(const std::string& path,
+                                         std::span<const DiskGeometry> accepted,
+                                         const std::string& what);
+  // An image that lives only as long as the machine (an unlinked temporary
+  // file, sparse): for a machine that keeps no state.
+  static std::unique_ptr<DiskImage> Scratch(const DiskGeometry& geometry);
+
+  ~DiskImage();
+  DiskImage(const DiskImage&) = delete;
+  DiskImage& operator=(const DiskImage&) = delete;
+
+  const DiskGeometry& geometry() const { return geometry_; }
+  const std::string& path() const { return path_; }
+
+  // False when the host could not read or write; error() says why.
+  bool ReadSectors(uint64_t first, std::span<uint8_t> bytes);
+  bool WriteSector(uint64_t index, std::span<const uint8_t, kSectorSize> bytes);
+  // Flushes what was written to the disk under the file (power-off, reset).
+  bool Flush();
+  const std::string& error() const { return error_; }
+
+  // A write or flush has failed: the file no longer holds everything the
+  // machine wrote, and no later write can say which sectors it lost, so
+  // this stays set for the life of the image.
+  bool lost() const { return lost_; }
+  // The first failure, said once: a disk test retries a failing write five
+  // times per track and must not say the same thing for each. Empty when
+  // there is nothing new to say.
+  std::string TakeFailureReport();
+
+ private:
+  DiskImage(int fd, std::string path, DiskGeometry geometry)
+      : fd_(fd), path_(std::move(path)), geometry_(geometry) {}
+  bool Fail(const char* doing);
+  bool Lose(const char* doing);  // a failure that leaves the file behind the machine
+
+  int fd_ = -1;
+  std::string path_;
+  DiskGeometry geometry_;
+  std::string error_;
+  bool written_ = false;
+  bool lost_ = false;
+  bool failure_reported_ = false;
+};
+
+}  // namespace machine

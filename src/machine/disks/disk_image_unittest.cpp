@@ -1,0 +1,81 @@
+#include "machine/disks/disk_image.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <fstream>
+#include <vector>
+
+#include "machine/testing/scratch_dir.h"
+
+namespace machine {
+namespace {
+
+constexpr DiskGeometry kHd{615, 4, 17};
+constexpr DiskGeometry kFloppies[] = {{80, 2, 15}, {40, 2, 9}};
+
+off_t FileSize(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+// A file of `size` bytes (holes), as another program might have left it.
+void MakeFile(const std::string& path, off_t size) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc).close();
+  ASSERT_EQ(::truncate(path.c_str(), size), 0);
+}
+
+TEST(DiskImageTest, MissingImageIsCreatedSparseAtItsGeometry) {
+  testing::ScratchDir dir;
+  auto image = DiskImage::Open(dir.File("hdc.img"), std::span(&kHd, 1), "hard disk C");
+  EXPECT_EQ(FileSize(dir.File("hdc.img")), 21'411'840);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.File("hdc.img").c_str(), &st), 0);
+  EXPECT_LT(st.st_blocks * 512, 1 << 20);  // holes, not 20 MB of zeros
+  EXPECT_EQ(image->geometry(), kHd);
+}
+
+TEST(DiskImageTest, ImageOfAnotherSizeIsRefusedAndLeftAsItIs) {
+  testing::ScratchDir dir;
+  for (off_t size : {off_t{0}, off_t{368'640 + 512}, off_t{1'474'560}}) {
+    SCOPED_TRACE(size);
+    std::string path = dir.File("fda.img");
+    MakeFile(path, size);
+    try {
+      DiskImage::Open(path, kFloppies, "diskette drive A");
+      ADD_FAILURE() << "accepted";
+    } catch (const DiskImageError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                path + ": the image of diskette drive A is " +
+                    (size == 0 ? std::string("0") : size == 369'152 ? "369,152" : "1,474,560") +
+                    " bytes, it must be 1,228,800 (80 x 2 x 15 x 512) or 368,640 (40 x 2 x 9 x "
+                    "512) bytes; it was left as it is");
+    }
+    EXPECT_EQ(FileSize(path), size);
+  }
+}
+
+TEST(DiskImageTest, EveryAcceptedSizeIsUsedAsFoundAndWritesReachTheFileAtOnce) {
+  testing::ScratchDir dir;
+  std::string path = dir.File("fda.img");
+  MakeFile(path, 368'640);
+  auto image = DiskImage::Open(path, kFloppies, "diskette drive A");
+  EXPECT_EQ(image->geometry(), (DiskGeometry{40, 2, 9}));
+  std::array<uint8_t, kSectorSize> sector;
+  for (size_t i = 0; i < sector.size(); ++i) sector[i] = static_cast<uint8_t>(i * 7);
+  ASSERT_TRUE(image->WriteSector(image->geometry().Index(3, 1, 4), sector));
+  // Another reader of the file sees the sector now, before any flush.
+  std::ifstream file(path, std::ios::binary);
+  file.seekg(static_cast<std::streamoff>(((3 * 2 + 1) * 9 + 3) * 512));
+  std::vector<char> back(512);
+  file.read(back.data(), 512);
+  EXPECT_TRUE(std::equal(sector.begin(), sector.end(), reinterpret_cast<uint8_t*>(back.data())));
+  EXPECT_EQ(FileSize(path), 368'640);
+  EXPECT_TRUE(image->Flush());
+}
+
+}  // namespace
+}  // namespace machine
