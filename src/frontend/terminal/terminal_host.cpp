@@ -7,15 +7,6 @@
 
 namespace frontend {
 
-namespace {
-
-constexpr std::wstring_view kKeyNamePrompt = L"PC key to send (Enter sends, Esc cancels): ";
-constexpr size_t kMaxKeyName = 40;
-
-std::wstring Widen(std::string_view text) { return std::wstring(text.begin(), text.end()); }
-
-}  // namespace
-
 TerminalHost::TerminalHost(TerminalPort& port, KeyDecoder decoder, bool turbo, bool enhanced)
     : port_(port), decoder_(std::move(decoder)), enhanced_(enhanced), turbo_(turbo) {}
 
@@ -123,7 +114,7 @@ TerminalHost::Handled TerminalHost::HandleInput(machine::HostContext& machine) {
         }
         break;
       case TermKey::Kind::kCombo:
-        if (typing_name_) {
+        if (entry_.active()) {
           handed_on |= TypeKeyName(machine, key.combo);
         } else if (menu_.open()) {
           handed_on |= Carry(machine, menu_.Press(key.combo));
@@ -155,7 +146,7 @@ bool TerminalHost::HandleEnhanced(machine::HostContext& machine,
         port_.Resized();
         break;
       case EnhancedEvent::Kind::kHostKey:
-        typing_name_ = false;
+        entry_.Stop();
         if (menu_.open()) {
           menu_.Close();
         } else {
@@ -163,7 +154,7 @@ bool TerminalHost::HandleEnhanced(machine::HostContext& machine,
         }
         break;
       case EnhancedEvent::Kind::kMake:
-        if (typing_name_) {
+        if (entry_.active()) {
           handed_on |= TypeKeyName(machine, KeyCombo{{}, e.key});
         } else if (menu_.open()) {
           handed_on |= Carry(machine, menu_.Press(KeyCombo{{}, e.key}));
@@ -186,60 +177,28 @@ bool TerminalHost::HandleEnhanced(machine::HostContext& machine,
 }
 
 bool TerminalHost::TypeKeyName(machine::HostContext& machine, const KeyCombo& key) {
-  constexpr machine::KeyId kEscKey = 0x01;
-  constexpr machine::KeyId kBackspaceKey = 0x0E;
-  const bool enter = key.key == 0x1C || key.key == 0xE01C;
-  if (key.key == kEscKey) {
-    typing_name_ = false;
-    notice_.clear();
-    return false;
-  }
-  if (key.key == kBackspaceKey) {
-    if (!typed_name_.empty()) typed_name_.pop_back();
-  } else if (enter) {
-    typing_name_ = false;
-    // "down NAME" and "up NAME" send the make or the break alone, as in a
-    // key script; otherwise a press and release with its modifiers.
-    std::string_view name = typed_name_;
-    bool down_only = false, up_only = false;
-    if (name.starts_with("down ")) {
-      down_only = true;
-      name.remove_prefix(5);
-    } else if (name.starts_with("up ")) {
-      up_only = true;
-      name.remove_prefix(3);
-    }
-    std::optional<KeyCombo> combo = ParseKeyCombo(name);
-    if (!combo || ((down_only || up_only) && !combo->modifiers.empty())) {
-      ShowNotice(L"No PC key is called \"" + Widen(typed_name_) + L"\".");
+  std::vector<KeyEvent> events;
+  switch (entry_.Type(key, events)) {
+    case KeyNameEntry::Outcome::kCancelled:
+      notice_.clear();
       return false;
-    }
-    notice_.clear();
-    if (down_only) {
-      machine.KeyDown(combo->key);
-    } else if (up_only) {
-      machine.KeyUp(combo->key);
-    } else {
-      for (const KeyEvent& e : PressEvents(*combo)) {
+    case KeyNameEntry::Outcome::kUnknown:
+      ShowNotice(entry_.UnknownText());
+      return false;
+    case KeyNameEntry::Outcome::kSend:
+      notice_.clear();
+      for (const KeyEvent& e : events) {
         if (e.down) {
           machine.KeyDown(e.key);
         } else {
           machine.KeyUp(e.key);
         }
       }
-    }
-    return true;
-  } else {
-    // The character the key types, Shift taken into account.
-    for (int c = 0x20; c <= 0x7E; ++c) {
-      std::optional<KeyCombo> typed = ComboForCharacter(static_cast<char>(c));
-      if (typed && *typed == key && typed_name_.size() < kMaxKeyName) {
-        typed_name_.push_back(static_cast<char>(c));
-        break;
-      }
-    }
+      return true;
+    case KeyNameEntry::Outcome::kTyping:
+      break;
   }
-  notice_ = std::wstring(kKeyNamePrompt) + Widen(typed_name_);
+  notice_ = entry_.PromptText();
   notice_since_ = port_.WallNow();
   return false;
 }
@@ -247,9 +206,8 @@ bool TerminalHost::TypeKeyName(machine::HostContext& machine, const KeyCombo& ke
 bool TerminalHost::Carry(machine::HostContext& machine, HostAction action) {
   switch (action) {
     case HostAction::kSendKey:
-      typing_name_ = true;
-      typed_name_.clear();
-      notice_ = std::wstring(kKeyNamePrompt);
+      entry_.Start();
+      notice_ = entry_.PromptText();
       notice_since_ = port_.WallNow();
       return false;
     case HostAction::kNone:

@@ -9,6 +9,7 @@
 
 #include "frontend/terminal/enhanced_keys.h"
 #include "frontend/terminal/host_menu.h"
+#include "frontend/terminal/key_name_entry.h"
 #include "frontend/terminal/key_map.h"
 #include "frontend/terminal/status_line.h"
 #include "frontend/terminal/terminal_port.h"
@@ -75,8 +76,7 @@ class TerminalHost : public machine::Host {
   bool enhanced_;
   EnhancedKeyDecoder enhanced_decoder_;
   HostMenu menu_;
-  bool typing_name_ = false;
-  std::string typed_name_;
+  KeyNameEntry entry_;  // "Send a PC key": the name being typed
   bool turbo_;
   bool stop_sent_ = false;
   bool powered_off_ = false;

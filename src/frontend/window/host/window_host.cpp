@@ -32,6 +32,8 @@ bool SameView(const machine::ScreenView& a, const machine::ScreenView& b) {
          a.keyclick == b.keyclick;
 }
 
+bool IsShift(machine::KeyId key) { return key == machine::kKeyLeftShift || key == 0x36; }
+
 int ButtonOf(PanelControl control) {
   return static_cast<int>(control) - static_cast<int>(PanelControl::kButton1) + 1;
 }
@@ -46,8 +48,10 @@ WindowHost::WindowHost(WindowPort& port, FrameRenderer renderer, bool enhanced_k
       epoch_(port.WallNow()),
       pixels_(renderer_.PixelCount(), 0) {}
 
-void WindowHost::ShowNotice(const std::string& message) {
-  notice_ = Utf8ToWide(message);
+void WindowHost::ShowNotice(const std::string& message) { SetNotice(Utf8ToWide(message)); }
+
+void WindowHost::SetNotice(std::wstring text) {
+  notice_ = std::move(text);
   notice_since_ = port_.WallNow();
 }
 
@@ -94,6 +98,7 @@ WindowHost::Handled WindowHost::HandleEvents(machine::HostContext& machine,
         if (e.repeat) break;
         const UsbKey key = PcKeyForUsage(e.usage, enhanced_);
         if (key.kind == UsbKeyKind::kHostKey) {
+          entry_.Stop();
           if (menu_.open()) {
             menu_.Close();
           } else {
@@ -102,6 +107,11 @@ WindowHost::Handled WindowHost::HandleEvents(machine::HostContext& machine,
           break;
         }
         if (key.kind != UsbKeyKind::kPcKey) break;
+        if (IsShift(key.key)) shifts_held_.insert(key.key);
+        if (entry_.active()) {
+          handled.by_machine |= TypeKeyName(machine, key.key);
+          break;
+        }
         if (menu_.open()) {
           handled.by_machine |= Carry(machine, menu_.Press(KeyCombo{{}, key.key}));
           break;
@@ -117,6 +127,7 @@ WindowHost::Handled WindowHost::HandleEvents(machine::HostContext& machine,
         // A key's break goes wherever its make went: a key held while the
         // host menu opened still comes up at the machine.
         const UsbKey key = PcKeyForUsage(e.usage, enhanced_);
+        if (key.kind == UsbKeyKind::kPcKey) shifts_held_.erase(key.key);
         if (key.kind == UsbKeyKind::kPcKey && keys_down_.erase(key.key) != 0) {
           machine.KeyUp(key.key);
           handled.by_machine = true;
@@ -175,6 +186,7 @@ WindowHost::Handled WindowHost::HandleEvents(machine::HostContext& machine,
 }
 
 void WindowHost::LetGo(machine::HostContext& machine) {
+  shifts_held_.clear();
   for (machine::KeyId key : keys_down_) machine.KeyUp(key);
   keys_down_.clear();
   if (held_ != PanelControl::kNone && held_ != PanelControl::kSpeedSwitch) {
@@ -183,8 +195,43 @@ void WindowHost::LetGo(machine::HostContext& machine) {
   held_ = PanelControl::kNone;
 }
 
+bool WindowHost::TypeKeyName(machine::HostContext& machine, machine::KeyId key) {
+  // The name's characters as the keys type them, Shift held or not.
+  KeyCombo combo{{}, key};
+  if (!shifts_held_.empty()) combo.modifiers.push_back(machine::kKeyLeftShift);
+  std::vector<KeyEvent> events;
+  switch (entry_.Type(combo, events)) {
+    case KeyNameEntry::Outcome::kCancelled:
+      notice_.clear();
+      return false;
+    case KeyNameEntry::Outcome::kUnknown:
+      SetNotice(entry_.UnknownText());
+      return false;
+    case KeyNameEntry::Outcome::kSend:
+      notice_.clear();
+      for (const KeyEvent& e : events) {
+        if (e.down) {
+          machine.KeyDown(e.key);
+        } else {
+          machine.KeyUp(e.key);
+        }
+      }
+      return true;
+    case KeyNameEntry::Outcome::kTyping:
+      break;
+  }
+  SetNotice(entry_.PromptText());
+  return false;
+}
+
 bool WindowHost::Carry(machine::HostContext& machine, HostAction action) {
   switch (action) {
+    case HostAction::kSendKey:
+      // Every key of the host's keyboard reaches the machine as itself; the
+      // name is for the keys it does not have (the 102nd key, say).
+      entry_.Start();
+      SetNotice(entry_.PromptText());
+      return false;
     case HostAction::kNone:
     case HostAction::kClose:
       return false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frontend/terminal/host_menu.h"
+#include "frontend/terminal/key_name_entry.h"
 #include "frontend/window/draw/frame_renderer.h"
 #include "frontend/window/host/window_port.h"
 #include "machine/host.h"
@@ -51,7 +52,10 @@ class WindowHost : public machine::Host {
   };
   Handled HandleEvents(machine::HostContext& machine, const std::vector<WindowEvent>& events);
   bool Carry(machine::HostContext& machine, HostAction action);
+  // A key while "Send a PC key" takes a name; true when keys went out.
+  bool TypeKeyName(machine::HostContext& machine, machine::KeyId key);
   void LetGo(machine::HostContext& machine);
+  void SetNotice(std::wstring text);
   // Draws and shows the picture when it differs from the last one shown.
   void DrawIfChanged(machine::HostContext& machine);
   BlinkPhase Blink() const;
@@ -63,6 +67,8 @@ class WindowHost : public machine::Host {
   bool enhanced_;
   bool turbo_;
   HostMenu menu_;
+  KeyNameEntry entry_;
+  std::set<machine::KeyId> shifts_held_;  // the host's Shift keys down, for typed names
   int64_t epoch_;  // wall time of frame 0
   std::set<machine::KeyId> keys_down_;  // makes sent whose breaks are still due
   PanelControl held_ = PanelControl::kNone;

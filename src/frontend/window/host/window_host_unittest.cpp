@@ -175,6 +175,28 @@ TEST(WindowHostTest, TheHostKeyOpensTheHostMenuWhoseChoicesGoToTheMachineAndNotI
   EXPECT_TRUE(host.powered_off());
 }
 
+TEST(WindowHostTest, SendAPcKeyTakesANameTypedWithTheHostsShiftAndSendsIt) {
+  FakeWindow window;
+  FakeMachine machine;
+  WindowHost host(window, TestRenderer(), true, false);
+  constexpr int kUsage8 = 0x25, kUsageK = 0x0E, kUsageP = 0x13, kUsageEquals = 0x2E;
+  auto tap = [](int usage) {
+    return std::vector<WindowEvent>{Key(Kind::kKeyDown, usage), Key(Kind::kKeyUp, usage)};
+  };
+  std::vector<WindowEvent> typed;
+  // Menu key, 8: "Send a PC key"; then K P Shift+= Enter: "KP+".
+  for (int usage : {kUsageApplication, kUsage8, kUsageK, kUsageP}) {
+    for (const WindowEvent& e : tap(usage)) typed.push_back(e);
+  }
+  typed.push_back(Key(Kind::kKeyDown, kUsageLeftShift));
+  for (const WindowEvent& e : tap(kUsageEquals)) typed.push_back(e);
+  typed.push_back(Key(Kind::kKeyUp, kUsageLeftShift));
+  for (const WindowEvent& e : tap(kUsageEnter)) typed.push_back(e);
+  window.arrivals = {{window.wall, typed}};
+  host.WaitInput(machine, kVirtualNow, kNever);
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"down 4E", "up 4E"}));
+}
+
 TEST(WindowHostTest, APushbuttonStaysDownWhileTheMouseButtonIsHeldOnIt) {
   FakeWindow window;
   FakeMachine machine;
