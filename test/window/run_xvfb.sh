@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs the real fdu --window on a virtual X display (Xvfb) and types at it
 # with xdotool as a person would: the main menu, the system test with the
-# display test alone, its pincushion pattern, its 16-colour bars, its 40 X 25 page and the high
-# voltage pattern's bright border, then back to the main menu and F8 F8 to
-# leave. Screenshots of each go to OUTDIR for a person to look at (xwd
-# files; `convert NAME.xwd NAME.png` shows them). Also measures what the
+# display test alone, its pincushion pattern, its 16-colour bars, its
+# 40 X 25 page and the high voltage pattern's bright border, then back to
+# the main menu and F8 F8 to leave; then Left Shift held alone in the
+# keyboard test, and pushbutton 2 held with the mouse in the front panel
+# test, each ended by SIGTERM. Screenshots of each go to OUTDIR for a person
+# to look at (xwd files; `convert NAME.xwd NAME.png` shows them). Also measures what the
 # idle main menu costs in processor time.
 #
 #   run_xvfb.sh PATH/TO/fdu OUTDIR
@@ -135,6 +137,58 @@ wait "$fdu_pid"
 status=$?
 fdu_pid=
 [ "$status" = 0 ] || fail "fdu ended with status $status"
+
+# A fresh machine for each of the next two: starts fdu and waits for its window.
+start_fdu() {
+  rm -rf "$work/state"
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    "$fdu" --window --state "$work/state" 2>"$work/fdu.err" &
+  fdu_pid=$!
+  for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --name "^fdu" 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window appeared"
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  sleep 2
+}
+# SIGTERM closes the window as its close button does: the machine is
+# switched off in good order.
+stop_fdu() {
+  kill -TERM "$fdu_pid"
+  wait "$fdu_pid"
+  local status=$?
+  fdu_pid=
+  [ "$status" = 0 ] || fail "fdu ended with status $status after SIGTERM"
+}
+differs() { ! cmp -s "$out/$1.xwd" "$out/$2.xwd"; }
+
+# The keyboard test: Left Shift pressed and let go alone, as no terminal
+# can send it, lights Left Shift.
+start_fdu
+press F2 y Down Down space F5
+sleep 1
+press y
+shot keyboard_test
+xdotool keydown Shift_L
+sleep 0.5
+xdotool keyup Shift_L
+shot keyboard_left_shift
+differs keyboard_test keyboard_left_shift || fail "Left Shift alone changed nothing on the keyboard test"
+stop_fdu
+
+# The front panel test: pushbutton 2 held with the mouse lights its box.
+start_fdu
+press F2 y End Up space F5
+shot front_panel_test
+# Pushbutton 2 of the colour picture at scale 1 (frame_layout.cpp): x 236..275, y 456..487.
+xdotool mousemove --window "$window" 255 470 mousedown 1
+shot front_panel_button2_held
+xdotool mouseup 1
+differs front_panel_test front_panel_button2_held || fail "pushbutton 2 held changed nothing on the front panel test"
+stop_fdu
+
 echo "screenshots in $out"
 echo "1 passed, 0 failed"
 exit 0
