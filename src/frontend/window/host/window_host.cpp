@@ -307,8 +307,29 @@ void WindowHost::DrawIfChanged(machine::HostContext& machine) {
   last_draw_ = port_.WallNow();
   if (same) return;
   renderer_.Draw(screen, overlay, blink, pixels_);
-  port_.Present(pixels_, renderer_.layout().width, renderer_.layout().height, placement);
-  ++frames_drawn_;
+  // Only the rows that changed go to the window: a cursor's blink is two
+  // lines, not the whole picture.
+  const int width = renderer_.layout().width, height = renderer_.layout().height;
+  const bool all = !shown_ || placement.scale != shown_placement_.scale ||
+                   placement.x != shown_placement_.x || placement.y != shown_placement_.y ||
+                   previous_.size() != pixels_.size();
+  Rect changed{0, 0, width, height};
+  if (!all) {
+    int top = height, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width);
+      if (std::memcmp(&pixels_[at], &previous_[at], static_cast<size_t>(width) * sizeof(uint32_t)) != 0) {
+        top = std::min(top, y);
+        bottom = y;
+      }
+    }
+    changed = {0, top, width, bottom - top + 1};
+  }
+  if (all || changed.h > 0) {
+    port_.Present(pixels_, width, height, placement, changed, all);
+    ++frames_drawn_;
+    previous_ = pixels_;
+  }
   shown_view_ = screen;
   shown_view_.cells = nullptr;
   shown_cells_.assign(screen.cells, screen.cells + cell_bytes);

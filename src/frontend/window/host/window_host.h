@@ -80,6 +80,7 @@ class WindowHost : public machine::Host {
   int64_t last_draw_ = INT64_MIN / 2;
   int frames_drawn_ = 0;
   std::vector<uint32_t> pixels_;
+  std::vector<uint32_t> previous_;  // the picture the window shows
   // What the last picture showed.
   std::vector<uint8_t> shown_cells_;
   machine::ScreenView shown_view_;

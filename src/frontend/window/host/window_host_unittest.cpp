@@ -72,9 +72,12 @@ class FakeWindow : public WindowPort {
     w = width;
     h = height;
   }
-  void Present(std::span<const uint32_t>, int, int, const Placement& p) override {
+  void Present(std::span<const uint32_t>, int, int, const Placement& p, const Rect& r,
+               bool a) override {
     presents.push_back(wall);
     placement = p;
+    changed = r;
+    all = a;
   }
   int64_t WallNow() const override { return wall; }
   void Beep() override { ++beeps; }
@@ -85,6 +88,8 @@ class FakeWindow : public WindowPort {
   std::vector<int64_t> waits;
   std::vector<int64_t> presents;
   Placement placement;
+  Rect changed;
+  bool all = false;
   int beeps = 0;
 };
 
@@ -254,6 +259,7 @@ TEST(WindowHostTest, AnIdleWaitSleepsUntilInputOrTheNextBlinkAndDrawsOnlyWhatCha
 
   // A cursor blinks every 8 frames: at 60 Hz the waits end each 133 ms to
   // show it, the picture changing each time.
+  machine.cells[1] = 0x07;  // the cursor is drawn in the cell's grey
   machine.view.cursor_visible = true;
   machine.view.cursor_start = 6;
   machine.view.cursor_end = 7;
@@ -267,6 +273,10 @@ TEST(WindowHostTest, AnIdleWaitSleepsUntilInputOrTheNextBlinkAndDrawsOnlyWhatCha
   }
   EXPECT_EQ(window.presents.size(), window.waits.size());
   EXPECT_EQ(machine.log, (std::vector<std::string>{"down 1E", "up 1E"}));
+  // A blink sends only the cursor's two lines, each drawn twice.
+  const FrameLayout l = TestRenderer().layout();
+  EXPECT_FALSE(window.all);
+  EXPECT_EQ(window.changed, (Rect{0, l.display.y + 12, l.width, 4}));
 
   // A deadline sooner than the blink ends the wait at the deadline.
   window.waits.clear();
@@ -281,7 +291,7 @@ TEST(WindowHostTest, ABusyProgramIsPolledAndDrawnAtTheirRatesOnly) {
   WindowHost host(window, TestRenderer(), true, false);
   window.arrivals = {{window.wall + 25 * kMilli, {Key(Kind::kKeyDown, kUsageA)}}};
   for (int i = 0; i < 100; ++i) {
-    machine.cells[0] = static_cast<uint8_t>(i);  // the screen changes all the time
+    machine.cells[1] = static_cast<uint8_t>((i % 8) << 4);  // the screen changes all the time
     host.Poll(machine, kVirtualNow);
     window.wall += kMilli;
   }

@@ -39,8 +39,11 @@ class WindowPort {
   // The window's drawable size in pixels.
   virtual void OutputSize(int& width, int& height) const = 0;
   // Shows the picture (width x height 0xAARRGGBB pixels) placed and scaled.
+  // Only `changed` (in picture pixels) differs from what was shown before;
+  // with `all`, the whole window is drawn anew, the margins round the
+  // picture included.
   virtual void Present(std::span<const uint32_t> pixels, int width, int height,
-                       const Placement& placement) = 0;
+                       const Placement& placement, const Rect& changed, bool all) = 0;
   virtual int64_t WallNow() const = 0;  // nanoseconds, steady
   virtual void Beep() = 0;
 };

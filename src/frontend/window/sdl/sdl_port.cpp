@@ -18,8 +18,9 @@ constexpr int kToneMs = 120;
 
 std::unique_ptr<SdlPort> SdlPort::Open(const std::string& title, int width, int height,
                                        std::string& error) {
-  // Whole-number scaling with the nearest pixel: sharp dots, no blur.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // The window's surface in memory, shown with the window system's own
+  // means (shared memory on X11), not through OpenGL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // A window on the desktop or nothing: where the display named cannot be
   // reached, SDL would otherwise go on to a driver that shows nobody
@@ -47,19 +48,12 @@ std::unique_ptr<SdlPort> SdlPort::Open(const std::string& title, int width, int 
     return nullptr;
   }
   SDL_SetWindowMinimumSize(port->window_, width, height);
-  port->renderer_ = SDL_CreateRenderer(port->window_, -1, 0);
-  if (port->renderer_ == nullptr) {
+  if (SDL_GetWindowSurface(port->window_) == nullptr) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return nullptr;
   }
-  port->texture_ = SDL_CreateTexture(port->renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, width, height);
-  if (port->texture_ == nullptr) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
-    return nullptr;
-  }
-  port->texture_width_ = width;
-  port->texture_height_ = height;
+  port->picture_width_ = width;
+  port->picture_height_ = height;
   // Keys are read as keys, not as text for an input method.
   SDL_StopTextInput();
   return port;
@@ -67,8 +61,6 @@ std::unique_ptr<SdlPort> SdlPort::Open(const std::string& title, int width, int 
 
 SdlPort::~SdlPort() {
   if (audio_ != 0) SDL_CloseAudioDevice(audio_);
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
   SDL_Quit();
@@ -144,23 +136,45 @@ std::vector<WindowEvent> SdlPort::Take() {
 }
 
 void SdlPort::OutputSize(int& width, int& height) const {
-  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
-    width = texture_width_;
-    height = texture_height_;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) {
+    width = picture_width_;
+    height = picture_height_;
+    return;
   }
+  width = surface->w;
+  height = surface->h;
 }
 
 void SdlPort::Present(std::span<const uint32_t> pixels, int width, int height,
-                      const Placement& placement) {
-  if (width != texture_width_ || height != texture_height_ ||
+                      const Placement& placement, const Rect& changed, bool all) {
+  if (width != picture_width_ || height != picture_height_ ||
       pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
     return;
-  SDL_UpdateTexture(texture_, nullptr, pixels.data(), width * static_cast<int>(sizeof(uint32_t)));
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_Rect target{placement.x, placement.y, width * placement.scale, height * placement.scale};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint32_t*>(pixels.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (picture == nullptr) return;
+  SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+  if (all) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  const Rect& r = all ? Rect{0, 0, width, height} : changed;
+  SDL_Rect from{r.x, r.y, r.w, r.h};
+  SDL_Rect to{placement.x + r.x * placement.scale, placement.y + r.y * placement.scale,
+              r.w * placement.scale, r.h * placement.scale};
+  // Whole multiples with the nearest pixel: sharp dots, no blur.
+  if (placement.scale == 1) {
+    SDL_BlitSurface(picture, &from, surface, &to);
+  } else {
+    SDL_BlitScaled(picture, &from, surface, &to);
+  }
+  SDL_FreeSurface(picture);
+  if (all) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    // The blit clipped `to` to the window.
+    SDL_UpdateWindowSurfaceRects(window_, &to, 1);
+  }
 }
 
 int64_t SdlPort::WallNow() const {

@@ -1,5 +1,9 @@
-// The window itself, on SDL2: events in, the picture out through a
-// streaming texture scaled by whole multiples, and a short tone for the bell.
+// The window itself, on SDL2: events in, the picture out into the window's
+// own surface, scaled by whole multiples, only the rows that changed sent to
+// the display; and a short tone for the bell. The surface rather than a
+// renderer: on a display without a graphics card (a remote X server, Xvfb)
+// a renderer's software OpenGL costs milliseconds a frame, and a blinking
+// cursor would keep a core busy.
 #pragma once
 
 #include <SDL.h>
@@ -24,8 +28,8 @@ class SdlPort : public WindowPort {
   void Wait(int64_t timeout_ns) override;
   std::vector<WindowEvent> Take() override;
   void OutputSize(int& width, int& height) const override;
-  void Present(std::span<const uint32_t> pixels, int width, int height,
-               const Placement& placement) override;
+  void Present(std::span<const uint32_t> pixels, int width, int height, const Placement& placement,
+               const Rect& changed, bool all) override;
   int64_t WallNow() const override;
   void Beep() override;
 
@@ -34,10 +38,8 @@ class SdlPort : public WindowPort {
   void StopToneWhenDone();
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int texture_width_ = 0;
-  int texture_height_ = 0;
+  int picture_width_ = 0;
+  int picture_height_ = 0;
   SDL_AudioDeviceID audio_ = 0;
 };
 
