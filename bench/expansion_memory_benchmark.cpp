@@ -13,19 +13,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "console/program_run.h"
+#include "bench_machine.h"
 #include "console/startup_facts.h"
 #include "diagnostics/memory/expansion_memory_test.h"
 #include "diagnostics/memory/expansion_patterns.h"
 #include "diagnostics/memory/expansion_state.h"
 #include "diagnostics/memory/ext_mem_block_move.h"
-#include "frontend/headless/headless_host.h"
-#include "machine/machine.h"
-#include "machine/profile.h"
 
 namespace {
 
@@ -36,15 +32,8 @@ constexpr unsigned kBanks = kTestSizeKb / 64;  // banks 10h-FDh
 
 void BM_ExpansionMemoryIteration(benchmark::State& state) {
   const machine::Profile profile = machine::ParseProfile("[memory]\nextended_kb = 15360\n", "bench");
-  std::ostringstream snapshots;
-  frontend::HeadlessHost host({}, snapshots, false);
-  machine::MachineOptions options;
-  options.pacing = machine::Pacing::kVirtual;
-  options.max_virtual = machine::kNever / 2;
-  machine::Machine m(profile, options, &host);
-  m.PowerOn();
-  fdu::ProgramRun run(m);
-  fdu::RunScope scope(run);
+  BenchMachine bench(profile);
+  machine::Machine& m = bench.machine();
   // What start-up and the dialogue would have done.
   platform::Dos& dos = m.dos();
   dos.Resize(dos.GetPsp(), 0x1000);

@@ -5,31 +5,18 @@
 //   build/fdu_benchmarks
 #include <benchmark/benchmark.h>
 
-#include <sstream>
 #include <string>
 
-#include "console/program_run.h"
+#include "bench_machine.h"
 #include "diagnostics/frontpanel/speed_switch_test.h"
-#include "frontend/headless/headless_host.h"
-#include "machine/machine.h"
-#include "machine/profile.h"
 
 namespace {
 
 void BM_TimingCheckAtStandardSpeed(benchmark::State& state) {
   const machine::Profile profile =
       machine::LoadProfileFile(std::string(FDU_SOURCE_DIR) + "/profiles/speed-no-codes.toml");
-  std::ostringstream snapshots;
-  frontend::HeadlessHost host({}, snapshots, false);
-  machine::MachineOptions options;
-  options.pacing = machine::Pacing::kVirtual;
-  options.max_virtual = machine::kNever / 2;
-  machine::Machine m(profile, options, &host);
-  m.PowerOn();
-  // The check runs as the utility's code does: in a run of the program on
-  // the machine.
-  fdu::ProgramRun run(m);
-  fdu::RunScope scope(run);
+  BenchMachine bench(profile);
+  machine::Machine& m = bench.machine();
   bool passed = true;
   double virtual_seconds = 0;
   for (auto _ : state) {

@@ -7,39 +7,13 @@
 # compared without their t= unless the script asks for exact time: the time
 # follows the cost of every platform call, and only a script whose point is
 # a length of time should fail when that cost table changes.
-get_filename_component(dir ${SCRIPT} DIRECTORY)
-get_filename_component(name ${SCRIPT} NAME_WE)
-file(STRINGS ${SCRIPT} lines)
-set(args "")
-set(status 0)
-set(exact_time FALSE)
-foreach(line IN LISTS lines)
-  if(line MATCHES "^# args: (.*)$")
-    separate_arguments(extra UNIX_COMMAND "${CMAKE_MATCH_1}")
-    list(APPEND args ${extra})
-  elseif(line MATCHES "^# status: ([0-9]+)")
-    set(status ${CMAKE_MATCH_1})
-  elseif(line MATCHES "^# time: *(.*)$")
-    if(CMAKE_MATCH_1 STREQUAL "exact")
-      set(exact_time TRUE)
-    else()
-      message(FATAL_ERROR "${name}: \"# time: ${CMAKE_MATCH_1}\" is not known; "
-                          "the one choice is \"# time: exact\"")
-    endif()
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/script_common.cmake)
+read_script_header(time exact exact_time)
 execute_process(COMMAND ${FDU} --headless --script ${SCRIPT} ${args}
                 WORKING_DIRECTORY ${SOURCE_DIR}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc
                 TIMEOUT 120)
-if(NOT rc EQUAL status)
-  message(FATAL_ERROR "${name}: exit status ${rc}, expected ${status}\n${err}")
-endif()
-set(expected_file ${dir}/${name}.expected)
-if(NOT EXISTS ${expected_file})
-  message(FATAL_ERROR "${name}: no ${name}.expected beside the script")
-endif()
-file(READ ${expected_file} expected)
+check_status_and_read_expected()
 
 # The text to compare: the header's t=12.345s taken out unless time counts.
 function(comparable text result)
@@ -52,7 +26,5 @@ endfunction()
 comparable("${out}" out_compared)
 comparable("${expected}" expected_compared)
 if(NOT out_compared STREQUAL expected_compared)
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}.actual "${out}")
-  message(FATAL_ERROR "${name}: snapshots differ from ${name}.expected; "
-                      "see ${CMAKE_CURRENT_BINARY_DIR}/${name}.actual")
+  fail_with_actual("${out}" "snapshots differ from" "")
 endif()

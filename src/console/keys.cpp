@@ -8,9 +8,15 @@ namespace fdu {
 namespace {
 constexpr uint8_t kReadRaw = 0x07;  // DOS input without echo or Ctrl-C check
 constexpr uint8_t kBell = 0x07;
+constexpr uint8_t kEscape = 0x1B;
 }  // namespace
 
 uint8_t WaitKey() { return Pc().dos().FlushAndRead(kReadRaw); }
+
+void WaitKeyUntilEscape() {
+  while (WaitKey() != kEscape) {
+  }
+}
 
 uint8_t MenuKeyIndex(uint8_t scan) {
   const MenuKeys& keys = *Console().MenuKeyTable;

@@ -1,4 +1,5 @@
-// Key readers: the any-key / answer reader and the menu key reader.
+// Key readers: the any-key / answer reader, the wait for Esc and the menu key
+// reader.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@ inline constexpr uint8_t kMenuKeyNotFound = 8;
 // Empties the DOS type-ahead, then waits for one character without echo or
 // Ctrl-C check. An extended key gives 0.
 uint8_t WaitKey();
+// Waits (as WaitKey does) until Esc is typed; every other key is dropped.
+void WaitKeyUntilEscape();
 // Waits for a keystroke and gives the index of its scan code in
 // MenuKeyTable, or kMenuKeyNotFound.
 uint8_t ReadMenuKey();

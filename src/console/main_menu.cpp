@@ -17,7 +17,6 @@ namespace {
 
 constexpr uint8_t kKeyboardFrameHeight = 23;  // rows 1..25
 constexpr uint8_t kTerminalFrameHeight = 22;  // rows 1..24
-constexpr uint8_t kEscape = 0x1B;
 
 constexpr std::array<PlacedText, 8> kKeyboardLabels = {{
     {6, 3, kPalKeyLabel, "F1"},
@@ -91,8 +90,7 @@ void ShowConfigurationError() {
       "Esc" + Pal(kPalBody) + At(22, 5) + "to return to the main menu.)";
   Console().PaletteIndex = kPalBody;
   PrintText(kText);
-  while (WaitKey() != kEscape) {
-  }
+  WaitKeyUntilEscape();
 }
 
 // What a key does; true when the menu must be drawn again.

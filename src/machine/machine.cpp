@@ -227,24 +227,20 @@ void Machine::WireDevices() {
   // ---- serial ports ----
   // One NS16450 per port of the profile with what is on its connector.
   // Ports that share an IRQ line drive it together: it is high while any of
-  // them drives it. A port the board does not wire to the 8259 gets a line
-  // that goes nowhere.
+  // them drives it. (A port the board does not wire to the 8259 is a fault
+  // of the port: its UART never drives the line.)
   uart_irq_levels_.assign(profile_.serial.size(), false);
   for (size_t i = 0; i < profile_.serial.size(); ++i) {
     const SerialPortProfile& port = profile_.serial[i];
-    IrqLine line;
-    if (port.irq_wired) {
-      line = IrqLine([this, i](bool level) {
-        uart_irq_levels_[i] = level;
-        const uint8_t n = profile_.serial[i].irq;
-        bool any = false;
-        for (size_t j = 0; j < profile_.serial.size(); ++j) {
-          any = any || (uart_irq_levels_[j] && profile_.serial[j].irq_wired &&
-                        profile_.serial[j].irq == n);
-        }
-        pic_->SetIrq(n, any);
-      });
-    }
+    IrqLine line([this, i](bool level) {
+      uart_irq_levels_[i] = level;
+      const uint8_t n = profile_.serial[i].irq;
+      bool any = false;
+      for (size_t j = 0; j < profile_.serial.size(); ++j) {
+        any = any || (uart_irq_levels_[j] && profile_.serial[j].irq == n);
+      }
+      pic_->SetIrq(n, any);
+    });
     std::optional<SerialLoopbackPlug> plug;
     if (port.loopback) plug = port.plug;
     uarts_.push_back(std::make_unique<Ns16450>(scheduler_, std::move(line), plug, port.faults));

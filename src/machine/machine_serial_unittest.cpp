@@ -44,7 +44,8 @@ TEST(BoardSerialTest, EachPortReachesItsIrqLineUnlessTheBoardLeavesItOut) {
   const Case cases[] = {
       {"", 0x3F8, 4, true},
       {"", 0x2F8, 3, true},
-      {"[[serial]]\nirq_wired = false\n[[serial]]\nbase = 0x2F8\n", 0x3F8, 4, false},
+      {"[[serial]]\n[serial.faults]\nirq_not_wired = true\n[[serial]]\nbase = 0x2F8\n", 0x3F8, 4,
+       false},
       {"[[serial]]\nbase = 0x2F8\nirq = 5\n", 0x2F8, 5, true},
   };
   for (const Case& c : cases) {

@@ -104,12 +104,12 @@ d = 0
 # 0x3E8 and 0x2E8, in that order, and lists them as COM1.. in the BIOS data
 # area. base: 0x100..0x3F8, a multiple of 8; irq: 3..15 but not 8, 13 or 14
 # (the board's own), left out: 4 at 0x3F8 and 0x3E8, 3 at 0x2F8 and 0x2E8;
-# loopback: the loopback test plug is on the connector; irq_wired = false:
-# the board never connects the port's interrupt to the 8259.
+# loopback: the loopback test plug is on the connector.
 # A [serial.plug] table after a port gives its plug's wires, each true
 # (there) or false (open): tx_rx, rts_cts, dtr_dsr, dtr_dcd, dtr_ri.
-# A [serial.faults] table gives its UART's faults: received_bit_stuck
-# (0..7) reads as stuck_at (0 or 1, default 1) in every received byte.
+# A [serial.faults] table gives its faults: received_bit_stuck (0..7) reads
+# as stuck_at (0 or 1, default 1) in every received byte; irq_not_wired =
+# true: the board never connects the port's interrupt to the 8259.
 # Write "serial = []" for a machine without serial ports.
 [[serial]]
 base = 0x3F8
@@ -338,6 +338,12 @@ class Section {
       if (!a) Fail(key, "expected an array, got " + TypeName(n->type()));
       read(*a);
     }
+    return *this;
+  }
+
+  // A key that is read elsewhere now: giving it says where.
+  Section& Moved(std::string_view key, std::string_view instead) {
+    if (Take(key)) Fail(key, fmt::format("has moved: {}", instead));
     return *this;
   }
 
@@ -890,7 +896,9 @@ void ReadSerialFaults(Section& s, Ns16450Faults& faults) {
   constexpr int kNotGiven = -1;
   int bit = kNotGiven;
   int level = kNotGiven;
-  s.Integer("received_bit_stuck", bit, 0, 7).Integer("stuck_at", level, 0, 1);
+  s.Integer("received_bit_stuck", bit, 0, 7)
+      .Integer("stuck_at", level, 0, 1)
+      .Flag("irq_not_wired", faults.irq_not_wired);
   if (bit == kNotGiven) {
     if (level != kNotGiven) s.Fail("stuck_at", "needs received_bit_stuck");
     return;
@@ -905,7 +913,9 @@ void ReadSerial(Section& s, SerialPortProfile& port) {
   s.Integer("base", port.base, 0x100, 0x3F8, Radix::kHex)
       .Integer("irq", irq, 3, 15)
       .Flag("loopback", port.loopback)
-      .Flag("irq_wired", port.irq_wired);
+      .Moved("irq_wired",
+             "write [serial.faults] irq_not_wired = true for a port whose "
+             "interrupt the board does not carry");
   if (port.base % kSerialPortCount != 0) {
     s.Fail("base", fmt::format("must be a multiple of 8, got 0x{:X}", port.base));
   }

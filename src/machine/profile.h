@@ -35,9 +35,6 @@ struct SerialPortProfile {
   uint8_t irq = 4;
   bool loopback = false;     // the loopback test plug is on the connector
   SerialLoopbackPlug plug;   // the plug's wires, when it is there
-  // The board carries the port's interrupt to the 8259; false is a board
-  // fault: the UART raises its output but the line goes nowhere.
-  bool irq_wired = true;
   Ns16450Faults faults;      // [serial.faults]
   friend bool operator==(const SerialPortProfile&, const SerialPortProfile&) = default;
 };
@@ -107,8 +104,7 @@ struct Profile {
   uint8_t hard_disk_c = 2;  // type, 0 = none
   uint8_t hard_disk_d = 0;
 
-  std::vector<SerialPortProfile> serial = {{0x3F8, 4, true, {}, true, {}},
-                                           {0x2F8, 3, true, {}, true, {}}};
+  std::vector<SerialPortProfile> serial = {{0x3F8, 4, true, {}, {}}, {0x2F8, 3, true, {}, {}}};
   std::vector<ParallelPortProfile> parallel = {{0x378, 7, true, {}}};
   std::vector<MultiportBoardProfile> multiport;
 

@@ -30,24 +30,25 @@ TEST(ProfileSerialTest, ReadsEachPortsWiringPlugAndFaults) {
   only_data = {true, false, false, false, false};
   const Case cases[] = {
       // The usual IRQ line of each usual address.
-      {"[[serial]]\nbase = 0x3F8\n", {0x3F8, 4, false, {}, true, {}}},
-      {"[[serial]]\nbase = 0x2F8\n", {0x2F8, 3, false, {}, true, {}}},
-      {"[[serial]]\nbase = 0x3E8\n", {0x3E8, 4, false, {}, true, {}}},
-      {"[[serial]]\nbase = 0x2E8\n", {0x2E8, 3, false, {}, true, {}}},
-      {"[[serial]]\nbase = 0x300\nirq = 5\n", {0x300, 5, false, {}, true, {}}},
-      {"[[serial]]\nbase = 0x2F8\nirq = 4\n", {0x2F8, 4, false, {}, true, {}}},
-      {"[[serial]]\nloopback = true\nirq_wired = false\n", {0x3F8, 4, true, {}, false, {}}},
+      {"[[serial]]\nbase = 0x3F8\n", {0x3F8, 4, false, {}, {}}},
+      {"[[serial]]\nbase = 0x2F8\n", {0x2F8, 3, false, {}, {}}},
+      {"[[serial]]\nbase = 0x3E8\n", {0x3E8, 4, false, {}, {}}},
+      {"[[serial]]\nbase = 0x2E8\n", {0x2E8, 3, false, {}, {}}},
+      {"[[serial]]\nbase = 0x300\nirq = 5\n", {0x300, 5, false, {}, {}}},
+      {"[[serial]]\nbase = 0x2F8\nirq = 4\n", {0x2F8, 4, false, {}, {}}},
+      {"[[serial]]\nloopback = true\n[serial.faults]\nirq_not_wired = true\n",
+       {0x3F8, 4, true, {}, {.irq_not_wired = true}}},
       {"[[serial]]\nloopback = true\n[serial.plug]\nrts_cts = false\n",
-       {0x3F8, 4, true, rts_open, true, {}}},
+       {0x3F8, 4, true, rts_open, {}}},
       {"[[serial]]\nloopback = true\n[serial.plug]\nrts_cts = false\ndtr_dsr = false\n"
        "dtr_dcd = false\ndtr_ri = false\n",
-       {0x3F8, 4, true, only_data, true, {}}},
+       {0x3F8, 4, true, only_data, {}}},
       {"[[serial]]\n[serial.faults]\nreceived_bit_stuck = 5\n",
-       {0x3F8, 4, false, {}, true, {0x20, 0x20}}},
+       {0x3F8, 4, false, {}, {0x20, 0x20}}},
       {"[[serial]]\n[serial.faults]\nreceived_bit_stuck = 0\nstuck_at = 0\n",
-       {0x3F8, 4, false, {}, true, {0x01, 0x00}}},
+       {0x3F8, 4, false, {}, {0x01, 0x00}}},
       {"[[serial]]\n[serial.faults]\nreceived_bit_stuck = 7\nstuck_at = 1\n",
-       {0x3F8, 4, false, {}, true, {0x80, 0x80}}},
+       {0x3F8, 4, false, {}, {0x80, 0x80}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text));
@@ -81,8 +82,12 @@ TEST(ProfileSerialTest, BadSerialValuesNameTheKeyAndTheProblem) {
        "s.toml: serial[0].irq: 14 is the board's own line (8 clock, 13 coprocessor, 14 hard "
        "disk)"},
       {"[[serial]]\nirq = 16\n", "s.toml: serial[0].irq: must be 3 to 15, got 16"},
-      {"[[serial]]\nirq_wired = 0\n",
-       "s.toml: serial[0].irq_wired: expected a boolean, got an integer"},
+      {"[[serial]]\n[serial.faults]\nirq_not_wired = 0\n",
+       "s.toml: serial[0].faults.irq_not_wired: expected a boolean, got an integer"},
+      // Where the fault was once written: the message says where it is now.
+      {"[[serial]]\nirq_wired = false\n",
+       "s.toml: serial[0].irq_wired: has moved: write [serial.faults] irq_not_wired = true for a "
+       "port whose interrupt the board does not carry"},
       {"[[serial]]\n[serial.plug]\n",
        "s.toml: serial[0].plug: describes a plug, but loopback = false says none is fitted"},
       {"[[serial]]\nloopback = true\n[serial.plug]\nrts_to_cts = false\n",
@@ -135,7 +140,8 @@ TEST(ProfileSerialTest, ShippedSerialProfilesDescribeTheirMachines) {
          p.serial[1].loopback = false;
        }},
       {"faulty-serial-rts-cts-open.toml", [](Profile& p) { p.serial[0].plug.rts_to_cts = false; }},
-      {"faulty-serial-irq-not-wired.toml", [](Profile& p) { p.serial[0].irq_wired = false; }},
+      {"faulty-serial-irq-not-wired.toml",
+       [](Profile& p) { p.serial[0].faults.irq_not_wired = true; }},
       {"faulty-serial-data-bit-stuck.toml",
        [](Profile& p) { p.serial[0].faults = {0x20, 0x20}; }},
   };

@@ -52,8 +52,8 @@ TEST(ProfileTest, DefaultIsAHealthyCorvex) {
   EXPECT_EQ(p.diskette_b, DisketteType::k360K);
   EXPECT_EQ(p.hard_disk_c, 2);
   ASSERT_EQ(p.serial.size(), 2u);
-  EXPECT_EQ(p.serial[0], (SerialPortProfile{0x3F8, 4, true, {}, true, {}}));
-  EXPECT_EQ(p.serial[1], (SerialPortProfile{0x2F8, 3, true, {}, true, {}}));
+  EXPECT_EQ(p.serial[0], (SerialPortProfile{0x3F8, 4, true, {}, {}}));
+  EXPECT_EQ(p.serial[1], (SerialPortProfile{0x2F8, 3, true, {}, {}}));
   ASSERT_EQ(p.parallel.size(), 1u);
   EXPECT_EQ(p.parallel[0], (ParallelPortProfile{0x378, 7, true, {}}));
   EXPECT_TRUE(p.multiport.empty());
@@ -140,7 +140,7 @@ TEST(ProfileTest, PortListsReplaceTheDefaultOnes) {
   // An entry's missing keys take the entry defaults: no loopback plug, the
   // AT's interrupt line for the base.
   ASSERT_EQ(p.serial.size(), 1u);
-  EXPECT_EQ(p.serial[0], (SerialPortProfile{0x2F8, 3, false, {}, true, {}}));
+  EXPECT_EQ(p.serial[0], (SerialPortProfile{0x2F8, 3, false, {}, {}}));
   ASSERT_EQ(p.parallel.size(), 2u);
   EXPECT_EQ(p.parallel[0], (ParallelPortProfile{0x3BC, 7, false, {}}));
   EXPECT_EQ(p.parallel[1], (ParallelPortProfile{0x278, 5, true, {}}));

@@ -17,7 +17,6 @@ namespace fdu {
 namespace {
 
 constexpr uint8_t kFrameHeight = 22;  // rows 1..24
-constexpr uint8_t kEscape = 0x1B;
 constexpr uint8_t kFirstLineRow = 6;
 constexpr size_t kCountFieldWidth = 6;  // five digits and a blank
 
@@ -63,8 +62,7 @@ void ShowErrorHistoryFile() {
     ListAll();
   }
   PrintText(kEscLine);
-  while (WaitKey() != kEscape) {
-  }
+  WaitKeyUntilEscape();
 }
 
 void BeginErrorLine(uint16_t count) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console_state.h"
+#include "console/keys.h"
 #include "console/pc.h"
 #include "console/print.h"
 #include "console/program_run.h"
@@ -12,6 +13,7 @@ namespace fdu {
 
 namespace {
 
+constexpr uint8_t kEnter = 0x0D;
 constexpr uint8_t kEscape = 0x1B;
 constexpr uint8_t kFooterFrameHeight = 22;  // rows 1..24
 
@@ -69,6 +71,17 @@ void ShowTestFooter() {
   Console().PaletteIndex = kPalBody;
   if (TestMode() != kContinuousTest) PrintText(kEnterLine);
   PrintText(kEscLine);
+}
+
+bool WaitForEnterOrEscape() {
+  for (;;) {
+    const uint8_t key = WaitKey();
+    if (key == kEnter) return false;
+    if (key == kEscape) {
+      AbortRequested() = kAbort;
+      return true;
+    }
+  }
 }
 
 namespace {

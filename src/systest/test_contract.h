@@ -77,6 +77,9 @@ bool PollEscape();
 // Starts a test's result screen: the frame, the Enter line (not in
 // continuous mode) and the Esc line. The test prints its title and lines.
 void ShowTestFooter();
+// The wait of a result screen: Enter goes on, Esc sets AbortRequested; every
+// other key is dropped. Gives whether it was Esc.
+bool WaitForEnterOrEscape();
 
 // The three operations of a component test. `run` is null for a test that is
 // not built yet: it keeps its menu entry and switch, and a run skips it.

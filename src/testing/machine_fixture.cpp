@@ -21,20 +21,6 @@ std::array<uint8_t, 64> ReadCmosFile(const std::string& dir) {
 
 }  // namespace
 
-bool RunResult::Has(std::string_view name) const {
-  for (const Snapshot& s : snapshots) {
-    if (s.name == name) return true;
-  }
-  return false;
-}
-
-const Snapshot& RunResult::Snap(std::string_view name) const {
-  for (const Snapshot& s : snapshots) {
-    if (s.name == name) return s;
-  }
-  throw std::out_of_range("no snapshot named \"" + std::string(name) + "\" in the run");
-}
-
 namespace {
 ProgramRun& LastStart(const RunResult& result) {
   if (result.starts.empty()) throw std::logic_error("the run never started the program");
@@ -68,9 +54,7 @@ RunResult MachineFixture::Run(std::string_view script, const std::function<void(
     if (after) after(m);
   });
   for (const std::shared_ptr<ProgramRun>& start : result.starts) start->DetachMachine();
-  result.exit_code = run.exit_code;
-  result.output = std::move(run.output);
-  result.snapshots = std::move(run.snapshots);
+  static_cast<frontend::RunResult&>(result) = std::move(run);
   result.cmos = ReadCmosFile(runner_.state_dir());
   return result;
 }

@@ -27,18 +27,13 @@ namespace fdu::testing {
 
 using Snapshot = frontend::Snapshot;
 
-struct RunResult {
-  int exit_code = 0;
-  std::string output;  // exactly as the headless runner writes it
-  std::vector<Snapshot> snapshots;
+// The headless runner's result (exit code, output, snapshots, Has, Snap) and
+// what the program's runs leave.
+struct RunResult : frontend::RunResult {
   // The 64 CMOS bytes the machine kept at power-off.
   std::array<uint8_t, 64> cmos{};
   // One run of the program per start (a save or a restart starts it anew).
   std::vector<std::shared_ptr<ProgramRun>> starts;
-
-  bool Has(std::string_view name) const;
-  // The snapshot of that name; throws std::out_of_range when there is none.
-  const Snapshot& Snap(std::string_view name) const;
 };
 
 // The records of a finished run's last start, as the current run while it

@@ -18,52 +18,9 @@ idle_seconds=${FDU_TMUX_IDLE_SECONDS:-10}
 # Idle cost allowed, in percent of one core.
 idle_limit_percent=2
 
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is not installed: skipped"
-  exit 77
-fi
-if [ ! -x "$fdu" ]; then
-  echo "FAIL: $fdu is not an executable"
-  exit 1
-fi
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/fdu-tmux.XXXXXX")
-socket="$work/tmux.sock"
-tm() { tmux -S "$socket" "$@"; }
-cleanup() {
-  tm kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "---- screen ----"
-  tm capture-pane -p -t "${PANE:-fdu}" 2>/dev/null
-  exit 1
-}
-
-now_ms() { date +%s%3N; }
-
-# Waits until the pane (default fdu; PANE=name to choose) shows TEXT; prints
-# how many milliseconds that took.
-wait_for_text() {
-  local text=$1 limit_ms=$2 start pane=${PANE:-fdu}
-  start=$(now_ms)
-  while :; do
-    if tm capture-pane -p -t "$pane" 2>/dev/null | grep -qF -- "$text"; then
-      echo $(( $(now_ms) - start ))
-      return 0
-    fi
-    (( $(now_ms) - start > limit_ms )) && return 1
-    sleep 0.01
-  done
-}
-
-cat > "$work/tmux.conf" <<'CONF'
-set -g default-terminal tmux-256color
-set -g status off
-CONF
+PANE=fdu
+# shellcheck source=tmux_common.sh
+source "$(dirname "$0")/tmux_common.sh" fdu-tmux
 
 # The pane's shell runs fdu, then notes its exit status and the terminal's
 # modes as fdu left them, and stays so the pane can still be read.
@@ -76,12 +33,11 @@ exec sleep 600
 PANE
 chmod +x "$work/pane.sh"
 
-tm -f "$work/tmux.conf" -u new-session -d -s fdu -x 80 -y 26 \
-  -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "$work/pane.sh" || fail "tmux did not start"
+start_session fdu 80 26 "$work/pane.sh" || fail "tmux did not start"
 
-wait_for_text "Field Diagnostics Utility" 30000 >/dev/null ||
+wait_for_text "Field Diagnostics Utility" 30000 ||
   fail "the main menu did not appear"
-wait_for_text "Ctrl-] menu" 1000 >/dev/null || fail "no status row with the host key"
+wait_for_text "Ctrl-] menu" 1000 || fail "no status row with the host key"
 # tmux reports keys only as they are pressed: for a while the status row
 # says that modifier keys alone cannot be seen, the host key beside it.
 status_row() { tm capture-pane -p -t fdu | sed -n 26p; }
@@ -113,8 +69,8 @@ if (( idle_seconds > 0 )); then
 fi
 
 tm send-keys -t fdu F7
-latency=$(wait_for_text " Main Menu Help - Page 1 " 5000) || fail "F7 did not bring the help page"
-echo "F7 to help page shown: ${latency} ms (including tmux's own capture)"
+wait_for_text " Main Menu Help - Page 1 " 5000 || fail "F7 did not bring the help page"
+echo "F7 to help page shown: ${waited_ms} ms (including tmux's own capture)"
 
 tm send-keys -t fdu F8
 sleep 0.3
@@ -151,8 +107,7 @@ echo \$? > "$work/$name.tmp" && mv "$work/$name.tmp" "$work/$name.status"
 exec sleep 600
 PANE
   chmod +x "$work/$name.sh"
-  tm new-session -d -s "$name" -x "$columns" -y "$rows" \
-    -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "$work/$name.sh" || fail "tmux did not start $name"
+  start_session "$name" "$columns" "$rows" "$work/$name.sh" || fail "tmux did not start $name"
 }
 row() { tm capture-pane -p -t "$1" | sed -n "$2p"; }
 # Leaves the main menu with F8 F8 and checks the status.
@@ -171,13 +126,13 @@ leave() {
 export PANE=fold
 # 80 x 25: every row of the machine, the status row folded into the title.
 start_sized fold 80 25
-PANE=fold wait_for_text "Field Diagnostics Utility" 30000 >/dev/null || fail "80x25: no main menu"
+PANE=fold wait_for_text "Field Diagnostics Utility" 30000 || fail "80x25: no main menu"
 row fold 1 | grep -qF "Field Diagnostics Utility" || fail "80x25: row 1 is not the title"
 row fold 25 | grep -q "^╚═*╝$" || fail "80x25: row 25 is not the frame's bottom"
 tm display-message -p -t fold '#{pane_title}' | grep -qF "Ctrl-] menu" ||
   fail "80x25: the title does not carry the host key"
 tm send-keys -t fold C-]
-PANE=fold wait_for_text "Speed: standard" 3000 >/dev/null || fail "80x25: the host menu has no speed"
+PANE=fold wait_for_text "Speed: standard" 3000 || fail "80x25: the host menu has no speed"
 # With no status row, the menu is where the keys notice is read.
 tm capture-pane -p -t fold | grep -qF "Modifier keys alone cannot be" ||
   fail "80x25: the host menu does not say modifier keys alone cannot be seen"
@@ -188,26 +143,26 @@ leave fold
 export PANE=scroll
 # 80 x 24: row 25 hidden behind a marker, shown when a message is written.
 start_sized scroll 80 24
-PANE=scroll wait_for_text "Field Diagnostics Utility" 30000 >/dev/null || fail "80x24: no main menu"
+PANE=scroll wait_for_text "Field Diagnostics Utility" 30000 || fail "80x24: no main menu"
 row scroll 24 | grep -q "▼$" || fail "80x24: no marker for the hidden row 25"
 tm send-keys -t scroll F1
-PANE=scroll wait_for_text "Standard memory" 5000 >/dev/null || fail "80x24: F1 did not bring setup"
+PANE=scroll wait_for_text "Standard memory" 5000 || fail "80x24: F1 did not bring setup"
 tm send-keys -t scroll Escape
-PANE=scroll wait_for_text "Invalid entry." 5000 >/dev/null ||
+PANE=scroll wait_for_text "Invalid entry." 5000 ||
   fail "80x24: the message on row 25 is not in view"
 row scroll 1 | grep -q "▲$" || fail "80x24: no marker for the hidden row 1"
 # Leaving unsaved asks on row 25 too; F8 again leaves.
 tm send-keys -t scroll F8
-PANE=scroll wait_for_text "Press F8 again" 5000 >/dev/null || fail "80x24: no question on row 25"
+PANE=scroll wait_for_text "Press F8 again" 5000 || fail "80x24: no question on row 25"
 tm send-keys -t scroll F8
-PANE=scroll wait_for_text "Field Diagnostics Utility" 5000 >/dev/null ||
+PANE=scroll wait_for_text "Field Diagnostics Utility" 5000 ||
   fail "80x24: the main menu's title is not back in view"
 leave scroll
 
 export PANE=small
 # 60 x 20: the notice; keys typed meanwhile do nothing; larger goes on.
 start_sized small 60 20
-PANE=small wait_for_text "The machine waits until the terminal" 30000 >/dev/null ||
+PANE=small wait_for_text "The machine waits until the terminal" 30000 ||
   fail "60x20: no notice"
 row small 1 | grep -q "this one$" || fail "60x20: the notice is not wrapped at a word"
 tm send-keys -t small F1
@@ -218,7 +173,7 @@ tm send-keys -t small F8
 sleep 0.5
 [ -f "$work/small.status" ] && fail "60x20: keys behind the notice reached the machine"
 tm resize-window -t small -x 80 -y 26
-PANE=small wait_for_text "Main Menu" 5000 >/dev/null || fail "60x20 made larger: no main menu"
+PANE=small wait_for_text "Main Menu" 5000 || fail "60x20 made larger: no main menu"
 tm capture-pane -p -t small | grep -qF "Standard memory" && fail "60x20: F1 reached the machine"
 leave small
 
@@ -227,12 +182,12 @@ export PANE=warn
 mkdir -p "$work/state-warn"
 printf 'abc' > "$work/state-warn/cmos.bin"
 start_sized warn 80 26
-PANE=warn wait_for_text "Press a key to start the machine." 30000 >/dev/null ||
+PANE=warn wait_for_text "Press a key to start the machine." 30000 ||
   fail "bad cmos.bin: no message before the start"
 tm capture-pane -p -t warn | grep -qF "cmos.bin is 3 bytes long" || fail "bad cmos.bin: not named"
 tm capture-pane -p -t warn | grep -qF "Main Menu" && fail "bad cmos.bin: started without a key"
 tm send-keys -t warn Enter
-PANE=warn wait_for_text "Main Menu" 30000 >/dev/null || fail "bad cmos.bin: no main menu after a key"
+PANE=warn wait_for_text "Main Menu" 30000 || fail "bad cmos.bin: no main menu after a key"
 leave warn
 
 echo "1 passed, 0 failed"

@@ -11,57 +11,14 @@
 set -u
 
 fdu=${1:?usage: run_tmux_display.sh PATH/TO/fdu}
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is not installed: skipped"
-  exit 77
-fi
-if [ ! -x "$fdu" ]; then
-  echo "FAIL: $fdu is not an executable"
-  exit 1
-fi
+PANE=display
+# shellcheck source=tmux_common.sh
+source "$(dirname "$0")/tmux_common.sh" fdu-tmux-display
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/fdu-tmux-display.XXXXXX")
-socket="$work/tmux.sock"
-tm() { tmux -S "$socket" "$@"; }
-cleanup() {
-  tm kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "---- screen ----"
-  tm capture-pane -p -t display 2>/dev/null
-  exit 1
-}
-
-now_ms() { date +%s%3N; }
-wait_for_text() {
-  local text=$1 limit_ms=$2 start
-  start=$(now_ms)
-  while ! tm capture-pane -p -t display 2>/dev/null | grep -qF -- "$text"; do
-    (( $(now_ms) - start > limit_ms )) && return 1
-    sleep 0.01
-  done
-}
-# Waits until the pane no longer shows TEXT.
-wait_gone() {
-  local text=$1 limit_ms=$2 start
-  start=$(now_ms)
-  while tm capture-pane -p -t display 2>/dev/null | grep -qF -- "$text"; do
-    (( $(now_ms) - start > limit_ms )) && return 1
-    sleep 0.01
-  done
-}
 row() { tm capture-pane -p -t display | sed -n "$1p"; }
 # Row N with its colours and attributes as escape sequences.
 row_sgr() { tm capture-pane -e -p -t display | sed -n "$1p"; }
 
-cat > "$work/tmux.conf" <<'CONF'
-set -g default-terminal tmux-256color
-set -g status off
-CONF
 cat > "$work/pane.sh" <<PANE
 #!/bin/sh
 "$fdu" --state "$work/state"
@@ -71,8 +28,7 @@ chmod +x "$work/pane.sh"
 
 # 90 x 30: the screen at columns 6..85 and rows 3..27, the status row on 28,
 # room for a frame of four columns and two rows round them.
-tm -f "$work/tmux.conf" -u new-session -d -s display -x 90 -y 30 \
-  -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "$work/pane.sh" || fail "tmux did not start"
+start_session display 90 30 "$work/pane.sh" || fail "tmux did not start"
 wait_for_text "Field Diagnostics Utility" 30000 || fail "the main menu did not appear"
 
 # The system test with the display test alone on.

@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "frontend/headless/duration.h"
+#include "frontend/common/duration.h"
 
 namespace app {
 

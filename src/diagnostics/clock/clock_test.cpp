@@ -6,7 +6,6 @@
 #include "console/cmos.h"
 #include "console/console_state.h"
 #include "console/devices.h"
-#include "console/keys.h"
 #include "console/pc.h"
 #include "console/print.h"
 #include "console/program_run.h"
@@ -27,8 +26,6 @@ constexpr uint16_t kSlaveMask = 0xA1;
 constexpr uint8_t kEndOfInterrupt = 0x20;
 constexpr uint8_t kIrq8Bit = 0x01;     // slave mask
 constexpr uint8_t kCascadeBit = 0x04;  // master mask, IRQ 2
-constexpr uint8_t kEnter = 0x0D;
-constexpr uint8_t kEscape = 0x1B;
 
 constexpr std::array<uint8_t, 12> kDaysInMonth = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -196,14 +193,7 @@ void ShowResult(const ClockTestState& s) {
   PrintPlaced({5, 5, kPalEmphasis,
                s.InterruptErrors == 0 ? "PASSED - Real Time Clock Interrupt Test"
                                       : "ERROR - Failed Real Time Clock Interrupt Test"});
-  for (;;) {
-    const uint8_t key = WaitKey();
-    if (key == kEnter) return;
-    if (key == kEscape) {
-      AbortRequested() = kAbort;
-      return;
-    }
-  }
+  WaitForEnterOrEscape();
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "console/console_state.h"
 #include "console/devices.h"
-#include "console/keys.h"
 #include "console/pc.h"
 #include "console/print.h"
 #include "console/program_run.h"
@@ -35,8 +34,6 @@ constexpr uint32_t kPauseIterations = 15;
 constexpr uint32_t kControlWordPauseIterations = 5;
 // A PUSHA/POPA pair on the 80286: 17 and 19 clocks.
 constexpr uint32_t kPushPopCycles = 36;
-constexpr uint8_t kEnter = 0x0D;
-constexpr uint8_t kEscape = 0x1B;
 
 platform::Coprocessor& Fpu() { return Pc().coprocessor(); }
 
@@ -176,14 +173,7 @@ void ShowResult(const CoprocessorTestState& s) {
                  s.CoproControlWordErrors == 0 ? "PASSED - Control Word Test"
                                                : "ERROR - Failed Control Word Test"});
   }
-  for (;;) {
-    const uint8_t key = WaitKey();
-    if (key == kEnter) return;
-    if (key == kEscape) {
-      AbortRequested() = kAbort;
-      return;
-    }
-  }
+  WaitForEnterOrEscape();
 }
 
 void ListCount(uint16_t count, std::string_view name) {

@@ -133,14 +133,9 @@ void ShowImage(const PatternImage& image) {
   }
 }
 
-void WaitForEscape() {
-  while (WaitKey() != kEscape) {
-  }
-}
-
 void ShowAndWait(const PatternImage& image) {
   ShowImage(image);
-  WaitForEscape();
+  WaitKeyUntilEscape();
 }
 
 void HighVoltage() {
@@ -165,7 +160,7 @@ void CharacterPage(uint8_t mode, int length) {
     }
     for (char c : CharacterPageLine(line, length)) dos.DirectConsoleOutput(static_cast<uint8_t>(c));
   }
-  WaitForEscape();
+  WaitKeyUntilEscape();
 }
 
 struct PatternKey {

@@ -4,7 +4,6 @@
 
 #include "console/console_state.h"
 #include "console/devices.h"
-#include "console/keys.h"
 #include "console/pc.h"
 #include "console/print.h"
 #include "console/program_run.h"
@@ -210,14 +209,7 @@ void ShowSummary() {
   PrintPlaced({6, 5, kPalEmphasis,
                ErrorCounters().LcdErrors == 0 ? "PASSED - Front Panel LCD Test"
                                               : "ERROR - Failed Front Panel LCD Test"});
-  for (;;) {
-    const uint8_t key = WaitKey();
-    if (key == kEnter) return;
-    if (key == kEscape) {
-      AbortRequested() = kAbort;
-      return;
-    }
-  }
+  WaitForEnterOrEscape();
 }
 
 }  // namespace

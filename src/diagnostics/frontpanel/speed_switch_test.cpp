@@ -4,7 +4,6 @@
 #include <string>
 
 #include "console/console_state.h"
-#include "console/keys.h"
 #include "console/pc.h"
 #include "console/print.h"
 #include "console/program_run.h"
@@ -18,7 +17,6 @@ namespace fdu {
 namespace {
 
 constexpr uint8_t kFrameHeight = 22;  // rows 1..24
-constexpr uint8_t kEnter = 0x0D;
 constexpr uint8_t kEscape = 0x1B;
 constexpr uint8_t kSpeedMask = 0x0F;          // 0402h: the speed in force
 constexpr uint8_t kSwitchEnabled = 0x80;      // 0402h: the front panel switch works
@@ -99,14 +97,7 @@ bool AskForTheSwitch() {
                  "The front panel switch is disabled, so the system speed cannot be changed."});
     PrintText(kPressEnter);
   }
-  for (;;) {
-    const uint8_t key = WaitKey();
-    if (key == kEnter) return true;
-    if (key == kEscape) {
-      AbortRequested() = kAbort;
-      return false;
-    }
-  }
+  return !WaitForEnterOrEscape();
 }
 
 void ShowTimingScreen(uint8_t speed_state) {
@@ -126,14 +117,7 @@ void Finish(bool failed) {
     SpinSlices(kContinuousPauseSlices);
     return;
   }
-  for (;;) {
-    const uint8_t key = WaitKey();
-    if (key == kEscape) {
-      AbortRequested() = kAbort;
-      return;
-    }
-    if (key == kEnter) break;
-  }
+  if (WaitForEnterOrEscape()) return;
   // Keys typed while the result was shown go no further than this test.
   uint8_t character = 0;
   while (Pc().dos().DirectConsoleInput(&character)) {

@@ -18,7 +18,6 @@ namespace fdu {
 
 namespace {
 
-constexpr uint8_t kEnter = 0x0D;
 constexpr uint8_t kEscape = 0x1B;
 constexpr uint16_t kPicMask = 0x21;
 constexpr uint8_t kIrq1Bit = 0x02;
@@ -100,14 +99,7 @@ void Finish() {
   PrintPlaced({4, 5, kPalEmphasis,
                ErrorCounters().KeyboardTestErrors == 0 ? "PASSED - Keyboard Test"
                                                        : "ERROR - Failed Keyboard Test"});
-  for (;;) {
-    const uint8_t key = WaitKey();
-    if (key == kEnter) return;
-    if (key == kEscape) {
-      AbortRequested() = kAbort;
-      return;
-    }
-  }
+  WaitForEnterOrEscape();
 }
 
 void FlipLock(uint8_t k) {

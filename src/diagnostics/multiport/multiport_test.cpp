@@ -23,7 +23,6 @@ namespace {
 
 constexpr uint8_t kFullFrameHeight = 22;  // rows 1..24
 constexpr uint8_t kBoardFrameHeight = 3;  // rows 1..5
-constexpr uint8_t kEnter = 0x0D;
 constexpr uint8_t kEscape = 0x1B;
 constexpr uint8_t kBell = 0x07;
 constexpr uint32_t kAboutOneSecond = 0x000F4240;  // INT 15h AH=86h, CX:DX in µs
@@ -76,15 +75,6 @@ std::string AddressText(const MultiportBoardEntry& board) {
 
 uint32_t WindowBase(const MultiportBoardEntry& board) {
   return (static_cast<uint32_t>(board.bank) << 16) | board.low_word;
-}
-
-// Enter goes on (false), Esc asks to stop (true); other keys are ignored.
-bool EscapeRatherThanEnter() {
-  for (;;) {
-    const uint8_t key = WaitKey();
-    if (key == kEscape) return true;
-    if (key == kEnter) return false;
-  }
 }
 
 // Continuous mode's look at the keyboard: Esc stops the test, anything else
@@ -302,11 +292,7 @@ bool TestBoard(size_t index, bool last) {
     PrintPlaced({20, 5, kPalBody, "Press Enter to test the next multiport adapter board."});
   }
   PrintText(GoOnLine());
-  if (EscapeRatherThanEnter()) {
-    AbortRequested() = kAbort;
-    return true;
-  }
-  return false;
+  return WaitForEnterOrEscape();
 }
 
 void NoBoardScreen() {
@@ -319,7 +305,7 @@ void NoBoardScreen() {
     EscapeWaiting();
     return;
   }
-  if (EscapeRatherThanEnter()) AbortRequested() = kAbort;
+  WaitForEnterOrEscape();
 }
 
 std::string ListAddress(size_t index) { return AddressText(MultiportBoards().boards[index]); }
@@ -339,7 +325,7 @@ void PrepareMultiportTest() {
   PrintText(GoOnLine());
   PrintText(CableInstructions());
   Pc().dos().WriteChar(kBell);
-  if (EscapeRatherThanEnter()) AbortRequested() = kAbort;
+  WaitForEnterOrEscape();
 }
 
 void MultiportTest() {
@@ -353,10 +339,7 @@ void MultiportTest() {
   DrawBoardFrame();
   PrintText(GoOnLine());
   PrintText(CableInstructions());
-  if (EscapeRatherThanEnter()) {
-    AbortRequested() = kAbort;
-    return;
-  }
+  if (WaitForEnterOrEscape()) return;
   s.CableNote = false;
   for (size_t i = 0; i < boards; ++i) {
     if (TestBoard(i, i + 1 == boards)) return;

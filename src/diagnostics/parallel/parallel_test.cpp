@@ -82,11 +82,6 @@ void EscLine() {
   PrintText(kText);
 }
 
-void WaitForEscape() {
-  while (WaitKey() != kEscape) {
-  }
-}
-
 // Rows 15 and 18: the run mode and an empty prompt with the cursor after it.
 void DrawModeAndPrompt(const ParallelTestState& s) {
   PrintPlaced({15, 5, kPalEmphasis,
@@ -106,16 +101,11 @@ void DrawMenu(const ParallelTestState& s) {
   DrawModeAndPrompt(s);
 }
 
-// The no-card screen: true when the user left it with Esc.
-bool NoCardScreen() {
+void NoCardScreen() {
   ShowTestFooter();
   PrintPlaced(kTitle);
   PrintPlaced({4, 5, kPalEmphasis, "Parallel I/O card is not installed."});
-  for (;;) {
-    const uint8_t key = WaitKey();
-    if (key == kEscape) return true;
-    if (key == kEnter) return false;
-  }
+  WaitForEnterOrEscape();
 }
 
 enum class LineEnd { kLine, kEscape };
@@ -169,7 +159,7 @@ bool CheckSelections(const ParallelTestState& s) {
   } else {
     return true;
   }
-  WaitForEscape();
+  WaitKeyUntilEscape();
   return false;
 }
 
@@ -201,7 +191,7 @@ void RunPasses(ParallelTestState& s) {
     if (s.FailedThisPass[lpt]) ++errors;
     if (EscapePressed()) return;
     if (!s.Continuous) {
-      WaitForEscape();
+      WaitKeyUntilEscape();
       return;
     }
   }
@@ -246,7 +236,7 @@ void ErrorHistory(const ParallelTestState& s) {
   PrintPlaced({7, 5, kPalBody, "Test Description                Pass Count          Fail Count"});
   const uint8_t next = HistoryRows(s, 0, kHistoryFirstRow);
   if (s.PortTable[1] != 0) HistoryRows(s, 1, static_cast<uint8_t>(next + 1));
-  WaitForEscape();
+  WaitKeyUntilEscape();
 }
 
 enum class MenuResult { kRedraw, kStay, kLeave };
@@ -290,7 +280,7 @@ void ParallelPortTest() {
   }
   s.SavedMask = Pc().io().In(kMasterMask);
   if (s.PortTable[0] == 0) {
-    if (NoCardScreen()) AbortRequested() = kAbort;
+    NoCardScreen();
     return;
   }
   DrawMenu(s);

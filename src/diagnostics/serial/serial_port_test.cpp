@@ -79,11 +79,6 @@ bool AnyTestSelected(const SerialTestState& s) {
   return false;
 }
 
-void WaitForEscape() {
-  while (WaitKey() != kEscape) {
-  }
-}
-
 // A refusal: the frame without footer, the title, the lines, the Esc line;
 // Esc goes back to the menu.
 void ShowRefusal(std::span<const PlacedText> lines) {
@@ -91,7 +86,7 @@ void ShowRefusal(std::span<const PlacedText> lines) {
   PrintPlaced(kTitle);
   PrintPlacedTexts(lines);
   PrintText(SerialMenuEscLine());
-  WaitForEscape();
+  WaitKeyUntilEscape();
 }
 
 void ShowNoTestRefusal() {
@@ -104,14 +99,7 @@ void ShowNoCardScreen() {
   PrintPlaced(kTitle);
   PrintPlaced({4, 5, kPalEmphasis, "Serial I/O card is not installed."});
   PrintText(SerialMenuEscLine());
-  for (;;) {
-    const uint8_t key = WaitKey();
-    if (key == kEnter) return;
-    if (key == kEscape) {
-      AbortRequested() = kAbort;
-      return;
-    }
-  }
+  WaitForEnterOrEscape();
 }
 
 void DrawMenu(const SerialTestState& s) {
@@ -301,7 +289,7 @@ void ShowHistory(const SerialTestState& s) {
     PrintHistoryRows(Com2Context());
   }
   PrintText(SerialMenuEscLine());
-  WaitForEscape();
+  WaitKeyUntilEscape();
 }
 
 }  // namespace

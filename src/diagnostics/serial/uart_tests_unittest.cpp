@@ -66,7 +66,7 @@ TEST(UartTestsTest, EachFaultFailsTheTestsThatLookAtIt) {
        "[[serial]]\nbase = 0x2F8\nloopback = true\n",
        {0x01, 0, 0x1A, 0}, {}},
       {"COM1's interrupt not wired: the first provocation finds nothing",
-       "[[serial]]\nloopback = true\nirq_wired = false\n"
+       "[[serial]]\nloopback = true\n[serial.faults]\nirq_not_wired = true\n"
        "[[serial]]\nbase = 0x2F8\nloopback = true\n",
        {0, 0, 0, 0x13}, {}},
       {"a received bit of COM1 stuck at 1: the first byte mismatches",

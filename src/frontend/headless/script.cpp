@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "frontend/headless/duration.h"
-#include "frontend/headless/quote.h"
+#include "frontend/common/duration.h"
+#include "frontend/common/quote.h"
 
 namespace frontend {
 

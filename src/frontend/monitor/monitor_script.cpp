@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "frontend/headless/duration.h"
-#include "frontend/headless/quote.h"
+#include "frontend/common/duration.h"
+#include "frontend/common/quote.h"
 
 namespace frontend {
 

@@ -15,6 +15,10 @@ constexpr size_t kMaxSequence = 64;  // longer than any key sequence: junk
 
 constexpr int kModShift = 1;
 constexpr int kModCtrl = 4;
+// With every key reported as an escape code the terminal adds the lock
+// states to the modifiers; a lock that is on does not make Ctrl-] another key.
+constexpr int kModCapsLock = 64;
+constexpr int kModNumLock = 128;
 constexpr int kEventPress = 1;
 constexpr int kEventRepeat = 2;
 constexpr int kEventRelease = 3;
@@ -149,7 +153,7 @@ std::optional<EnhancedEvent> EnhancedKeyDecoder::DecodeSequence(std::string_view
   }
   if (!key || event == kEventRepeat) return std::nullopt;  // the PC keyboard repeats by itself
   const int mods = modifiers - 1;
-  if (final_byte == 'u' && first[0] == kHostKeyCode && (mods & ~kModShift) == kModCtrl) {
+  if (final_byte == 'u' && first[0] == kHostKeyCode && (mods & ~(kModShift | kModCapsLock | kModNumLock)) == kModCtrl) {
     return EnhancedEvent{event == kEventRelease ? EnhancedEvent::Kind::kBreak
                                                 : EnhancedEvent::Kind::kHostKey,
                          0};

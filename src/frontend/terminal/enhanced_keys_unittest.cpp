@@ -61,6 +61,11 @@ TEST(EnhancedKeysTest, EachKeyReachesTheMachineAsItsOwnMakeAndBreak) {
       {"Ctrl-] opens the host menu; its release goes nowhere",
        "\x1B[57442;5u\x1B[93;5u\x1B[93;5:3u\x1B[57442;1:3u",
        {Make(0x1D), {Kind::kHostKey, 0}, Break(0x1D)}},
+      // As kitty sends it with Caps Lock on (64) and Num Lock on (128).
+      {"Ctrl-] with the locks on opens the host menu too",
+       "\x1B[93;69u\x1B[93;69:3u\x1B[93;133u\x1B[93;197u",
+       {{Kind::kHostKey, 0}, {Kind::kHostKey, 0}, {Kind::kHostKey, 0}}},
+      {"Ctrl-Alt-] is a key, locks or not", "\x1B[93;7u\x1B[93;71u", {Make(0x1B), Make(0x1B)}},
       {"] alone is a key", "\x1B[93u", {Make(0x1B)}},
       {"keys the PC has not are dropped", "\x1B[57444u\x1B[128512u\x1B[99~", {}},
       {"plain text and answers are not keys", "abc\x1B[?15u\x1B[?62;22c\x1B[1;2R", {}},

@@ -62,6 +62,7 @@ uint16_t I8254::CurrentCount(const Channel& c) const {
   int64_t n = c.count;
   int64_t e = Elapsed(c);
   int64_t value = n;
+  if (e < 0) return c.bcd ? ToBcd(static_cast<uint32_t>(n % modulus)) : static_cast<uint16_t>(n);
   switch (c.mode) {
     case 0:
     case 4:
@@ -100,6 +101,9 @@ bool I8254::Output(const Channel& c) const {
   if (!c.loaded) return c.mode != 0;
   int64_t n = c.count;
   int64_t e = Elapsed(c);
+  // Before the loading clock the output is as the control word left it; in
+  // mode 1 it goes low on that clock.
+  if (e < 0) return c.mode != 0;
   switch (c.mode) {
     case 0:
       return e >= n;
@@ -247,15 +251,19 @@ void I8254::LoadCount(int index, uint16_t raw) {
     c.triggered = false;
     c.running = false;
     c.base_ticks = 0;
-  } else {
+  } else if (c.gate) {
     Restart(c);
-    c.running = c.gate;
+  } else {
+    // Modes 0 and 4 load the count while the gate is low and count once it
+    // rises; modes 2 and 3 load it again when the gate rises.
+    c.base_ticks = 0;
+    c.running = false;
   }
   if (index == 0) ScheduleIrq0();
 }
 
 void I8254::Restart(Channel& c) {
-  c.base_ticks = 0;
+  c.base_ticks = -1;  // the next clock loads the count
   c.run_from = TickAt(scheduler_.Now());
   c.running = true;
 }

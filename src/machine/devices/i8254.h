@@ -47,8 +47,12 @@ class I8254 : public PortDevice {
     bool gate = true;
     bool triggered = false;  // modes 1 and 5: the gate has started a count
     bool running = false;
-    int64_t base_ticks = 0;  // clocks counted before the last pause
-    int64_t run_from = 0;    // absolute clock tick when counting last resumed
+    // Clocks counted before the last pause. -1 while the clock that loads the
+    // count into the counting element is still to come: a count written (or
+    // in modes 1, 2, 3 and 5 a rising gate) takes effect on the next clock,
+    // which does not count down.
+    int64_t base_ticks = 0;
+    int64_t run_from = 0;  // absolute clock tick when counting last resumed
     bool write_high_next = false;
     uint8_t write_low = 0;
     bool read_high_next = false;
@@ -64,6 +68,7 @@ class I8254 : public PortDevice {
   static int64_t TickAt(Nanos t);
   static Nanos TimeOfTick(int64_t tick);
 
+  // Clocks counted since the count was loaded; -1 before the loading clock.
   int64_t Elapsed(const Channel& c) const;
   uint16_t CurrentCount(const Channel& c) const;
   bool Output(const Channel& c) const;

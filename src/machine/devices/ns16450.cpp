@@ -303,7 +303,7 @@ void Ns16450::UpdateIrq() {
   const bool level = driver_on && InterruptId() != kIirNone;
   if (level == line_) return;
   line_ = level;
-  irq_.Set(level);
+  if (!faults_.irq_not_wired) irq_.Set(level);
 }
 
 }  // namespace machine

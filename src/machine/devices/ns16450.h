@@ -27,6 +27,9 @@ struct Ns16450Faults {
   // affected, as the receiver itself checks the character before the buffer.
   uint8_t stuck_mask = 0;
   uint8_t stuck_value = 0;
+  // The board does not carry the interrupt output to the 8259: the chip
+  // raises it and names its interrupts, but the processor never hears them.
+  bool irq_not_wired = false;
   friend bool operator==(const Ns16450Faults&, const Ns16450Faults&) = default;
 };
 

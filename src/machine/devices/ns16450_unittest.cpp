@@ -340,6 +340,21 @@ TEST_F(UartTest, AStuckReceiverBitCorruptsTheDataButNotTheStatus) {
   }
 }
 
+TEST_F(UartTest, AnInterruptOutputTheBoardDoesNotCarryNeverReachesTheLine) {
+  for (const bool not_wired : {false, true}) {
+    SCOPED_TRACE(not_wired);
+    Make(SerialLoopbackPlug{}, {.irq_not_wired = not_wired});
+    Setup(12);
+    Out(U::kMcr, U::kOut2);
+    Out(U::kIer, U::kEtbei);  // the empty holding register asks at once
+    // The chip asks either way; only the wired one is heard.
+    EXPECT_TRUE(uart_->irq_asserted());
+    EXPECT_EQ(Line().high(), !not_wired);
+    EXPECT_EQ(Line().RiseCount(), not_wired ? 0u : 1u);
+    EXPECT_EQ(In(U::kIir), U::kIirTransmit);
+  }
+}
+
 TEST_F(UartTest, ResetLeavesTheTransmitterIdleAndNothingPending) {
   Setup(12);
   Out(U::kMcr, U::kOut2 | U::kDtr);

@@ -1,10 +1,10 @@
-#include "frontend/headless/duration.h"
+#include "frontend/common/duration.h"
 
 #include <cstdint>
 #include <iterator>
 #include <limits>
 
-#include "frontend/headless/quote.h"
+#include "frontend/common/quote.h"
 
 namespace frontend {
 

@@ -1,4 +1,4 @@
-#include "frontend/headless/quote.h"
+#include "frontend/common/quote.h"
 
 namespace frontend {
 

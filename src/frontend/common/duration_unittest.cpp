@@ -1,4 +1,4 @@
-#include "frontend/headless/duration.h"
+#include "frontend/common/duration.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,67 @@
+# What the terminal tests share; sourced by them after they set `fdu` (the
+# binary) and `PANE` (the session that fail and the waits read unless PANE is
+# given for the one call). It skips (exit 77) where tmux is missing, checks
+# the binary, and starts a private tmux server in a work folder (prefix $1)
+# that is removed at exit.
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "tmux is not installed: skipped"
+  exit 77
+fi
+if [ ! -x "$fdu" ]; then
+  echo "FAIL: $fdu is not an executable"
+  exit 1
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
+socket="$work/tmux.sock"
+tm() { tmux -S "$socket" "$@"; }
+cleanup() {
+  tm kill-server >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "---- screen ----"
+  tm capture-pane -p -t "$PANE" 2>/dev/null
+  exit 1
+}
+
+cat > "$work/tmux.conf" <<'CONF'
+set -g default-terminal tmux-256color
+set -g status off
+CONF
+
+# Starts COMMAND in a new session NAME of COLUMNS x ROWS, in UTF-8.
+start_session() {
+  local name=$1 columns=$2 rows=$3 command=$4
+  tm -f "$work/tmux.conf" -u new-session -d -s "$name" -x "$columns" -y "$rows" \
+    -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "$command"
+}
+
+now_ms() { date +%s%3N; }
+
+# Waits until the pane shows TEXT, at most LIMIT_MS milliseconds; leaves in
+# waited_ms how long that took.
+waited_ms=0
+wait_for_text() {
+  local text=$1 limit_ms=$2 start
+  start=$(now_ms)
+  while ! tm capture-pane -p -t "$PANE" 2>/dev/null | grep -qF -- "$text"; do
+    (( $(now_ms) - start > limit_ms )) && return 1
+    sleep 0.01
+  done
+  waited_ms=$(( $(now_ms) - start ))
+}
+
+# Waits until the pane no longer shows TEXT, at most LIMIT_MS milliseconds.
+wait_gone() {
+  local text=$1 limit_ms=$2 start
+  start=$(now_ms)
+  while tm capture-pane -p -t "$PANE" 2>/dev/null | grep -qF -- "$text"; do
+    (( $(now_ms) - start > limit_ms )) && return 1
+    sleep 0.01
+  done
+}
