@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "console/keys.h"
 #include "console/pc.h"
 #include "console/print.h"
 #include "console/text.h"
@@ -62,11 +63,17 @@ uint8_t Key(uint8_t c) {
 
 uint8_t ReadUpperKey() { return Upper(Key(Pc().dos().ReadCharRaw())); }
 
-uint8_t FlushReadUpperKey() { return Upper(Key(Pc().dos().FlushAndRead(0x07))); }
+// Each read throws the type-ahead away first, an extended key's scan code
+// with it.
+uint8_t FlushReadUpperKey() { return Upper(WaitKey()); }
 
 void WaitForEsc(bool flush) {
-  uint8_t c = flush ? FlushReadUpperKey() : ReadUpperKey();
-  while (c != kPrepEscape) c = ReadUpperKey();
+  if (flush) {
+    WaitKeyUntilEscape();
+    return;
+  }
+  while (ReadUpperKey() != kPrepEscape) {
+  }
 }
 
 }  // namespace fdu::hdprep

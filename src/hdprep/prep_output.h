@@ -32,7 +32,8 @@ void PrepTitle(std::string_view title);
 uint8_t ReadUpperKey();
 // The same after the type-ahead is thrown away (DOS AH=0Ch AL=07h).
 uint8_t FlushReadUpperKey();
-// Until Esc; other keys are ignored. `flush`: type-ahead thrown away first.
+// Until Esc; other keys are ignored. `flush`: the type-ahead is thrown
+// away before every key, as the initialization's screens read them.
 void WaitForEsc(bool flush);
 
 }  // namespace fdu::hdprep
