@@ -23,10 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fdu::hdprep::StoreBadTrackList(stored, *list);
   if (stored != sector) __builtin_trap();  // the list read is the list there
 
-  // A save of some additions: never past 83, never a list the reader refuses.
+  // A save of some additions: never past 83, never a list the reader
+  // refuses. Typed cylinders are checked against the drive's largest, which
+  // the BIOS gives in 10 bits, so an entry never begins with "OK".
   BadTrackList additions;
   for (size_t i = 0; i + 2 < std::min<size_t>(size, 90); i += 3) {
-    additions.push_back({static_cast<uint16_t>(data[i] | data[i + 1] << 8), data[i + 2]});
+    additions.push_back(
+        {static_cast<uint16_t>((data[i] | data[i + 1] << 8) & 0x3FF), data[i + 2]});
   }
   fdu::hdprep::SortBadTracks(additions);
   const fdu::hdprep::MergedList merged = fdu::hdprep::MergeBadTracks(*list, additions);
