@@ -31,7 +31,11 @@ std::unique_ptr<DiskMedia> MakeMedia(const std::string& state_dir, const std::st
   for (const SectorDefect& d : faults.sectors) {
     if (image->geometry().Holds(d.cylinder, d.head, d.sector)) defects.push_back(d);
   }
-  return std::make_unique<DiskMedia>(std::move(image), std::move(defects));
+  std::vector<TrackDefect> tracks;
+  for (const TrackDefect& t : faults.tracks) {
+    if (image->geometry().Holds(t.cylinder, t.head, 1)) tracks.push_back(t);
+  }
+  return std::make_unique<DiskMedia>(std::move(image), std::move(defects), std::move(tracks));
 }
 
 }  // namespace

@@ -338,6 +338,13 @@ void Machine::WireDevices() {
   // ---- end disks ----
 }
 
+// ---- hard disk surfaces ----
+const DiskMedia* Machine::HardDiskMedia(int unit) const {
+  if (unit < 0 || unit > 1 || !disks_ || !disks_->hard[unit]) return nullptr;
+  return &disks_->hard[unit]->media();
+}
+// ---- end hard disk surfaces ----
+
 void Machine::FlushDisks() {
   disks_->Flush();
   disks_->TakeFailureReports(messages_);

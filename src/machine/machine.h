@@ -48,6 +48,7 @@ class I80287;
 class CoprocessorBios;
 class Upd765;
 class DiskBios;
+class DiskMedia;
 struct DiskDrives;
 
 // How virtual time relates to the wall clock.
@@ -89,6 +90,12 @@ class Machine : public platform::Platform, public HostContext {
   platform::Memory& memory() override;
   platform::Cpu& cpu() override;
   platform::Coprocessor& coprocessor() override;
+
+  // ---- hard disk surfaces ----
+  // Hard disk C (0) or D (1) as its surface is now: the sector order each
+  // format laid down, which no BIOS call reads back. Null without the drive.
+  const DiskMedia* HardDiskMedia(int unit) const;
+  // ---- end hard disk surfaces ----
 
   // HostContext
   void KeyDown(KeyId key) override;

@@ -543,19 +543,23 @@ SectorDefect ReadSectorDefect(Section& s, const std::optional<DiskGeometry>& geo
   constexpr int64_t kNotGiven = -1;
   int64_t cylinder = kNotGiven, head = kNotGiven, sector = kNotGiven;
   int64_t failing_reads = kNotGiven, flipped_bits = kNotGiven;
-  bool unreadable = false;
+  bool unreadable = false, unwritable = false;
   s.Integer("cylinder", cylinder, 0, 1023)
       .Integer("head", head, 0, 15)
       .Integer("sector", sector, 1, 63)
       .Integer("failing_reads", failing_reads, 1, 1'000'000)
       .Flag("unreadable", unreadable)
+      .Flag("unwritable", unwritable)
       .Integer("flipped_bits", flipped_bits, 0x01, 0xFF, Radix::kHex);
   for (auto [key, value] : {std::pair{"cylinder", cylinder}, {"head", head}, {"sector", sector}}) {
     if (value == kNotGiven) s.Fail(key, "missing (every defective sector needs it)");
   }
-  int kinds = (failing_reads != kNotGiven) + unreadable + (flipped_bits != kNotGiven);
+  int kinds =
+      (failing_reads != kNotGiven) + unreadable + unwritable + (flipped_bits != kNotGiven);
   if (kinds != 1) {
-    s.Fail("sector", "needs exactly one of failing_reads, unreadable = true or flipped_bits");
+    s.Fail("sector",
+           "needs exactly one of failing_reads, unreadable = true, unwritable = true or "
+           "flipped_bits");
   }
   if (geometry && !geometry->Holds(static_cast<uint16_t>(cylinder), static_cast<uint8_t>(head),
                                    static_cast<uint8_t>(sector))) {
@@ -570,6 +574,8 @@ SectorDefect ReadSectorDefect(Section& s, const std::optional<DiskGeometry>& geo
   d.sector = static_cast<uint8_t>(sector);
   if (unreadable) {
     d.kind = SectorDefect::Kind::kUnreadable;
+  } else if (unwritable) {
+    d.kind = SectorDefect::Kind::kUnwritable;
   } else if (failing_reads != kNotGiven) {
     d.kind = SectorDefect::Kind::kWeak;
     d.failing_reads = static_cast<uint32_t>(failing_reads);
@@ -578,6 +584,40 @@ SectorDefect ReadSectorDefect(Section& s, const std::optional<DiskGeometry>& geo
     d.flipped_bits = static_cast<uint8_t>(flipped_bits);
   }
   return d;
+}
+
+// One track whose format fails ([[faults.hdc.track]]): where it is and
+// whether it fails always or only its first formats.
+TrackDefect ReadTrackDefect(Section& s, const std::optional<DiskGeometry>& geometry) {
+  constexpr int64_t kNotGiven = -1;
+  int64_t cylinder = kNotGiven, head = kNotGiven, failing_formats = kNotGiven;
+  bool unformattable = false;
+  s.Integer("cylinder", cylinder, 0, 1023)
+      .Integer("head", head, 0, 15)
+      .Integer("failing_formats", failing_formats, 1, 1'000'000)
+      .Flag("unformattable", unformattable);
+  for (auto [key, value] : {std::pair{"cylinder", cylinder}, {"head", head}}) {
+    if (value == kNotGiven) s.Fail(key, "missing (every defective track needs it)");
+  }
+  if ((failing_formats != kNotGiven) + unformattable != 1) {
+    s.Fail("track", "needs exactly one of failing_formats or unformattable = true");
+  }
+  if (geometry && !geometry->Holds(static_cast<uint16_t>(cylinder), static_cast<uint8_t>(head),
+                                   1)) {
+    s.Fail("track", fmt::format("cylinder {}, head {} is not on this drive ({} cylinders, {} "
+                                "heads)",
+                                cylinder, head, geometry->cylinders, geometry->heads));
+  }
+  TrackDefect t;
+  t.cylinder = static_cast<uint16_t>(cylinder);
+  t.head = static_cast<uint8_t>(head);
+  if (unformattable) {
+    t.kind = TrackDefect::Kind::kUnformattable;
+  } else {
+    t.kind = TrackDefect::Kind::kWeak;
+    t.failing_formats = static_cast<uint32_t>(failing_formats);
+  }
+  return t;
 }
 
 // [faults.fda] and the others: the drive's own faults and its bad sectors.
@@ -592,11 +632,34 @@ void ReadDriveFaults(Section& s, DriveFaults& faults, bool diskette,
       "sector", kMaxDefects, [&](size_t n) { faults.sectors.assign(n, {}); },
       [&](Section& t, size_t i) {
         faults.sectors[i] = ReadSectorDefect(t, geometry);
+        if (diskette && faults.sectors[i].kind == SectorDefect::Kind::kUnwritable) {
+          t.Fail("unwritable", "is a fault of a hard disk's write circuit; diskettes have none");
+        }
         for (size_t j = 0; j < i; ++j) {
           const SectorDefect& a = faults.sectors[i];
           const SectorDefect& b = faults.sectors[j];
           if (a.cylinder == b.cylinder && a.head == b.head && a.sector == b.sector) {
             t.Fail("sector", fmt::format("is the same sector as entry {}", j));
+          }
+        }
+      });
+  if (diskette) {
+    // A diskette is formatted by the controller, track by track, with its
+    // own IDs; its defects are sectors.
+    s.Tables(
+        "track", kMaxDefects, [&](size_t) {},
+        [&](Section& t, size_t) { t.Fail("track", "only hard disks have defective tracks"); });
+    return;
+  }
+  s.Tables(
+      "track", kMaxDefects, [&](size_t n) { faults.tracks.assign(n, {}); },
+      [&](Section& t, size_t i) {
+        faults.tracks[i] = ReadTrackDefect(t, geometry);
+        for (size_t j = 0; j < i; ++j) {
+          const TrackDefect& a = faults.tracks[i];
+          const TrackDefect& b = faults.tracks[j];
+          if (a.cylinder == b.cylinder && a.head == b.head) {
+            t.Fail("track", fmt::format("is the same track as entry {}", j));
           }
         }
       });

@@ -67,11 +67,11 @@ TEST(ParseFaultsTest, BadEntriesNameTheFileTheKeyAndTheProblem) {
        "f.toml: faults.hdc.no_track0: only diskette drives have a track 0 sensor"},
       {"[[faults.hdc.sector]]\ncylinder = 1\nhead = 0\nsector = 1\n",
        "f.toml: faults.hdc.sector[0].sector: needs exactly one of failing_reads, unreadable = "
-       "true or flipped_bits"},
+       "true, unwritable = true or flipped_bits"},
       {"[[faults.hdc.sector]]\ncylinder = 1\nhead = 0\nsector = 1\nunreadable = true\n"
        "flipped_bits = 1\n",
        "f.toml: faults.hdc.sector[0].sector: needs exactly one of failing_reads, unreadable = "
-       "true or flipped_bits"},
+       "true, unwritable = true or flipped_bits"},
       {"[[faults.hdc.sector]]\nhead = 0\nsector = 1\nunreadable = true\n",
        "f.toml: faults.hdc.sector[0].cylinder: missing (every defective sector needs it)"},
       {"[[faults.hdc.sector]]\ncylinder = 615\nhead = 0\nsector = 1\nunreadable = true\n",
@@ -164,10 +164,76 @@ TEST(ParseFaultsTest, ShippedDiskFaultProfilesCarryTheirDefects) {
             (std::vector<SectorDefect>{{1, 1, 5, Kind::kWeak, 2, 0},
                                        {2, 2, 9, Kind::kUnreadable, 0, 0},
                                        {3, 0, 2, Kind::kFlippedBits, 0, 0x01}}));
+  using TrackKind = TrackDefect::Kind;
+  Profile tracks = LoadProfileFile(dir + "faulty-hd-format-bad-tracks.toml");
+  EXPECT_EQ(tracks.hard_disk_c, 2);
+  EXPECT_EQ(tracks.hard_disk_d, 2);
+  EXPECT_EQ(tracks.hdc_faults.tracks,
+            (std::vector<TrackDefect>{{12, 1, TrackKind::kUnformattable, 0},
+                                      {20, 3, TrackKind::kWeak, 1},
+                                      {300, 0, TrackKind::kUnformattable, 0}}));
+  EXPECT_EQ(tracks.hdd_faults.tracks,
+            (std::vector<TrackDefect>{{40, 2, TrackKind::kUnformattable, 0}}));
+  EXPECT_EQ(LoadProfileFile(dir + "faulty-hd-format-cyl0.toml").hdc_faults.tracks,
+            (std::vector<TrackDefect>{{0, 1, TrackKind::kUnformattable, 0}}));
+  EXPECT_EQ(LoadProfileFile(dir + "faulty-hd-sector0-write.toml").hdc_faults.sectors,
+            (std::vector<SectorDefect>{{0, 0, 1, Kind::kUnwritable, 0, 0}}));
+  Profile heads = LoadProfileFile(dir + "faulty-hd-format-15-heads.toml");
+  EXPECT_EQ(heads.hard_disk_c, 9);
+  EXPECT_EQ(heads.hdc_faults.tracks,
+            (std::vector<TrackDefect>{{500, 2, TrackKind::kUnformattable, 0},
+                                      {100, 10, TrackKind::kUnformattable, 0}}));
+  Profile many = LoadProfileFile(dir + "faulty-hd-format-many-bad-tracks.toml");
+  ASSERT_EQ(many.hdc_faults.tracks.size(), 100u);
+  for (uint16_t i = 0; i < 100; ++i) {
+    EXPECT_EQ(many.hdc_faults.tracks[i], (TrackDefect{static_cast<uint16_t>(100 + i), 0,
+                                                      TrackKind::kUnformattable, 0}));
+  }
   Profile fd = LoadProfileFile(dir + "faulty-fd-b-no-track0.toml");
   EXPECT_EQ(fd.diskette_b, DisketteType::k360K);
   EXPECT_TRUE(fd.fdb_faults.no_track0);
   EXPECT_FALSE(fd.fda_faults.no_track0);
+}
+
+TEST(ParseFaultsTest, BadTrackDefectsNameTheKeyAndTheProblem) {
+  struct Case {
+    std::string_view text;
+    std::string_view message;
+  };
+  const Case cases[] = {
+      {"[[faults.hdc.track]]\ncylinder = 1\nhead = 0\n",
+       "f.toml: faults.hdc.track[0].track: needs exactly one of failing_formats or "
+       "unformattable = true"},
+      {"[[faults.hdc.track]]\ncylinder = 1\nhead = 0\nunformattable = true\nfailing_formats = 1\n",
+       "f.toml: faults.hdc.track[0].track: needs exactly one of failing_formats or "
+       "unformattable = true"},
+      {"[[faults.hdc.track]]\nhead = 0\nunformattable = true\n",
+       "f.toml: faults.hdc.track[0].cylinder: missing (every defective track needs it)"},
+      {"[[faults.hdc.track]]\ncylinder = 615\nhead = 0\nunformattable = true\n",
+       "f.toml: faults.hdc.track[0].track: cylinder 615, head 0 is not on this drive (615 "
+       "cylinders, 4 heads)"},
+      {"[[faults.hdc.track]]\ncylinder = 3\nhead = 1\nunformattable = true\n"
+       "[[faults.hdc.track]]\ncylinder = 3\nhead = 1\nfailing_formats = 2\n",
+       "f.toml: faults.hdc.track[1].track: is the same track as entry 0"},
+      {"[[faults.fda.track]]\ncylinder = 3\nhead = 1\nunformattable = true\n",
+       "f.toml: faults.fda.track[0].track: only hard disks have defective tracks"},
+      {"[[faults.fda.sector]]\ncylinder = 3\nhead = 1\nsector = 1\nunwritable = true\n",
+       "f.toml: faults.fda.sector[0].unwritable: is a fault of a hard disk's write circuit; "
+       "diskettes have none"},
+      {"[[faults.hdc.sector]]\ncylinder = 3\nhead = 1\nsector = 1\nunwritable = true\n"
+       "unreadable = true\n",
+       "f.toml: faults.hdc.sector[0].sector: needs exactly one of failing_reads, unreadable = "
+       "true, unwritable = true or flipped_bits"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    try {
+      ParseProfile(c.text, "f.toml");
+      ADD_FAILURE() << "accepted";
+    } catch (const ProfileError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
 }
 
 I80287Faults Coprocessor(std::string_view text) {

@@ -3,6 +3,7 @@
 #include "console/program_run.h"
 #include "console/startup.h"
 #include "disktest/register_disk_test.h"
+#include "hdprep/register_hdprep.h"
 #include "setup/register_setup.h"
 #include "systest/register_system_test.h"
 
@@ -22,6 +23,7 @@ void ComposeProgram() {
   RegisterSystemTest();   // the menu, sequencer and error display
   RegisterComponentTests();
   RegisterDiskTest();     // main menu F3
+  RegisterHardDiskPreparation();  // main menu F5
 }
 
 }  // namespace fdu

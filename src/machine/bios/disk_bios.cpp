@@ -217,6 +217,7 @@ uint8_t DiskBios::HardTransfer(Regs& r, HardDisk& disk, uint8_t function) {
     if (result != DiskMedia::Result::kOk) {
       status = result == DiskMedia::Result::kUnreadable ? kUncorrectable
                : result == DiskMedia::Result::kNoSector ? kSectorNotFound
+               : result == DiskMedia::Result::kWriteFault ? kWriteFault
                : function == 0x03                       ? kWriteFault
                                                         : kUncorrectable;
       break;
@@ -239,17 +240,24 @@ uint8_t DiskBios::HardFormat(Regs& r, HardDisk& disk) {
   if (cylinder >= g.cylinders || head >= g.heads) return kSectorNotFound;
   MoveHeads(disk, cylinder);
   // The table at ES:BX gives a flag and a sector number per slot of the
-  // track; each sector it names is written afresh, its data blank.
-  static constexpr std::array<uint8_t, kSectorSize> kBlank{};
+  // track; the track is laid down in that order, each sector it names blank.
+  std::vector<uint8_t> order(g.sectors);
   for (uint16_t slot = 0; slot < g.sectors; ++slot) {
-    uint8_t number = ReadByte({r.es, static_cast<uint16_t>(r.bx + slot * 2 + 1)});
-    if (number < 1 || number > g.sectors) continue;
-    if (disk.media().Write(cylinder, head, number, kBlank) != DiskMedia::Result::kOk) {
-      return kWriteFault;
-    }
+    order[slot] = ReadByte({r.es, static_cast<uint16_t>(r.bx + slot * 2 + 1)});
   }
+  const DiskMedia::Result result = disk.media().FormatTrack(cylinder, head, order);
+  // A track is written in one turn after the index and checked in the next.
   spend_(kRevolution * 2);
-  return kOk;
+  switch (result) {
+    case DiskMedia::Result::kOk:
+      return kOk;
+    case DiskMedia::Result::kNoSector:
+      return kSectorNotFound;
+    default:
+      // The drive raises its write fault line while the track is laid down
+      // (and the host could not take the blank sectors).
+      return kWriteFault;
+  }
 }
 
 // ---- memory at ES:BX ----

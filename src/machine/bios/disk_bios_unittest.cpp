@@ -138,6 +138,114 @@ flipped_bits = 0x01
   EXPECT_EQ(ImageBytes("hdc.img", ((3ull * 4 + 0) * 17 + 1) * 512, 1)[0], first);
 }
 
+// The hard disk format table: a flag byte and a sector number per slot.
+void PutFormatTable(Machine& m, platform::FarPtr at, const std::vector<uint8_t>& order) {
+  for (size_t slot = 0; slot < order.size(); ++slot) {
+    m.memory().WriteByte({at.segment, static_cast<uint16_t>(at.offset + slot * 2)}, 0x00);
+    m.memory().WriteByte({at.segment, static_cast<uint16_t>(at.offset + slot * 2 + 1)},
+                         order[slot]);
+  }
+}
+
+constexpr platform::FarPtr kTable{0x3000, 0x0000};
+const std::vector<uint8_t> kInterleave3 = {1, 7, 13, 2, 8, 14, 3, 9, 15, 4, 10, 16, 5, 11, 17, 6, 12};
+
+TEST_F(DiskBiosTest, HardDiskFormatLaysTheTrackDownInTheTablesOrderWithBlankSectors) {
+  Boot();
+  Fill(17 * 512, 0x5A);
+  ASSERT_FALSE(disk().Write(kC, 17, Hd(7, 1, 1), kBuffer).carry);
+  ASSERT_FALSE(disk().Write(kC, 17, Hd(7, 2, 1), kBuffer).carry);
+  PutFormatTable(*m_, kTable, kInterleave3);
+  platform::DiskResult f = disk().Format(kC, 17, Hd(7, 1, 0), kTable);
+  EXPECT_FALSE(f.carry);
+  EXPECT_EQ(f.ah, 0);
+  EXPECT_EQ(m_->HardDiskMedia(0)->SectorOrder(7, 1), kInterleave3);
+  EXPECT_EQ(ImageBytes("hdc.img", (7ull * 4 + 1) * 17 * 512, 17 * 512),
+            std::vector<uint8_t>(17 * 512, 0));
+  // The track beside it keeps its data and the order it left the factory with.
+  EXPECT_EQ(ImageBytes("hdc.img", (7ull * 4 + 2) * 17 * 512, 17 * 512), Memory(17 * 512));
+  std::vector<uint8_t> factory(17);
+  for (uint8_t i = 0; i < 17; ++i) factory[i] = static_cast<uint8_t>(i + 1);
+  EXPECT_EQ(m_->HardDiskMedia(0)->SectorOrder(7, 2), factory);
+  EXPECT_EQ(m_->HardDiskMedia(1), nullptr);
+
+  // A table that leaves sector 17 out lays down no ID for it: the sector is
+  // then not found, by reads and writes alike, until a format names it again.
+  std::vector<uint8_t> without_17 = kInterleave3;
+  without_17[14] = 0;
+  PutFormatTable(*m_, kTable, without_17);
+  ASSERT_FALSE(disk().Format(kC, 17, Hd(7, 1, 0), kTable).carry);
+  platform::DiskResult r = disk().Read(kC, 17, Hd(7, 1, 1), kBuffer);
+  EXPECT_TRUE(r.carry);
+  EXPECT_EQ(r.ah, 0x04);
+  EXPECT_EQ(r.al, 16);
+  EXPECT_EQ(disk().Write(kC, 1, Hd(7, 1, 17), kBuffer).ah, 0x04);
+  EXPECT_FALSE(disk().Read(kC, 16, Hd(7, 1, 1), kBuffer).carry);
+  PutFormatTable(*m_, kTable, kInterleave3);
+  ASSERT_FALSE(disk().Format(kC, 17, Hd(7, 1, 0), kTable).carry);
+  EXPECT_FALSE(disk().Read(kC, 17, Hd(7, 1, 1), kBuffer).carry);
+}
+
+TEST_F(DiskBiosTest, DefectiveTracksFailTheirFormatsAsTheirDefectSaysAndKeepTheirData) {
+  Boot(R"(
+[[faults.hdc.track]]
+cylinder = 12
+head = 1
+unformattable = true
+[[faults.hdc.track]]
+cylinder = 20
+head = 3
+failing_formats = 2
+)");
+  Fill(17 * 512, 0x33);
+  ASSERT_FALSE(disk().Write(kC, 17, Hd(12, 1, 1), kBuffer).carry);
+  ASSERT_FALSE(disk().Write(kC, 17, Hd(20, 3, 1), kBuffer).carry);
+  PutFormatTable(*m_, kTable, kInterleave3);
+  struct Case {
+    uint16_t cylinder;
+    uint8_t head;
+    std::vector<bool> fails;  // attempt after attempt
+  };
+  const Case cases[] = {
+      {12, 1, {true, true, true, true}},
+      {20, 3, {true, true, false, false}},
+      {20, 2, {false}},
+  };
+  for (const Case& c : cases) {
+    for (size_t i = 0; i < c.fails.size(); ++i) {
+      SCOPED_TRACE(::testing::Message() << c.cylinder << "/" << int(c.head) << " attempt " << i);
+      platform::DiskResult f = disk().Format(kC, 17, Hd(c.cylinder, c.head, 0), kTable);
+      EXPECT_EQ(f.carry, c.fails[i]);
+      EXPECT_EQ(f.ah, c.fails[i] ? 0xCC : 0x00);
+    }
+  }
+  // The track that never formats still holds what was written on it, in
+  // its old order; the one that took at last is blank.
+  EXPECT_EQ(ImageBytes("hdc.img", (12ull * 4 + 1) * 17 * 512, 17 * 512), Memory(17 * 512));
+  EXPECT_EQ(m_->HardDiskMedia(0)->SectorOrder(12, 1)[1], 2);
+  EXPECT_EQ(ImageBytes("hdc.img", (20ull * 4 + 3) * 17 * 512, 17 * 512),
+            std::vector<uint8_t>(17 * 512, 0));
+  EXPECT_EQ(m_->HardDiskMedia(0)->SectorOrder(20, 3), kInterleave3);
+}
+
+TEST_F(DiskBiosTest, UnwritableSectorRefusesWritesAndLeavesItsBytesButReadsAndFormats) {
+  Boot("[[faults.hdc.sector]]\ncylinder = 0\nhead = 0\nsector = 1\nunwritable = true\n");
+  Fill(512, 0x77);
+  // The sector as the image had it before: zero (a fresh image).
+  platform::DiskResult w = disk().Write(kC, 2, Hd(0, 0, 1), kBuffer);
+  EXPECT_TRUE(w.carry);
+  EXPECT_EQ(w.ah, 0xCC);
+  EXPECT_EQ(w.al, 0);
+  EXPECT_EQ(ImageBytes("hdc.img", 0, 512), std::vector<uint8_t>(512, 0));
+  // Sector 2 is writable as ever.
+  EXPECT_FALSE(disk().Write(kC, 1, Hd(0, 0, 2), kBuffer).carry);
+  EXPECT_FALSE(disk().Read(kC, 1, Hd(0, 0, 1), kBuffer).carry);
+  EXPECT_EQ(Memory(512), std::vector<uint8_t>(512, 0));
+  PutFormatTable(*m_, kTable, kInterleave3);
+  EXPECT_FALSE(disk().Format(kC, 17, Hd(0, 0, 0), kTable).carry);
+  EXPECT_EQ(ImageBytes("hdc.img", 512, 512), std::vector<uint8_t>(512, 0));
+}
+
 TEST_F(DiskBiosTest, DisketteReadsTheTrackUnderTheHeadTheControllerMoved) {
   Boot();
   EXPECT_FALSE(disk().Reset(kA).carry);

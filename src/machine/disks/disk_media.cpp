@@ -1,10 +1,53 @@
 #include "machine/disks/disk_media.h"
 
+#include <algorithm>
+#include <array>
+
 namespace machine {
 
-DiskMedia::DiskMedia(std::unique_ptr<DiskImage> image, std::vector<SectorDefect> defects)
+DiskMedia::DiskMedia(std::unique_ptr<DiskImage> image, std::vector<SectorDefect> defects,
+                     std::vector<TrackDefect> tracks)
     : image_(std::move(image)) {
   for (const SectorDefect& d : defects) defects_.push_back({d, 0});
+  for (const TrackDefect& t : tracks) bad_tracks_.push_back({t, 0});
+}
+
+bool DiskMedia::HasId(uint16_t cylinder, uint8_t head, uint8_t sector) const {
+  if (orders_.empty()) return true;
+  auto it = orders_.find(TrackIndex(cylinder, head));
+  if (it == orders_.end()) return true;
+  const std::vector<uint8_t>& order = it->second;
+  return std::find(order.begin(), order.end(), sector) != order.end();
+}
+
+std::vector<uint8_t> DiskMedia::SectorOrder(uint16_t cylinder, uint8_t head) const {
+  if (auto it = orders_.find(TrackIndex(cylinder, head)); it != orders_.end()) return it->second;
+  std::vector<uint8_t> factory(geometry().sectors);
+  for (size_t i = 0; i < factory.size(); ++i) factory[i] = static_cast<uint8_t>(i + 1);
+  return factory;
+}
+
+DiskMedia::Result DiskMedia::FormatTrack(uint16_t cylinder, uint8_t head,
+                                         std::span<const uint8_t> order) {
+  const DiskGeometry& g = geometry();
+  if (cylinder >= g.cylinders || head >= g.heads) return Result::kNoSector;
+  for (BadTrack& t : bad_tracks_) {
+    if (t.what.cylinder != cylinder || t.what.head != head) continue;
+    if (t.what.kind == TrackDefect::Kind::kUnformattable) return Result::kBadTrack;
+    if (t.formats_failed < t.what.failing_formats) {
+      ++t.formats_failed;
+      return Result::kBadTrack;
+    }
+  }
+  // Each sector the table names is written blank, whatever a write defect
+  // of the sector does to ordinary writes.
+  static constexpr std::array<uint8_t, kSectorSize> kBlank{};
+  for (uint8_t number : order) {
+    if (!g.Holds(cylinder, head, number)) continue;
+    if (!image_->WriteSector(g.Index(cylinder, head, number), kBlank)) return Result::kHostError;
+  }
+  orders_[TrackIndex(cylinder, head)].assign(order.begin(), order.end());
+  return Result::kOk;
 }
 
 DiskMedia::Defect* DiskMedia::Find(uint16_t cylinder, uint8_t head, uint8_t sector) {
@@ -21,7 +64,8 @@ DiskMedia::Result DiskMedia::ReadTrack(uint16_t cylinder, uint8_t head, uint8_t 
   // The sectors that exist, read in one go; a defect then cuts the run short
   // where the controller would have stopped.
   uint8_t present = 0;
-  while (present < count && g.Holds(cylinder, head, static_cast<uint8_t>(sector + present))) {
+  while (present < count && g.Holds(cylinder, head, static_cast<uint8_t>(sector + present)) &&
+         HasId(cylinder, head, static_cast<uint8_t>(sector + present))) {
     ++present;
   }
   if (present > 0 &&
@@ -44,6 +88,8 @@ DiskMedia::Result DiskMedia::ReadTrack(uint16_t cylinder, uint8_t head, uint8_t 
         case SectorDefect::Kind::kFlippedBits:
           out[static_cast<size_t>(i) * kSectorSize] ^= d->what.flipped_bits;
           break;
+        case SectorDefect::Kind::kUnwritable:
+          break;
       }
     }
     *done = static_cast<uint8_t>(i + 1);
@@ -53,7 +99,15 @@ DiskMedia::Result DiskMedia::ReadTrack(uint16_t cylinder, uint8_t head, uint8_t 
 
 DiskMedia::Result DiskMedia::Write(uint16_t cylinder, uint8_t head, uint8_t sector,
                                    std::span<const uint8_t, kSectorSize> bytes) {
-  if (!geometry().Holds(cylinder, head, sector)) return Result::kNoSector;
+  if (!geometry().Holds(cylinder, head, sector) || !HasId(cylinder, head, sector)) {
+    return Result::kNoSector;
+  }
+  if (!defects_.empty()) {
+    if (Defect* d = Find(cylinder, head, sector);
+        d != nullptr && d->what.kind == SectorDefect::Kind::kUnwritable) {
+      return Result::kWriteFault;
+    }
+  }
   if (!image_->WriteSector(geometry().Index(cylinder, head, sector), bytes)) {
     return Result::kHostError;
   }

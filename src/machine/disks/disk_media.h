@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "machine/disks/disk_image.h"
@@ -21,9 +22,12 @@ class DiskMedia {
     kNoSector,    // no such sector on this surface
     kUnreadable,  // the data field does not read back (a CRC error)
     kHostError,   // the image file could not be read or written
+    kWriteFault,  // the write did not take; the sector is as it was
+    kBadTrack,    // the track's ID fields could not be laid down
   };
 
-  DiskMedia(std::unique_ptr<DiskImage> image, std::vector<SectorDefect> defects);
+  DiskMedia(std::unique_ptr<DiskImage> image, std::vector<SectorDefect> defects,
+            std::vector<TrackDefect> tracks = {});
 
   const DiskGeometry& geometry() const { return image_->geometry(); }
   DiskImage& image() { return *image_; }
@@ -37,15 +41,38 @@ class DiskMedia {
   Result Write(uint16_t cylinder, uint8_t head, uint8_t sector,
                std::span<const uint8_t, kSectorSize> bytes);
 
+  // Lays the track down afresh (a hard disk format): the sector IDs in the
+  // slot order `order` gives, every sector it names blank. Numbers that are
+  // not sectors of this geometry get no data field. A track that fails
+  // keeps its old IDs and data.
+  Result FormatTrack(uint16_t cylinder, uint8_t head, std::span<const uint8_t> order);
+  // The sector numbers of the track in the order they pass under the head.
+  // The raw image has no room for ID fields, so the order is kept here for
+  // the life of the machine; a track not formatted since power-on has the
+  // order it left the factory with, 1, 2, 3, ...
+  std::vector<uint8_t> SectorOrder(uint16_t cylinder, uint8_t head) const;
+
  private:
   struct Defect {
     SectorDefect what;
     uint32_t reads_failed = 0;  // weak sectors: failed reads so far
   };
+  struct BadTrack {
+    TrackDefect what;
+    uint32_t formats_failed = 0;
+  };
   Defect* Find(uint16_t cylinder, uint8_t head, uint8_t sector);
+  // Whether the track holds an ID for `sector` (a format can leave one out).
+  bool HasId(uint16_t cylinder, uint8_t head, uint8_t sector) const;
+  uint32_t TrackIndex(uint16_t cylinder, uint8_t head) const {
+    return static_cast<uint32_t>(cylinder) * geometry().heads + head;
+  }
 
   std::unique_ptr<DiskImage> image_;
   std::vector<Defect> defects_;
+  std::vector<BadTrack> bad_tracks_;
+  // Tracks formatted since power-on, by TrackIndex.
+  std::unordered_map<uint32_t, std::vector<uint8_t>> orders_;
 };
 
 }  // namespace machine

@@ -1,0 +1,182 @@
+#include "hdprep/bad_track_screens.h"
+
+#include <optional>
+#include <string>
+
+#include "console/pc.h"
+#include "console/print.h"
+#include "console/text.h"
+#include "hdprep/bad_track_save.h"
+#include "hdprep/list_sector.h"
+#include "hdprep/prep_output.h"
+#include "hdprep/prep_session.h"
+#include "hdprep/track_entry.h"
+
+namespace fdu::hdprep {
+
+namespace {
+
+constexpr size_t kEntriesPerPage = 16;
+constexpr size_t kMaxTypedLine = 40;
+constexpr uint8_t kEntryRow = 4;
+
+void ListHeader() {
+  PrintFieldText("     " + Paint(kRunReverse, 8) + "CYLINDER" + "       " + Paint(kRunReverse, 4) +
+                 "HEAD" + "\r\n\n");
+}
+
+void DrawEntryScreen() {
+  ClearScreen();
+  SetCursor(25, 1);
+  PrintFieldText("Press " + Paint(kRunBright, 3) + "Esc when finished entering bad tracks");
+  SetCursor(1, 1);
+  PrintFieldText(Paint(kRunReverse, 16) + "ENTER BAD TRACKS");
+  SetCursor(kEntryRow, 1);
+  PrintFieldText("Type  cylinder number,comma,head number,and then press " +
+                 Paint(kRunBright, 5) + "Enter > ");
+}
+
+// A message under the typed line, all bright, and Esc to go on.
+void ShowEntryMessage(std::string_view message, std::string_view after = {}) {
+  PrintFieldText("\r\n\n" + Paint(kRunBright, static_cast<uint8_t>(message.size())) +
+                 std::string(message) + std::string(after));
+  ContinueFooter();
+  WaitForEsc(false);
+}
+
+struct TypedLine {
+  std::string text;
+  bool typed = false;    // a character other than Backspace came before Enter
+  bool escaped = false;  // Esc: the entering is over
+};
+
+// One line with echo. Backspace at the start of the line cannot take back
+// what is not there: its echo has stepped onto the prompt, which a space
+// puts back. Beyond 40 characters a key is taken back off the screen.
+TypedLine ReadLine() {
+  platform::Dos& dos = Pc().dos();
+  TypedLine line;
+  for (;;) {
+    const uint8_t c = dos.ReadCharEcho();
+    if (c == 0x00) {
+      dos.ReadCharRaw();  // an extended key's scan code, not typed and not shown
+      continue;
+    }
+    if (c == kPrepEscape) {
+      line.escaped = true;
+      return line;
+    }
+    if (c == kPrepReturn) return line;
+    if (c == kPrepBackspace) {
+      if (line.text.empty()) {
+        dos.WriteChar(' ');
+      } else {
+        line.text.pop_back();
+      }
+      continue;
+    }
+    line.typed = true;
+    if (line.text.size() >= kMaxTypedLine) {
+      PrepText("\b \b");
+      continue;
+    }
+    line.text.push_back(static_cast<char>(c));
+  }
+}
+
+// Y, N or Esc, echoed.
+uint8_t ReadYesNoEsc() {
+  for (;;) {
+    const uint8_t key = ReadUpperKey();
+    if (key == kPrepEscape) return key;
+    if (key == 'Y' || key == 'N') {
+      Pc().dos().WriteChar(key);
+      return key;
+    }
+  }
+}
+
+// Steps 4 to 8: lines until Esc; gives the confirmed entries.
+BadTrackList TypeBadTracks() {
+  BadTrackList typed;
+  for (;;) {
+    DrawEntryScreen();
+    const TypedLine line = ReadLine();
+    if (line.escaped) return typed;
+    if (!line.typed) continue;
+    const TrackEntryResult r = CheckTrackEntry(line.text, Session().DriveGeometry, typed);
+    if (r.check != TrackEntryCheck::kAccepted) {
+      ShowEntryMessage(TrackEntryMessage(r.check),
+                       r.check == TrackEntryCheck::kAlreadyEntered ? "\r\n\n" : "");
+      continue;
+    }
+    if (typed.size() >= kMaxBadTracks) {
+      // A list holds no more; the tracks already typed are kept.
+      ShowEntryMessage("No more bad tracks can be entered.");
+      continue;
+    }
+    PrepText("\n\r\r\nIs entry correct ?   Press `Y` if OK or `N` to cancel\r\n\n");
+    const uint8_t answer = ReadYesNoEsc();
+    if (answer == 'Y') typed.push_back(r.entry);
+    if (answer == kPrepEscape) return typed;
+  }
+}
+
+}  // namespace
+
+void ShowBadTrackList(const BadTrackList& list) {
+  if (list.empty()) return;
+  ListHeader();
+  for (size_t i = 0; i < list.size(); ++i) {
+    PrepText("    " + RightAligned(list[i].cylinder, 6) + "      " + RightAligned(list[i].head, 6));
+    if ((i + 1) % kEntriesPerPage != 0) {
+      PrepText("\n\r");
+      continue;
+    }
+    SetCursor(22, 1);
+    PrintFieldText("Press " + Paint(kRunBright, 8) +
+                   "spacebar to display next page of bad track list");
+    while (ReadUpperKey() != ' ') {
+    }
+    ClearScreen();
+    SetCursor(3, 1);
+    if (i + 1 < list.size()) ListHeader();
+  }
+}
+
+void DisplayBadTrackList() {
+  std::optional<ListSector> sector = OpenListSector();
+  if (!sector) return;
+  ClearScreen();
+  BadTrackList list = sector->list;
+  SortBadTracks(list);
+  PrepTitle("BAD TRACK LIST");
+  ShowBadTrackList(list);
+  PrepText("\n\r\r\nTotal number of bad tracks =" + RightAligned(list.size(), 6));
+  ReturnFooter(false);
+  WaitForEsc(false);
+}
+
+void EnterBadTracks() {
+  std::optional<ListSector> sector = OpenListSector();
+  if (!sector) return;
+  BadTrackList typed = TypeBadTracks();
+  ClearScreen();
+  SortBadTracks(typed);
+  const BadTrackList additions = NewEntries(typed, sector->list);
+  PrepTitle("BAD TRACKS ENTERED");
+  ShowBadTrackList(additions);
+  PrepText("\n\r");
+  PrintFieldText("\r\nNumber of new bad tracks entered =" + RightAligned(additions.size(), 6));
+  ContinueFooter();
+  WaitForEsc(false);
+  if (additions.empty()) return;
+  ClearScreen();
+  ReturnFooter(false);
+  SetCursor(1, 1);
+  PrepText("Do you want to save new bad track list? (Y/N) ");
+  if (ReadYesNoEsc() != 'Y') return;  // nothing is written
+  SaveBadTracks(*sector, additions);
+}
+
+}  // namespace fdu::hdprep

@@ -1,0 +1,13 @@
+#include "hdprep/prep_session.h"
+
+#include "console/program_run.h"
+
+namespace fdu::hdprep {
+
+PrepSession& Session() { return CurrentRun().Part<PrepSession>(); }
+
+uint8_t DriveIndex() { return Session().SelectedDrive == kDriveCodeD ? 1 : 0; }
+
+uint8_t BiosDriveNumber() { return static_cast<uint8_t>(0x80 + DriveIndex()); }
+
+}  // namespace fdu::hdprep
