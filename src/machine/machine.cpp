@@ -114,18 +114,14 @@ void Machine::PowerOn() {
                           ": its window would cover memory already there; board left out");
     }
   }
-  // ---- end multiport boards ----
   for (const auto& reset : reset_pass_) reset();
   set_high_speed(profile_.speed_selectable && profile_.start_high_speed);
   InstallFirmware();
   InitialisePics();
   SetupBiosDataArea(mem_, ports_, profile_);
-  // ---- disks ----
+
   cpu_.SetVector(0x1E, disk_bios_->Initialise());  // the disk bytes and the diskette table
-  // ---- end disks ----
-  // ---- coprocessor ----
   PostCoprocessor(mem_, coprocessor_.get());
-  // ---- end coprocessor ----
   PostCmosResult post = PostCmos(*rtc_, mem_,
                                  {cold, profile_.base_memory_kb, profile_.extended_memory_kb});
   (void)post;
@@ -203,7 +199,6 @@ void Machine::WireDevices() {
     if (check == MemoryCheck::kParity) port61_->ParityCheck();
     if (check == MemoryCheck::kChannel) port61_->ChannelCheck();
   });
-  // ---- end memory checks and NMI ----
   ports_.Map(0x61, 1, port61_.get(), PortBus::Sharing::kInsideRange);
   on_reset(port61_.get());
 
@@ -247,7 +242,6 @@ void Machine::WireDevices() {
     ports_.Map(port.base, Ns16450::kPortCount, uarts_.back().get());
     on_reset(uarts_.back().get());
   }
-  // ---- end serial ports ----
 
   // ---- parallel ports ----
   // Each printer adapter at its base on its own interrupt line; two may
@@ -258,7 +252,6 @@ void Machine::WireDevices() {
     ports_.Map(lpt.base, ParallelPort::kPortCount, parallel_ports_.back().get());
     on_reset(parallel_ports_.back().get());
   }
-  // ---- end parallel ports ----
 
   if (profile_.vendor_extensions && profile_.front_panel) {
     front_panel_ =
@@ -270,7 +263,6 @@ void Machine::WireDevices() {
   clock_select_ = std::make_unique<ClockSelect>(ProcessorMhz(profile_, false) * 1e6,
                                                 ProcessorMhz(profile_, true) * 1e6,
                                                 profile_.clock_select_faults);
-  // ---- end processor speed ----
 
   timer_bios_ = std::make_unique<TimerBios>(cpu_, mem_, ports_);
   keyboard_bios_ = std::make_unique<KeyboardBios>(mem_, ports_, [] { RestartMachine(); },
@@ -307,9 +299,7 @@ void Machine::WireDevices() {
     Regs r;
     cpu_.Interrupt(0x02, r);
   });
-  // ---- end coprocessor ----
 
-  // ---- disks ----
   // The drives on their images; the diskette controller at 3F2h-3F5h and
   // 3F7h on IRQ 6 with drives A and B on its cable; the disk BIOS on both.
   disks_ = std::make_unique<DiskDrives>(
@@ -335,15 +325,12 @@ void Machine::WireDevices() {
         return was;
       },
       on_bios);
-  // ---- end disks ----
 }
 
-// ---- hard disk surfaces ----
 const DiskMedia* Machine::HardDiskMedia(int unit) const {
   if (unit < 0 || unit > 1 || !disks_ || !disks_->hard[unit]) return nullptr;
   return &disks_->hard[unit]->media();
 }
-// ---- end hard disk surfaces ----
 
 void Machine::FlushDisks() {
   disks_->Flush();
@@ -388,7 +375,7 @@ void Machine::SaveCmos() {
 }
 
 bool Machine::state_lost() const {
-  return cmos_store_->failing() || disks_->lost();  // ---- disks: || lost ----
+  return cmos_store_->failing() || disks_->lost();
 }
 
 void Machine::InstallFirmware() {
@@ -528,7 +515,7 @@ void Machine::PaceBusyWork() {
 Nanos Machine::WaitInput(Nanos now, Nanos deadline) {
   // The CMOS is written at the next idle after a change.
   if (rtc_->dirty()) SaveCmos();
-  disks_->TakeFailureReports(messages_);  // ---- disks ----
+  disks_->TakeFailureReports(messages_);
   Nanos resume = host_ ? host_->WaitInput(*this, now, deadline) : deadline;
   CheckHostRequests();
   if (options_.pacing != Pacing::kVirtual && resume != kNever) {
@@ -553,13 +540,7 @@ void Machine::SetTurbo(bool on) {
   wall_origin_ns_ = WallNanos() - scheduler_.Now();
 }
 
-// ---- monitor ----
-
 uint16_t Machine::irq_lines() const { return pic_->Lines(); }
-
-// ---- end monitor ----
-
-// ---- processor speed ----
 
 void Machine::set_high_speed(bool high) {
   // What is selected is what the BIOS reports; what reaches the processor is
@@ -567,7 +548,5 @@ void Machine::set_high_speed(bool high) {
   high_speed_ = high;
   cpu_.set_clock_hz(clock_select_->Hz(high));
 }
-
-// ---- end processor speed ----
 
 }  // namespace machine

@@ -91,11 +91,9 @@ class Machine : public platform::Platform, public HostContext {
   platform::Cpu& cpu() override;
   platform::Coprocessor& coprocessor() override;
 
-  // ---- hard disk surfaces ----
   // Hard disk C (0) or D (1) as its surface is now: the sector order each
   // format laid down, which no BIOS call reads back. Null without the drive.
   const DiskMedia* HardDiskMedia(int unit) const;
-  // ---- end hard disk surfaces ----
 
   // HostContext
   void KeyDown(KeyId key) override;
@@ -119,7 +117,6 @@ class Machine : public platform::Platform, public HostContext {
   Processor& processor() { return cpu_; }
   MemoryBus& mem() { return mem_; }
 
-  // ---- monitor ----
   // The machine monitor drives the board at port level with accesses that
   // take no virtual time (a script's times are those of its own advance
   // lines), and shows the interrupt request lines: every device wired to an
@@ -127,7 +124,6 @@ class Machine : public platform::Platform, public HostContext {
   PortBus& ports() { return ports_; }
   // IRQ 0..15 as the devices drive the 8259 inputs now, bit n = IRQ n.
   uint16_t irq_lines() const;
-  // ---- end monitor ----
 
  private:
   void CheckHostRequests();
@@ -191,12 +187,10 @@ class Machine : public platform::Platform, public HostContext {
   std::unique_ptr<I80287> coprocessor_;
   std::unique_ptr<CoprocessorBios> coprocessor_bios_;
   std::unique_ptr<Calls> calls_;
-  // ---- disks ----
   std::unique_ptr<DiskDrives> disks_;
   std::unique_ptr<Upd765> fdc_;
   std::unique_ptr<DiskBios> disk_bios_;
   void FlushDisks();
-  // ---- end disks ----
 };
 
 }  // namespace machine
