@@ -1,6 +1,5 @@
 #include "machine/bios/post.h"
 
-#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -69,7 +68,7 @@ uint16_t EquipmentWord(const Profile& p) {
     case DisplayAdapter::kNone:
       break;
   }
-  w |= static_cast<uint16_t>(std::min<size_t>(p.parallel.size(), 3) << 14);
+  // The printer and serial counts are POST's findings too (SetupBiosDataArea).
   return w;
 }
 
@@ -82,8 +81,8 @@ void SetupBiosDataArea(MemoryBus& bus, PortBus& ports, const Profile& p) {
     m.Write16(kBda, static_cast<uint16_t>(bda::kParallelBase + 2 * i),
               i < printers.size() ? printers[i] : 0);
   }
-  const uint16_t equipment = static_cast<uint16_t>((EquipmentWord(p) & ~kEquipmentPrinterMask) |
-                                                   printers.size() << kEquipmentPrinterShift);
+  const uint16_t equipment =
+      static_cast<uint16_t>(EquipmentWord(p) | printers.size() << kEquipmentPrinterShift);
   m.Write16(kBda, bda::kEquipment, equipment);
   // Likewise the serial ports: the UARTs that answer, not the ones fitted.
   RecordSerialPorts(bus, ProbeSerialPorts(ports));

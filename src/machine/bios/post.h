@@ -13,8 +13,9 @@ struct Profile;
 // RAM, display memory, option ROM and the BIOS ROM with its model byte.
 void MapMemory(MemoryBus& mem, const Profile& p);
 
-// The equipment word as INT 11h reports it, but for the serial ports,
-// which POST counts by probing (post_serial.h).
+// The equipment word as INT 11h reports it, but for what POST finds by
+// probing: the serial and printer ports (post_serial.h, post_printers.h)
+// and the coprocessor (coprocessor_bios.h).
 uint16_t EquipmentWord(const Profile& p);
 
 // Equipment word, memory size, serial and parallel port tables, the number
