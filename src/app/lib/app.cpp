@@ -19,7 +19,7 @@
 #include "frontend/common/quote.h"
 #include "frontend/headless/run_headless.h"
 #include "frontend/headless/script.h"
-#include "frontend/headless/temp_directory.h"
+#include "machine/core/temp_directory.h"
 #include "frontend/monitor/monitor_run.h"
 #include "frontend/monitor/monitor_script.h"
 #include "frontend/terminal/run_terminal.h"
@@ -108,7 +108,7 @@ std::vector<frontend::Directive> LoadScript(const std::string& path) {
 // new machine and leaves nothing behind, so scripts give the same result
 // wherever they run; with it, the directory given, held by a lock.
 struct ScriptedState {
-  std::unique_ptr<frontend::TempDirectory> temp;
+  std::unique_ptr<machine::TempDirectory> temp;
   std::unique_ptr<StateLock> lock;
   std::string dir;
 };
@@ -117,7 +117,7 @@ ScriptedState PrepareScriptedState(const CommandLine& line) {
   ScriptedState state;
   try {
     if (line.state_dir.empty()) {
-      state.temp = std::make_unique<frontend::TempDirectory>();
+      state.temp = std::make_unique<machine::TempDirectory>();
       state.dir = state.temp->path();
     } else {
       EnsureDirectory(line.state_dir);

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "frontend/headless/temp_directory.h"
+#include "machine/core/temp_directory.h"
 #include "machine/profile.h"
 
 namespace app {
@@ -39,7 +39,7 @@ class RunAppTest : public ::testing::Test {
     return {status, out.str(), err.str()};
   }
 
-  frontend::TempDirectory temp_;
+  machine::TempDirectory temp_;
   int program_runs_ = 0;
   machine::Program counting_program_ = [this](platform::Platform& pc) {
     ++program_runs_;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "frontend/headless/temp_directory.h"
+#include "machine/core/temp_directory.h"
 
 namespace app {
 namespace {
@@ -38,7 +38,7 @@ TEST(StateDirTest, AProfileNameMustStayOneDirectory) {
 }
 
 TEST(StateDirTest, EnsureDirectoryMakesParentsAndRefusesFiles) {
-  frontend::TempDirectory temp;
+  machine::TempDirectory temp;
   std::string nested = temp.path() + "/a/b/c";
   EnsureDirectory(nested);
   EXPECT_TRUE(std::filesystem::is_directory(nested));
@@ -52,7 +52,7 @@ TEST(StateDirTest, EnsureDirectoryMakesParentsAndRefusesFiles) {
 TEST(TempDirectoryTest, IsRemovedWithWhatItHolds) {
   std::string path;
   {
-    frontend::TempDirectory temp;
+    machine::TempDirectory temp;
     path = temp.path();
     ASSERT_TRUE(std::filesystem::is_directory(path));
     std::filesystem::create_directories(path + "/sub");

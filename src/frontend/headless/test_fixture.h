@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/headless/temp_directory.h"
+#include "machine/core/temp_directory.h"
 #include "machine/machine.h"
 #include "machine/run.h"
 
@@ -72,7 +72,7 @@ class ScriptFixture {
 
  private:
   machine::Profile profile_;
-  TempDirectory state_;
+  machine::TempDirectory state_;
   bool attributes_ = false;
   machine::Nanos max_virtual_ = 600 * machine::kSecond;
 };

@@ -12,7 +12,7 @@
 #include "machine/bios/bda.h"
 #include "machine/core/real_mode_memory.h"
 #include "machine/machine.h"
-#include "machine/testing/scratch_dir.h"
+#include "machine/core/temp_directory.h"
 
 namespace machine {
 namespace {
@@ -55,7 +55,7 @@ class DiskBiosTest : public ::testing::Test {
             static_cast<uint8_t>(((cylinder >> 2) & 0xC0) | sector), head};
   }
 
-  testing::ScratchDir dir_;
+  TempDirectory dir_{"fdu-test-"};
   std::unique_ptr<Machine> m_;
 };
 

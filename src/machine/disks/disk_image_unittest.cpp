@@ -9,7 +9,7 @@
 #include <fstream>
 #include <vector>
 
-#include "machine/testing/scratch_dir.h"
+#include "machine/core/temp_directory.h"
 
 namespace machine {
 namespace {
@@ -29,7 +29,7 @@ void MakeFile(const std::string& path, off_t size) {
 }
 
 TEST(DiskImageTest, MissingImageIsCreatedSparseAtItsGeometry) {
-  testing::ScratchDir dir;
+  TempDirectory dir("fdu-test-");
   auto image = DiskImage::Open(dir.File("hdc.img"), std::span(&kHd, 1), "hard disk C");
   EXPECT_EQ(FileSize(dir.File("hdc.img")), 21'411'840);
   struct stat st {};
@@ -39,7 +39,7 @@ TEST(DiskImageTest, MissingImageIsCreatedSparseAtItsGeometry) {
 }
 
 TEST(DiskImageTest, ImageOfAnotherSizeIsRefusedAndLeftAsItIs) {
-  testing::ScratchDir dir;
+  TempDirectory dir("fdu-test-");
   for (off_t size : {off_t{0}, off_t{368'640 + 512}, off_t{1'474'560}}) {
     SCOPED_TRACE(size);
     std::string path = dir.File("fda.img");
@@ -59,7 +59,7 @@ TEST(DiskImageTest, ImageOfAnotherSizeIsRefusedAndLeftAsItIs) {
 }
 
 TEST(DiskImageTest, EveryAcceptedSizeIsUsedAsFoundAndWritesReachTheFileAtOnce) {
-  testing::ScratchDir dir;
+  TempDirectory dir("fdu-test-");
   std::string path = dir.File("fda.img");
   MakeFile(path, 368'640);
   auto image = DiskImage::Open(path, kFloppies, "diskette drive A");

@@ -1,4 +1,4 @@
-#include "frontend/headless/temp_directory.h"
+#include "machine/core/temp_directory.h"
 
 #include <stdlib.h>
 
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace frontend {
+namespace machine {
 
 TempDirectory::TempDirectory(const std::string& prefix) {
   const char* tmpdir = std::getenv("TMPDIR");
@@ -28,4 +28,4 @@ TempDirectory::~TempDirectory() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-}  // namespace frontend
+}  // namespace machine

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace frontend {
+namespace machine {
 
 class TempDirectory {
  public:
@@ -16,9 +16,11 @@ class TempDirectory {
   TempDirectory& operator=(const TempDirectory&) = delete;
 
   const std::string& path() const { return path_; }
+  // A file of that name in it.
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
 
  private:
   std::string path_;
 };
 
-}  // namespace frontend
+}  // namespace machine
