@@ -4,6 +4,7 @@
 
 #include "frontend/headless/key_names.h"
 #include "frontend/terminal/cp437_wide.h"
+#include "frontend/terminal/host_action.h"
 
 namespace frontend {
 
@@ -204,41 +205,13 @@ bool TerminalHost::TypeKeyName(machine::HostContext& machine, const KeyCombo& ke
 }
 
 bool TerminalHost::Carry(machine::HostContext& machine, HostAction action) {
-  switch (action) {
-    case HostAction::kSendKey:
-      entry_.Start();
-      notice_ = entry_.PromptText();
-      notice_since_ = port_.WallNow();
-      return false;
-    case HostAction::kNone:
-    case HostAction::kClose:
-      return false;
-    case HostAction::kPowerOff:
-      powered_off_ = true;
-      machine.RequestPowerOff();
-      return true;
-    case HostAction::kReset:
-      machine.RequestReset();
-      return true;
-    case HostAction::kButton1:
-    case HostAction::kButton2:
-    case HostAction::kButton3: {
-      // The panel latches a press until the program acknowledges it, so a
-      // press and release at once is not missed.
-      int number = 1 + static_cast<int>(action) - static_cast<int>(HostAction::kButton1);
-      machine.FrontPanelButton(number, true);
-      machine.FrontPanelButton(number, false);
-      return true;
-    }
-    case HostAction::kSpeedSwitch:
-      machine.SpeedSwitch();
-      return true;
-    case HostAction::kTurbo:
-      turbo_ = !turbo_;
-      machine.SetTurbo(turbo_);
-      return true;
+  if (action == HostAction::kSendKey) {
+    entry_.Start();
+    notice_ = entry_.PromptText();
+    notice_since_ = port_.WallNow();
+    return false;
   }
-  return false;
+  return CarryHostAction(machine, action, turbo_, powered_off_);
 }
 
 void TerminalHost::Draw(machine::HostContext& machine) {

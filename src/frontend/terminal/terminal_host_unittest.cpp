@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/terminal/curses_include.h"
+#include "frontend/testing/recording_machine.h"
 
 namespace frontend {
 namespace {
@@ -77,31 +78,9 @@ class FakePort : public TerminalPort {
 };
 
 // Records what the host does to the machine.
-class FakeMachine : public machine::HostContext {
+class FakeMachine : public RecordingMachine {
  public:
-  void KeyDown(machine::KeyId key) override { Log("down " + Hex(key)); }
-  void KeyUp(machine::KeyId key) override { Log("up " + Hex(key)); }
-  void FrontPanelButton(int number, bool down) override {
-    Log("button " + std::to_string(number) + (down ? " down" : " up"));
-  }
-  void SpeedSwitch() override { Log("speed switch"); }
-  void RequestReset() override { Log("reset"); }
-  void RequestPowerOff() override { Log("power off"); }
-  void SetTurbo(bool on) override { Log(on ? "turbo on" : "turbo off"); }
   machine::ScreenView Screen() const override { return {}; }
-  Nanos Now() const override { return 0; }
-  std::vector<std::string> TakeMessages() override { return std::exchange(messages, {}); }
-
-  std::vector<std::string> log;
-  std::vector<std::string> messages;
-
- private:
-  static std::string Hex(machine::KeyId key) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02X", key);
-    return text;
-  }
-  void Log(std::string entry) { log.push_back(std::move(entry)); }
 };
 
 constexpr Nanos kVirtualNow = 7 * kSecond + 123;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frontend/terminal/cp437_wide.h"
+#include "frontend/terminal/host_action.h"
 #include "frontend/window/keys/usb_keys.h"
 
 namespace frontend {
@@ -225,42 +226,14 @@ bool WindowHost::TypeKeyName(machine::HostContext& machine, machine::KeyId key) 
 }
 
 bool WindowHost::Carry(machine::HostContext& machine, HostAction action) {
-  switch (action) {
-    case HostAction::kSendKey:
-      // Every key of the host's keyboard reaches the machine as itself; the
-      // name is for the keys it does not have (the 102nd key, say).
-      entry_.Start();
-      SetNotice(entry_.PromptText());
-      return false;
-    case HostAction::kNone:
-    case HostAction::kClose:
-      return false;
-    case HostAction::kPowerOff:
-      powered_off_ = true;
-      machine.RequestPowerOff();
-      return true;
-    case HostAction::kReset:
-      machine.RequestReset();
-      return true;
-    case HostAction::kButton1:
-    case HostAction::kButton2:
-    case HostAction::kButton3: {
-      // The panel latches a press until the program acknowledges it, so a
-      // press and release at once is not missed.
-      int number = 1 + static_cast<int>(action) - static_cast<int>(HostAction::kButton1);
-      machine.FrontPanelButton(number, true);
-      machine.FrontPanelButton(number, false);
-      return true;
-    }
-    case HostAction::kSpeedSwitch:
-      machine.SpeedSwitch();
-      return true;
-    case HostAction::kTurbo:
-      turbo_ = !turbo_;
-      machine.SetTurbo(turbo_);
-      return true;
+  if (action == HostAction::kSendKey) {
+    // Every key of the host's keyboard reaches the machine as itself; the
+    // name is for the keys it does not have (the 102nd key, say).
+    entry_.Start();
+    SetNotice(entry_.PromptText());
+    return false;
   }
-  return false;
+  return CarryHostAction(machine, action, turbo_, powered_off_);
 }
 
 BlinkPhase WindowHost::Blink() const {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/testing/recording_machine.h"
 #include "frontend/window/keys/usb_keys.h"
 
 namespace frontend {
@@ -93,37 +94,16 @@ class FakeWindow : public WindowPort {
   int beeps = 0;
 };
 
-class FakeMachine : public machine::HostContext {
+class FakeMachine : public RecordingMachine {
  public:
   FakeMachine() : cells(2 * 80 * 25, 0) {
     view.cells = cells.data();
     view.lcd = std::string(16, ' ');
   }
-  void KeyDown(machine::KeyId key) override { Log("down " + Hex(key)); }
-  void KeyUp(machine::KeyId key) override { Log("up " + Hex(key)); }
-  void FrontPanelButton(int number, bool down) override {
-    Log("button " + std::to_string(number) + (down ? " down" : " up"));
-  }
-  void SpeedSwitch() override { Log("speed switch"); }
-  void RequestReset() override { Log("reset"); }
-  void RequestPowerOff() override { Log("power off"); }
-  void SetTurbo(bool on) override { Log(on ? "turbo on" : "turbo off"); }
   machine::ScreenView Screen() const override { return view; }
-  Nanos Now() const override { return 0; }
-  std::vector<std::string> TakeMessages() override { return std::exchange(messages, {}); }
 
   std::vector<uint8_t> cells;
   machine::ScreenView view;
-  std::vector<std::string> log;
-  std::vector<std::string> messages;
-
- private:
-  static std::string Hex(machine::KeyId key) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02X", key);
-    return text;
-  }
-  void Log(std::string entry) { log.push_back(std::move(entry)); }
 };
 
 FrameRenderer TestRenderer() {
