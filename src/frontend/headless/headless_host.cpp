@@ -37,13 +37,7 @@ void HeadlessHost::Advance(Nanos now) {
 
 bool HeadlessHost::Give(machine::HostContext& machine, const Directive& d) {
   auto press = [&machine](const KeyCombo& combo) {
-    for (const KeyEvent& e : PressEvents(combo)) {
-      if (e.down) {
-        machine.KeyDown(e.key);
-      } else {
-        machine.KeyUp(e.key);
-      }
-    }
+    GiveKeyEvents(machine, PressEvents(combo));
   };
   switch (d.kind) {
     case Directive::Kind::kKey:

@@ -239,4 +239,14 @@ std::vector<KeyEvent> PressEvents(const KeyCombo& combo) {
   return events;
 }
 
+void GiveKeyEvents(machine::HostContext& machine, const std::vector<KeyEvent>& events) {
+  for (const KeyEvent& e : events) {
+    if (e.down) {
+      machine.KeyDown(e.key);
+    } else {
+      machine.KeyUp(e.key);
+    }
+  }
+}
+
 }  // namespace frontend

@@ -23,6 +23,9 @@ struct KeyEvent {
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
+// Gives the machine each make and break in turn.
+void GiveKeyEvents(machine::HostContext& machine, const std::vector<KeyEvent>& events);
+
 // One physical key by name (case does not matter): F1..F12, Enter, Esc, Tab,
 // Backspace, Space, Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del
 // (the grey E0h keys), letters, digits, the unshifted punctuation of a US

@@ -122,13 +122,7 @@ TerminalHost::Handled TerminalHost::HandleInput(machine::HostContext& machine) {
         } else {
           // A notice has been seen once the user types on after a while.
           if (port_.WallNow() - notice_since_ >= kNoticeMinimum) notice_.clear();
-          for (const KeyEvent& e : PressEvents(key.combo)) {
-            if (e.down) {
-              machine.KeyDown(e.key);
-            } else {
-              machine.KeyUp(e.key);
-            }
-          }
+          GiveKeyEvents(machine, PressEvents(key.combo));
           handed_on = true;
         }
         break;
@@ -188,13 +182,7 @@ bool TerminalHost::TypeKeyName(machine::HostContext& machine, const KeyCombo& ke
       return false;
     case KeyNameEntry::Outcome::kSend:
       notice_.clear();
-      for (const KeyEvent& e : events) {
-        if (e.down) {
-          machine.KeyDown(e.key);
-        } else {
-          machine.KeyUp(e.key);
-        }
-      }
+      GiveKeyEvents(machine, events);
       return true;
     case KeyNameEntry::Outcome::kTyping:
       break;

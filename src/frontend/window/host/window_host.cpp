@@ -210,13 +210,7 @@ bool WindowHost::TypeKeyName(machine::HostContext& machine, machine::KeyId key) 
       return false;
     case KeyNameEntry::Outcome::kSend:
       notice_.clear();
-      for (const KeyEvent& e : events) {
-        if (e.down) {
-          machine.KeyDown(e.key);
-        } else {
-          machine.KeyUp(e.key);
-        }
-      }
+      GiveKeyEvents(machine, events);
       return true;
     case KeyNameEntry::Outcome::kTyping:
       break;
