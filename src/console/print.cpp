@@ -75,6 +75,12 @@ void PrintText(std::string_view text) {
   }
 }
 
+void PrintDosString(std::string_view text) {
+  Pc().dos().WriteString(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+void PrintDosText(std::string_view text) { PrintDosString(std::string(text) + '$'); }
+
 void PrintFieldText(std::string_view text) {
   platform::Video& video = Pc().video();
   for (size_t i = 0; i < text.size(); ++i) {

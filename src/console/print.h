@@ -14,6 +14,11 @@ namespace fdu {
 void PrintText(std::string_view text);
 // Prints a field text (attribute runs 07h/0Fh/F0h/8Fh n, the rest teletype).
 void PrintFieldText(std::string_view text);
+// Writes `text`, which ends in its `$`, to standard output through DOS
+// (INT 21h AH=09h).
+void PrintDosString(std::string_view text);
+// The same for a text without its `$`: the call adds it.
+void PrintDosText(std::string_view text);
 // Shows a PrintText text on the message line, row 25, and leaves
 // PaletteIndex at the message index.
 void ShowMessage(std::string_view text);

@@ -1,13 +1,12 @@
 #include "systest/error_display.h"
 
 #include <array>
-#include <span>
 #include <string>
+#include <string_view>
 
 #include "console/console_state.h"
 #include "console/format.h"
 #include "console/keys.h"
-#include "console/pc.h"
 #include "console/print.h"
 #include "console/text.h"
 #include "systest/test_contract.h"
@@ -81,12 +80,23 @@ void BeginErrorLine(uint16_t count) {
   PrintFieldText(std::string_view(reinterpret_cast<const char*>(field.data()), kCountFieldWidth));
 }
 
+void ListErrorCount(uint16_t count, std::string_view text) {
+  if (count == 0) return;
+  BeginErrorLine(count);
+  PrintFieldText(text);
+}
+
+void ListErrorNote(std::string_view text) {
+  IndentLine();
+  PrintFieldText(text);
+}
+
 void ListHardDiskErrors() {
   static constexpr std::string_view kText = "            Hard Disk Test\r\n$";
   const uint16_t count = ErrorCounters().HardDiskTestErrors;
   if (count == 0) return;
   BeginErrorLine(count);
-  Pc().dos().WriteString(std::span(reinterpret_cast<const uint8_t*>(kText.data()), kText.size()));
+  PrintDosString(kText);
 }
 
 }  // namespace fdu

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace fdu {
 
@@ -15,6 +16,12 @@ void ShowErrorHistoryFile();
 // and the count field (five columns and a blank, six blanks for 0). The
 // caller prints its text after it.
 void BeginErrorLine(uint16_t count);
+// A counted line with `text` (attribute runs allowed, ending in its own
+// carriage return and line feed) after the count; nothing when the count is 0.
+void ListErrorCount(uint16_t count, std::string_view text);
+// A line without a count (a part found missing) at column 5: `text` brings
+// its own indent. It does not count towards the page.
+void ListErrorNote(std::string_view text);
 // The hard disk preparation's line, when its count is not 0.
 void ListHardDiskErrors();
 

@@ -285,14 +285,8 @@ void ClockTest() {
 
 void ListClockErrors() {
   const ClockTestState& s = ClockTestData();
-  if (s.AccuracyErrors != 0) {
-    BeginErrorLine(s.AccuracyErrors);
-    PrintFieldText("            Real Time Clock accuracy test\r\n");
-  }
-  if (s.InterruptErrors != 0) {
-    BeginErrorLine(s.InterruptErrors);
-    PrintFieldText("            Real Time Clock interrupt test\r\n");
-  }
+  ListErrorCount(s.AccuracyErrors, "            Real Time Clock accuracy test\r\n");
+  ListErrorCount(s.InterruptErrors, "            Real Time Clock interrupt test\r\n");
 }
 
 void RegisterClockTest() {

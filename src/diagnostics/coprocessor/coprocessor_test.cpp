@@ -176,12 +176,6 @@ void ShowResult(const CoprocessorTestState& s) {
   WaitForEnterOrEscape();
 }
 
-void ListCount(uint16_t count, std::string_view name) {
-  if (count == 0) return;
-  BeginErrorLine(count);
-  PrintFieldText(name);
-}
-
 }  // namespace
 
 CoprocessorTestState& CoprocessorTestData() { return CurrentRun().Part<CoprocessorTestState>(); }
@@ -219,14 +213,13 @@ void CoprocessorTest() {
 void ListCoprocessorErrors() {
   const CoprocessorTestState& s = CoprocessorTestData();
   if (s.CoproNotInstalled) {
-    IndentLine();
-    PrintFieldText("                  Coprocessor is not installed\r\n");
+    ListErrorNote("                  Coprocessor is not installed\r\n");
     return;
   }
-  ListCount(s.CoproRegisterErrors, "            Coprocessor Register Test\r\n");
-  ListCount(s.CoproFunctionalErrors, "            Coprocessor Functional Test\r\n");
-  ListCount(s.CoproInterruptErrors, "            Coprocessor Interrupt Test\r\n");
-  ListCount(s.CoproControlWordErrors, "            Coprocessor Control Word Test\r\n");
+  ListErrorCount(s.CoproRegisterErrors, "            Coprocessor Register Test\r\n");
+  ListErrorCount(s.CoproFunctionalErrors, "            Coprocessor Functional Test\r\n");
+  ListErrorCount(s.CoproInterruptErrors, "            Coprocessor Interrupt Test\r\n");
+  ListErrorCount(s.CoproControlWordErrors, "            Coprocessor Control Word Test\r\n");
 }
 
 void RegisterCoprocessorTest() {

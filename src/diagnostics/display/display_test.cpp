@@ -241,10 +241,7 @@ void DisplayTest() {
 }
 
 void ListDisplayErrors() {
-  const uint16_t count = ErrorCounters().DisplayTestErrors;
-  if (count == 0) return;
-  BeginErrorLine(count);
-  PrintFieldText("            Display Test\r\n");
+  ListErrorCount(ErrorCounters().DisplayTestErrors, "            Display Test\r\n");
 }
 
 void RegisterDisplayTest() {

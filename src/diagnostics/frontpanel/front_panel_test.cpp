@@ -261,14 +261,8 @@ void FrontPanelTest() {
 
 void ListFrontPanelErrors() {
   const TestErrorCounters& c = ErrorCounters();
-  if (c.PushbuttonErrors != 0) {
-    BeginErrorLine(c.PushbuttonErrors);
-    PrintFieldText("            Front Panel Pushbutton Test\r\n");
-  }
-  if (c.LcdErrors != 0) {
-    BeginErrorLine(c.LcdErrors);
-    PrintFieldText("            LCD Unit Test\r\n");
-  }
+  ListErrorCount(c.PushbuttonErrors, "            Front Panel Pushbutton Test\r\n");
+  ListErrorCount(c.LcdErrors, "            LCD Unit Test\r\n");
 }
 
 void RegisterFrontPanelTest() {

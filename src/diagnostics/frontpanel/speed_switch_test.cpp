@@ -211,10 +211,7 @@ void SpeedCheckTest() {
 }
 
 void ListSpeedErrors() {
-  const uint16_t count = ErrorCounters().SpeedSwitchErrors;
-  if (count == 0) return;
-  BeginErrorLine(count);
-  PrintFieldText("            Clock Speed Switch Test\r\n");
+  ListErrorCount(ErrorCounters().SpeedSwitchErrors, "            Clock Speed Switch Test\r\n");
 }
 
 void RegisterSpeedSwitchTests() {

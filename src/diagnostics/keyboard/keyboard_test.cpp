@@ -257,10 +257,7 @@ void KeyboardTest() {
 }
 
 void ListKeyboardErrors() {
-  const uint16_t errors = ErrorCounters().KeyboardTestErrors;
-  if (errors == 0) return;
-  BeginErrorLine(errors);
-  PrintFieldText("            Keyboard Test\r\n");
+  ListErrorCount(ErrorCounters().KeyboardTestErrors, "            Keyboard Test\r\n");
 }
 
 void RegisterKeyboardTest() {

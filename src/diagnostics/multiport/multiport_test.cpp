@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,10 +53,6 @@ const std::string& CableInstructions() {
       "Third  cable:  Connect between ports 4 and 5." + At(16, 9) +
       "Fourth cable:  Connect between ports 6 and 7.";
   return kText;
-}
-
-void DosText(std::string_view text) {
-  Pc().dos().WriteString(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0x0F]; }
@@ -115,8 +110,8 @@ bool HostRamTest() {
     BoardMove(MoveDirection::kFromBoard, kBoardSharedRam, kBoardSharedRamSize);
     for (uint16_t index : HostBufferMismatches(kBoardSharedRamSize, pattern)) {
       s.HostRamError = true;
-      DosText(error);
-      DosText(", ADDRESS=" + Hex(kBoardSharedRam + index, 4) + " WROTE=" + Hex(pattern(index), 2) +
+      PrintDosString(error);
+      PrintDosString(", ADDRESS=" + Hex(kBoardSharedRam + index, 4) + " WROTE=" + Hex(pattern(index), 2) +
               " READ=" + Hex(HostBufferByte(index), 2) + "$");
     }
   };
@@ -127,7 +122,7 @@ bool HostRamTest() {
   check([](uint16_t index) { return static_cast<uint8_t>(index % 255 + 1); },
         "\r\n-ERROR:  Processor side RAM address error$");
   if (s.HostRamError) return false;
-  DosText("\r\n---RAM TEST COMPLETED WITHOUT ERROR-----\r\n\r\n-HIT ANY KEY TO CONTINUE?$");
+  PrintDosString("\r\n---RAM TEST COMPLETED WITHOUT ERROR-----\r\n\r\n-HIT ANY KEY TO CONTINUE?$");
   return true;
 }
 
@@ -168,10 +163,10 @@ bool WakeUpTest() {
   SendBoardCommand(kBoardReset);
   if (!WaitBoard(kBoardStatus, kBoardSleeping, kResetPolls)) {
     ++run.ResetTimeouts;
-    DosText("\r\n-ERROR:  Timed out waiting for RESET-Z80 command to complete$");
+    PrintDosString("\r\n-ERROR:  Timed out waiting for RESET-Z80 command to complete$");
     return false;
   }
-  DosText("\r\n---BOARD IS NOW SLEEPING$");
+  PrintDosString("\r\n---BOARD IS NOW SLEEPING$");
   const std::vector<BoardMessage> messages = ReadBoardMessages();
   if (!messages.empty()) {
     CountMessages(messages);
@@ -180,10 +175,10 @@ bool WakeUpTest() {
   SendBoardCommand(kBoardWakeUp);
   if (!WaitBoard(kBoardStatus, kBoardAwake, kWakeUpPolls)) {
     ++run.WakeUpTimeouts;
-    DosText("\r\n-ERROR:  Timed out waiting for WAKE up comand to complete$");
+    PrintDosString("\r\n-ERROR:  Timed out waiting for WAKE up comand to complete$");
     return false;
   }
-  DosText(
+  PrintDosString(
       "\r\n---BOARD IS NOW AWAKE\r\n---WAKE UP TEST COMPLETED WITHOUT ERROR-----\r\n\r\n"
       "-HIT ANY KEY TO CONTINUE?$");
   return true;
@@ -201,7 +196,7 @@ bool LoopBackTest(const std::string& address) {
   SendBoardCommand(kBoardLoopBack);
   if (!WaitBoard(kBoardLoopBackDone, kBoardLoopBackComplete, kLoopBackPolls)) {
     ++run.LoopBackTimeouts;
-    DosText("\r\n-ERROR:  Timed out waiting for LOOP BACK test to complete$");
+    PrintDosString("\r\n-ERROR:  Timed out waiting for LOOP BACK test to complete$");
     return false;
   }
   const std::vector<BoardMessage> messages = ReadBoardMessages();
@@ -209,12 +204,12 @@ bool LoopBackTest(const std::string& address) {
     PrintPlaced({4, 5, kPalEmphasis, "PASSED - Multiport Adapter Board at Address " + address});
     return true;
   }
-  DosText("\r\n-ERROR HAPPENED, DISPLAY DETAIL MESSAGES ? (Y/N) $");
-  DosText("\r\n ( HIT <CTRL>-S TO STOP SCREEN ) $");
+  PrintDosString("\r\n-ERROR HAPPENED, DISPLAY DETAIL MESSAGES ? (Y/N) $");
+  PrintDosString("\r\n ( HIT <CTRL>-S TO STOP SCREEN ) $");
   const uint8_t answer = Pc().dos().ReadCharEcho();
   if (answer == 'Y' || answer == 'y') {
-    for (const BoardMessage& m : messages) DosText(MessageDetailText(m));
-    DosText("\r\n\r\n     ---PRESS ANY KEY TO CONTINUE$");
+    for (const BoardMessage& m : messages) PrintDosString(MessageDetailText(m));
+    PrintDosString("\r\n\r\n     ---PRESS ANY KEY TO CONTINUE$");
     WaitKey();
   }
   CountMessages(messages);
@@ -233,15 +228,15 @@ void FailureSummary(const std::string& address) {
     line[digits] = static_cast<char>('0' + 2 * pair);
     line[digits + 2] = static_cast<char>('0' + 2 * pair + 1);
     IndentLine();
-    DosText(line);
+    PrintDosString(line);
     s.CableNote = true;
   }
   if (s.CableNote) {
-    DosText("\r\n$");
+    PrintDosString("\r\n$");
     IndentLine();
-    DosText("Note:  Try swapping cables and run the test again.  (You may\r\n$");
+    PrintDosString("Note:  Try swapping cables and run the test again.  (You may\r\n$");
     IndentLine();
-    DosText("have only cable problems.)$");
+    PrintDosString("have only cable problems.)$");
   }
   PrintPlaced(
       {4, 5, kPalEmphasis, "ERROR - Multiport Adapter Board at Address " + address + " Failed"});
@@ -356,17 +351,11 @@ void ListMultiportErrors() {
   }
   for (size_t i = 0; i < boards; ++i) {
     const MultiportBoardRecord& record = s.Records[i];
-    if (record.FailedRuns != 0) {
-      BeginErrorLine(record.FailedRuns);
-      PrintFieldText("            Multiport Adapter Board Test (Address=" + ListAddress(i) +
-                     ")\r\n");
-    }
+    const std::string board = "            Multiport Adapter Board Test (Address=" + ListAddress(i);
+    ListErrorCount(record.FailedRuns, board + ")\r\n");
     for (int pair = 0; pair < kPortPairs; ++pair) {
-      if (record.PairRuns[pair] == 0) continue;
-      BeginErrorLine(record.PairRuns[pair]);
-      PrintFieldText("            Multiport Adapter Board Test (Address=" + ListAddress(i) +
-                     "; Port=" + std::to_string(2 * pair) + "/" + std::to_string(2 * pair + 1) +
-                     ")\r\n");
+      ListErrorCount(record.PairRuns[pair], board + "; Port=" + std::to_string(2 * pair) + "/" +
+                                                std::to_string(2 * pair + 1) + ")\r\n");
     }
   }
 }

@@ -1,7 +1,6 @@
 #include "diagnostics/parallel/parallel_checks.h"
 
 #include <array>
-#include <span>
 #include <string_view>
 
 #include "console/pc.h"
@@ -58,7 +57,7 @@ constexpr std::string_view kInterruptFail = "Interrupt Test             ---> FAI
 
 void ResultLine(std::string_view text) {
   IndentLine();
-  Pc().dos().WriteString(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  PrintDosString(text);
 }
 
 void Out(uint16_t port, uint8_t value) {

@@ -1,7 +1,6 @@
 #include "diagnostics/parallel/parallel_test.h"
 
 #include <array>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,6 +15,7 @@
 #include "diagnostics/parallel/parallel_state.h"
 #include "systest/error_display.h"
 #include "systest/test_contract.h"
+#include "systest/test_menu_line.h"
 
 namespace fdu {
 
@@ -28,7 +28,6 @@ constexpr uint16_t kBdaPrinterPorts = 0x0008;
 constexpr uint16_t kMasterMask = 0x21;
 constexpr uint8_t kEnter = 0x0D;
 constexpr uint8_t kEscape = 0x1B;
-constexpr uint8_t kBackspace = 0x08;
 constexpr size_t kLineLength = 9;  // characters before the carriage return
 constexpr uint8_t kFieldWidth = 28;
 constexpr uint8_t kPromptRow = 18;
@@ -58,10 +57,6 @@ constexpr std::array<PlacedText, 16> kMenuTexts = {{
     {12, 13, kPalEmphasis, "4"},
     {12, 22, kPalBody, "Start testing"},
 }};
-
-void DosText(std::string_view text) {
-  Pc().dos().WriteString(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-}
 
 // A 28-cell bright field at (row, 5) with `text` written into it.
 void Field(uint8_t row, std::string_view text) {
@@ -106,35 +101,6 @@ void NoCardScreen() {
   PrintPlaced(kTitle);
   PrintPlaced({4, 5, kPalEmphasis, "Parallel I/O card is not installed."});
   WaitForEnterOrEscape();
-}
-
-enum class LineEnd { kLine, kEscape };
-
-// Reads a command line without echo from DOS and echoes it; the line ends
-// with its carriage return. Keys past the ninth character are refused with
-// a bell, so the line can never outgrow its buffer.
-LineEnd ReadLine(std::string& line) {
-  platform::Dos& dos = Pc().dos();
-  line.clear();
-  for (;;) {
-    const uint8_t c = dos.ReadCharNoEcho();
-    if (c == kEscape) return LineEnd::kEscape;
-    if (c == kBackspace) {
-      if (line.empty()) continue;
-      line.pop_back();
-      dos.WriteChar(kBackspace);
-      dos.WriteChar(' ');
-      dos.WriteChar(kBackspace);
-      continue;
-    }
-    if (c != kEnter && line.size() >= kLineLength) {
-      Beep();
-      continue;
-    }
-    dos.WriteChar(c);
-    line.push_back(static_cast<char>(c));
-    if (c == kEnter) return LineEnd::kLine;
-  }
 }
 
 void RefusalScreen() {
@@ -184,7 +150,7 @@ void RunPasses(ParallelTestState& s) {
   const platform::FarPtr handler = Pc().cpu().InstallHandler(ParallelInterruptHandler);
   for (;;) {
     s.FailedThisPass[lpt] = false;
-    DosText("\r\n$");
+    PrintDosString("\r\n$");
     if (s.TestSelected[kDataLineTest]) DataLineTest(s);
     if (s.TestSelected[kControlStatusTest]) ControlStatusLineTest(s);
     if (s.TestSelected[kParallelInterruptTest]) InterruptTest(s, handler);
@@ -286,10 +252,7 @@ void ParallelPortTest() {
   DrawMenu(s);
   std::string line;
   for (;;) {
-    if (ReadLine(line) == LineEnd::kEscape) {
-      AbortRequested() = kAbort;
-      return;
-    }
+    if (!ReadTestMenuLine(line, kLineLength, EscapeEcho::kSilent)) return;
     switch (Command(s, line)) {
       case MenuResult::kLeave:
         return;
@@ -304,17 +267,10 @@ void ParallelPortTest() {
 
 void ListParallelErrors() {
   const TestErrorCounters& c = ErrorCounters();
-  if (c.Lpt1Errors != 0) {
-    BeginErrorLine(c.Lpt1Errors);
-    PrintFieldText("            Parallel Port (LPT1) Test\r\n");
-  }
-  if (c.Lpt2Errors != 0) {
-    BeginErrorLine(c.Lpt2Errors);
-    PrintFieldText("            Parallel Port (LPT2) Test\r\n");
-  }
+  ListErrorCount(c.Lpt1Errors, "            Parallel Port (LPT1) Test\r\n");
+  ListErrorCount(c.Lpt2Errors, "            Parallel Port (LPT2) Test\r\n");
   if (c.ParallelCardErrors != 0) {
-    IndentLine();
-    PrintFieldText("                  Parallel port card is not installed.\r\n");
+    ListErrorNote("                  Parallel port card is not installed.\r\n");
   }
 }
 

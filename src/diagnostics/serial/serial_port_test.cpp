@@ -14,6 +14,7 @@
 #include "diagnostics/serial/uart_tests.h"
 #include "systest/error_display.h"
 #include "systest/test_contract.h"
+#include "systest/test_menu_line.h"
 
 namespace fdu {
 
@@ -21,9 +22,6 @@ namespace {
 
 constexpr uint8_t kFrameHeight = 22;    // rows 1..24
 constexpr uint8_t kRunFrameHeight = 3;  // rows 1..5: the log scrolls below
-constexpr uint8_t kEnter = 0x0D;
-constexpr uint8_t kEscape = 0x1B;
-constexpr uint8_t kBackspace = 0x08;
 constexpr uint8_t kBell = 0x07;
 constexpr size_t kMaxLineCharacters = 40;
 constexpr uint16_t kCom1Base = 0x3F8;
@@ -60,12 +58,6 @@ const std::string& SerialMenuEscLine() {
                                   "Esc" + Pal(kPalBody) +
                                   " to return to the serial port test menu.";
   return line;
-}
-
-void WriteDos(std::string_view text) {
-  std::string s(text);
-  s += '$';
-  Pc().dos().WriteString(std::span(reinterpret_cast<const uint8_t*>(s.data()), s.size()));
 }
 
 bool Com1Installed(const SerialTestState& s) { return s.SerialPortTable[0] == kCom1Base; }
@@ -116,39 +108,10 @@ void DrawMenu(const SerialTestState& s) {
   RestoreCursorShape();
 }
 
-// Reads the command line; false when Esc was typed.
-bool ReadCommandLine(std::string& line) {
-  platform::Dos& dos = Pc().dos();
-  line.clear();
-  for (;;) {
-    const uint8_t c = dos.ReadCharNoEcho();
-    if (c == kBackspace) {
-      if (line.empty()) continue;
-      line.pop_back();
-      dos.WriteChar(kBackspace);
-      dos.WriteChar(' ');
-      dos.WriteChar(kBackspace);
-      continue;
-    }
-    if (c == kEscape) {
-      dos.WriteChar(c);
-      return false;
-    }
-    if (c != kEnter && line.size() >= kMaxLineCharacters) {
-      // Only the carriage return still fits, as with DOS's own line input.
-      dos.WriteChar(kBell);
-      continue;
-    }
-    line += static_cast<char>(c);
-    dos.WriteChar(c);
-    if (c == kEnter) return true;
-  }
-}
-
 void ShowMessageAtCursor(std::string_view message) {
   if (message.empty()) return;
   Pc().dos().WriteChar(kBell);
-  WriteDos(message);
+  PrintDosText(message);
 }
 
 // ---- a test run ----
@@ -178,12 +141,12 @@ void RunPasses(SerialTestState& s, const SerialPortContext& port, uint16_t& erro
   for (;;) {
     PortState(port).FailedThisPass = false;
     s.KeyPressed = false;
-    WriteDos("\r\n");
+    PrintDosText("\r\n");
     for (int number = 1; number <= kSerialTestCount; ++number) {
       PollKeyboard(s);
       if (!s.Settings.Tests[static_cast<size_t>(number - 1)]) continue;
       const SerialResultFlags flags = RunUartTest(port, number);
-      WriteDos("\r\n");
+      PrintDosText("\r\n");
       ReportSerialResult(port, number, flags);
     }
     if (PortState(port).FailedThisPass) ++errors;
@@ -322,10 +285,7 @@ void SerialPortTest() {
   std::string line;
   for (;;) {
     DrawMenu(s);
-    if (!ReadCommandLine(line)) {
-      AbortRequested() = kAbort;
-      return;
-    }
+    if (!ReadTestMenuLine(line, kMaxLineCharacters, EscapeEcho::kEchoed)) return;
     switch (CommandOf(line)) {
       case SerialCommand::kLeave:
         return;
@@ -357,17 +317,10 @@ void SerialPortTest() {
 
 void ListSerialErrors() {
   const TestErrorCounters& c = ErrorCounters();
-  if (c.Com1Errors != 0) {
-    BeginErrorLine(c.Com1Errors);
-    PrintFieldText("            Serial Port (COM1) Test\r\n");
-  }
-  if (c.Com2Errors != 0) {
-    BeginErrorLine(c.Com2Errors);
-    PrintFieldText("            Serial Port (COM2) Test\r\n");
-  }
+  ListErrorCount(c.Com1Errors, "            Serial Port (COM1) Test\r\n");
+  ListErrorCount(c.Com2Errors, "            Serial Port (COM2) Test\r\n");
   if (c.SerialCardErrors != 0) {
-    IndentLine();
-    PrintFieldText("                  Serial I/O card is not installed\r\n");
+    ListErrorNote("                  Serial I/O card is not installed\r\n");
   }
 }
 

@@ -260,12 +260,6 @@ std::span<const FlagMessage> MessagesOf(int number) {
   }
 }
 
-void WriteDos(std::string_view text) {
-  std::string s(text);
-  s += '$';
-  Pc().dos().WriteString(std::span(reinterpret_cast<const uint8_t*>(s.data()), s.size()));
-}
-
 }  // namespace
 
 // The two ports' constants; what changes during a run is in their records.
@@ -380,13 +374,13 @@ void ReportSerialResult(const SerialPortContext& port, int number, SerialResultF
   const size_t index = static_cast<size_t>(number - 1);
   PrintText(port.Labels[index]);
   if (flags == 0) {
-    WriteDos("    < PASS >");
+    PrintDosText("    < PASS >");
     ++state.PassCount[index];
     return;
   }
   platform::Dos& dos = Pc().dos();
   dos.WriteChar(0x07);
-  WriteDos("             ****  FAIL  ****\r\n\t\tFlag = ");
+  PrintDosText("             ****  FAIL  ****\r\n\t\tFlag = ");
   for (int bit = 7; bit >= 0; --bit) {
     dos.WriteChar(static_cast<uint8_t>('0' + ((flags >> bit) & 1)));
     dos.WriteChar('_');
@@ -396,13 +390,13 @@ void ReportSerialResult(const SerialPortContext& port, int number, SerialResultF
   for (const FlagMessage& m : MessagesOf(number)) {
     if (!(flags & m.bit)) continue;
     if (m.text.empty()) {
-      WriteDos("\r\n\a*****\tUnexpected Fatal Error   *****");
+      PrintDosText("\r\n\a*****\tUnexpected Fatal Error   *****");
     } else {
-      WriteDos("\r\n\t\t");
-      WriteDos(m.text);
+      PrintDosText("\r\n\t\t");
+      PrintDosText(m.text);
     }
   }
-  WriteDos("\r\n");
+  PrintDosText("\r\n");
   state.FailedThisPass = true;
   ++state.FailCount[index];
 }
