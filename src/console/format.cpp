@@ -26,4 +26,14 @@ void FormatDecimalField(uint16_t value, std::span<uint8_t> buffer, size_t end) {
   FormatDecimal(value, buffer, end);
 }
 
+std::string FormatHex(uint32_t value, int digits) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text(static_cast<size_t>(digits), '0');
+  for (int i = digits - 1; i >= 0; --i) {
+    text[static_cast<size_t>(i)] = kDigits[value & 0xF];
+    value >>= 4;
+  }
+  return text;
+}
+
 }  // namespace fdu

@@ -1,9 +1,11 @@
-// Decimal formatting into character buffers that screens then print.
+// Decimal formatting into character buffers that screens then print, and
+// hexadecimal numbers as texts.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace fdu {
 
@@ -15,5 +17,8 @@ void FormatDecimalField(uint16_t value, std::span<uint8_t> buffer, size_t end);
 // the positions before the first digit keep what they held. Digits that
 // would fall before the start of the buffer are dropped.
 void FormatDecimal(uint16_t value, std::span<uint8_t> buffer, size_t end);
+// The last `digits` hexadecimal digits of `value`, upper case, with leading
+// zeros: how addresses, patterns and status bytes are shown.
+std::string FormatHex(uint32_t value, int digits);
 
 }  // namespace fdu

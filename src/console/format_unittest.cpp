@@ -45,5 +45,19 @@ TEST(FormatDecimalTest, NeverWritesOutsideTheBuffer) {
   EXPECT_EQ(Formatted(FormatDecimal, 9, "...", 40), "...");
 }
 
+TEST(FormatHexTest, KeepsTheLastDigitsWithLeadingZeros) {
+  struct Case {
+    uint32_t value;
+    int digits;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0x0, 1, "0"},       {0xF, 1, "F"},         {0x1A, 1, "A"},  // only the last digit
+      {0x5, 2, "05"},      {0x1F1234, 6, "1F1234"}, {0xABCD, 4, "ABCD"},
+      {0x12345, 4, "2345"}, {0x80, 2, "80"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatHex(c.value, c.digits), c.text) << c.value;
+}
+
 }  // namespace
 }  // namespace fdu

@@ -48,10 +48,10 @@ bool DriveCommand(const TypedLine& line) {
   if (line.at(1) != ' ') return true;
   switch (Upper(line.at(2))) {
     case 'F': {
-      DosText("Enter the fix data word pattern = ");
+      PrintDosText("Enter the fix data word pattern = ");
       const TypedLine word = ReadTypedLine();
       if (word.escaped) return true;
-      DosText("\n\r");
+      PrintDosText("\n\r");
       s.FixDataWord = HexField(word);
       s.DataPattern = DataPatternKind::kFixedWord;
       return true;
@@ -105,7 +105,7 @@ void HardDiskRangeCommand() {
     ClearScreen();
     DiskTestFooter();
     SetCursor(1, 1);
-    DosText("Enter hard disk parameters\r\n\r    T=track   H=side           \n\r"
+    PrintDosText("Enter hard disk parameters\r\n\r    T=track   H=side           \n\r"
             "    (e.g. enter 0001 for track 1)\n\r\n\r>");
     const TypedLine choice = ReadTypedLine();
     if (choice.escaped) return;
@@ -113,7 +113,7 @@ void HardDiskRangeCommand() {
     if (which != 'T' && which != 'H') continue;
     uint16_t& first = which == 'T' ? range.FirstTrack : range.FirstHead;
     uint16_t& last = which == 'T' ? range.LastTrack : range.LastHead;
-    DosText(std::string(which == 'T' ? "TRACK (first & last)  " : "SIDE (first & last)   ") +
+    PrintDosText(std::string(which == 'T' ? "TRACK (first & last)  " : "SIDE (first & last)   ") +
             Decimal(first, 4) + " " + Decimal(last, 4) + "  ");
     const TypedLine values = ReadTypedLine();
     if (values.escaped) return;
@@ -133,11 +133,11 @@ void EnterBadTracks() {
   ClearScreen();
   DiskTestFooter();
   SetCursor(1, 1);
-  DosText("Enter the bad track numbers.\n\r(e.g. 0005 cr to enter track 5)\n\r"
+  PrintDosText("Enter the bad track numbers.\n\r(e.g. 0005 cr to enter track 5)\n\r"
           "Press return only, when finished entering bad tracks.");
   s.SkipCount = 0;
   for (;;) {
-    DosText("\r\n\nEnter track number > ");
+    PrintDosText("\r\n\nEnter track number > ");
     const TypedLine line = ReadTypedLine();
     // Esc ends the command and the line goes on; but a line repeated in
     // continuous testing would bring B back for ever, every Esc used up by

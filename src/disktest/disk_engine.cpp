@@ -5,7 +5,9 @@
 #include <array>
 #include <string>
 
+#include "console/format.h"
 #include "console/pc.h"
+#include "console/print.h"
 #include "console/program_run.h"
 #include "disktest/disk_data_area.h"
 #include "disktest/disk_errors.h"
@@ -79,15 +81,15 @@ std::string PositionText(uint8_t operation) {
   const uint8_t drive = DiskSettings().CurrentDrive;
   const DiskRange& range = RangeOf(drive);
   const bool seek = operation == kOpSeek;
-  return "DRIVE " + Hex2(DriveByte(drive)) + "    TRACK=" + Decimal(range.Track, 4) +
+  return "DRIVE " + FormatHex(DriveByte(drive), 2) + "    TRACK=" + Decimal(range.Track, 4) +
          "    SECTOR=" + Decimal(seek ? range.FirstSector : range.Sector, 2) + "    HEAD=" +
-         Hex2(static_cast<uint8_t>(seek ? range.FirstHead : range.Head));
+         FormatHex(static_cast<uint8_t>(seek ? range.FirstHead : range.Head), 2);
 }
 
 void WriteErrorLine(uint8_t operation) {
   const uint8_t code = Engine().State.last_error;
-  DosText(" " + PositionText(operation) + "    " + std::string(OperationName(operation)) +
-          "    ERROR=" + (code == kWrongDriveType ? std::string("?drive type") : Hex2(code) + "    ") +
+  PrintDosText(" " + PositionText(operation) + "    " + std::string(OperationName(operation)) +
+          "    ERROR=" + (code == kWrongDriveType ? std::string("?drive type") : FormatHex(code, 2) + "    ") +
           std::string(kLfCr));
 }
 
@@ -262,7 +264,7 @@ void ExecuteOperation(uint8_t operation) {
   bool failed_before = false;
   for (uint8_t attempt = 0;;) {
     if (Engine().DisplayOperations) {
-      DosText(std::string(OperationName(operation)) + "    " + PositionText(operation) +
+      PrintDosText(std::string(OperationName(operation)) + "    " + PositionText(operation) +
               std::string(kLfCr));
     }
     const bool ok = Call(operation, attempt == 0);
@@ -289,12 +291,12 @@ void ExecuteOperation(uint8_t operation) {
   }
   if (operation == kOpRead && Engine().State.compare && Engine().State.last_ok && !BuffersAgree(range)) {
     CountEvent(drive, kOpRead, kEventHard);
-    DosText("Error - Data Miscompared" + std::string(kLfCr));
+    PrintDosText("Error - Data Miscompared" + std::string(kLfCr));
     WriteErrorLine(operation);
     history.ErrorCode = Engine().State.last_error;
     history.Flag = 'M';
     RecordHistory(kHardError);
-    DosText(kLfCr);
+    PrintDosText(kLfCr);
   }
 }
 

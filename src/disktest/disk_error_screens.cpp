@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/format.h"
 #include "console/pc.h"
 #include "console/print.h"
 #include "console/text.h"
@@ -26,15 +27,15 @@ std::string RecordLine(const uint8_t* r) {
   const uint16_t track = static_cast<uint16_t>(r[4] | r[5] << 8);
   const uint16_t sector = static_cast<uint16_t>(r[6] | r[7] << 8);
   static constexpr std::string_view kNames[] = {"READ  ", "WRITE ", "SEEK  "};
-  std::string line = Hex4(sequence) + "  " + static_cast<char>(r[2]) + "  DRIVE " + Hex2(r[3]) +
+  std::string line = FormatHex(sequence, 4) + "  " + static_cast<char>(r[2]) + "  DRIVE " + FormatHex(r[3], 2) +
                      "  TRACK=" + Decimal(track, 4) + "  SECTOR=" + Decimal(sector, 2) +
-                     "  HEAD=" + Hex2(r[8]) + "  ";
+                     "  HEAD=" + FormatHex(r[8], 2) + "  ";
   if (r[9] != 0) line += "RANDOM";
   line += "  ";
   line += r[10] >= 1 && r[10] <= 3 ? kNames[r[10] - 1] : "FORMAT";
   if (r[11] == kSoftError) line += "  SOFT";
   if (r[11] == kHardError) line += "  HARD";
-  line += "  ERROR=" + Hex2(r[12]) + "  ";
+  line += "  ERROR=" + FormatHex(r[12], 2) + "  ";
   return line;
 }
 
@@ -55,14 +56,14 @@ bool IsEmpty(const uint8_t* r) { return r[0] == kEmptyRecord && r[2] == kEmptyRe
 
 void ShowErrorCounts() {
   ClearScreen();
-  DosText(kLfCr);
+  PrintDosText(kLfCr);
   PrintFieldText(Paint(kRunBright, 73) +
                  "DRIVE              READ            WRITE           SEEK            FORMAT");
-  DosText("\r\n\r");
+  PrintDosText("\r\n\r");
   const DiskTestSettings& s = DiskSettings();
   for (size_t i = 0; i < s.DriveCount; ++i) {
     const uint8_t drive = s.DriveList[i];
-    DosText(std::string(kLfCr) + DriveLetter(drive) + ":" + std::string(kLfCr) +
+    PrintDosText(std::string(kLfCr) + DriveLetter(drive) + ":" + std::string(kLfCr) +
             std::string(kLfCr));
     for (int row = 0; row < 4; ++row) {
       std::string line(kCountLabels[row]);
@@ -70,7 +71,7 @@ void ShowErrorCounts() {
         if (op > 0) line += "        ";
         line += Decimal(DiskErrorCounts()[drive][row][op], 8);
       }
-      DosText(line + std::string(kLfCr));
+      PrintDosText(line + std::string(kLfCr));
     }
   }
   DiskTestFooter();
@@ -79,14 +80,14 @@ void ShowErrorCounts() {
 
 void ShowErrorHistory() {
   ClearScreen();
-  DosText("                     ERROR HISTORY TABLE" + std::string(kLfCr));
+  PrintDosText("                     ERROR HISTORY TABLE" + std::string(kLfCr));
   const DiskErrorHistoryRing& ring = DiskErrorHistory();
   for (size_t i = 0; i < kHistoryRecords; ++i) {
-    DosText(kLfCr);
+    PrintDosText(kLfCr);
     const uint8_t* r = &ring.Records[i * kHistoryRecordSize];
     if (IsEmpty(r)) break;
     if (!GoOn()) break;
-    DosText(RecordLine(r));
+    PrintDosText(RecordLine(r));
   }
   DiskTestFooter();
   WaitForEscape();

@@ -8,21 +8,6 @@
 
 namespace fdu {
 
-void DosText(std::string_view text) {
-  std::vector<uint8_t> bytes(text.begin(), text.end());
-  bytes.push_back('$');
-  Pc().dos().WriteString(bytes);
-}
-
-std::string Hex2(uint8_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  return {kDigits[value >> 4], kDigits[value & 0x0F]};
-}
-
-std::string Hex4(uint16_t value) {
-  return Hex2(static_cast<uint8_t>(value >> 8)) + Hex2(static_cast<uint8_t>(value & 0xFF));
-}
-
 std::string Decimal(uint32_t value, int digits) {
   std::string out(static_cast<size_t>(digits), '0');
   for (int i = digits - 1; i >= 0; --i) {

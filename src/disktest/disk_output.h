@@ -14,13 +14,9 @@ inline constexpr uint8_t kDiskReturn = 0x0D;
 inline constexpr uint8_t kDiskBackspace = 0x08;
 inline constexpr size_t kLineLength = 32;
 
-// A text through DOS output (INT 21h AH=09h).
-void DosText(std::string_view text);
 // "\n\r" and the like, byte by byte as the program writes them.
 inline constexpr std::string_view kLfCr = "\n\r";
 
-std::string Hex2(uint8_t value);
-std::string Hex4(uint16_t value);
 std::string Decimal(uint32_t value, int digits);  // leading zeros, cut to the last digits
 // Codes 60h and above less 20h.
 uint8_t Upper(uint8_t c);

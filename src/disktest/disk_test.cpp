@@ -83,11 +83,11 @@ bool Warn(bool* skip) {
   for (;;) {
     SetCursor(1, 1);
     PrintFieldText(Paint(kRunBright, 16) + "W A R N I N G !!");
-    DosText("\r\n\n");
-    DosText(IsDiskette(s.CurrentDrive) ? "Data on the diskette will be destroyed."
+    PrintDosText("\r\n\n");
+    PrintDosText(IsDiskette(s.CurrentDrive) ? "Data on the diskette will be destroyed."
                                        : "Data on the hard disk will be destroyed.");
-    DosText(kLfCr);
-    DosText("Do you want to continue (Y/N)?  ");
+    PrintDosText(kLfCr);
+    PrintDosText("Do you want to continue (Y/N)?  ");
     uint8_t answer = Upper(Pc().dos().ReadCharEcho());
     if (answer == 'Y') return true;
     if (answer == 'N') {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "console/pc.h"
+#include "console/print.h"
 #include "console/program_run.h"
 #include "disktest/disk_engine.h"
 #include "disktest/disk_errors.h"
@@ -173,8 +174,8 @@ DisketteResult DisketteReset(uint8_t drive) {
     ok = Recalibrate(drive);
   }
   if (!ok) {
-    DosText("Failed to recaliberate ");
-    DosText(kLfCr);
+    PrintDosText("Failed to recaliberate ");
+    PrintDosText(kLfCr);
     return {false, kResetFailed};
   }
   DisketteSetUp(drive);

@@ -36,10 +36,8 @@ std::string SizeLine(uint16_t kilobytes, std::string_view rest) {
   return "(" + std::string(digits.begin(), digits.end()) + std::string(rest);
 }
 
-char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0x0F]; }
-
 void PrintCountLine(uint8_t row, unsigned count, std::string_view item) {
-  PrintText(At(row, 10) + "(" + HexDigit(count) + ")  -  " + std::string(item));
+  PrintText(At(row, 10) + "(" + FormatHex(count, 1) + ")  -  " + std::string(item));
 }
 
 }  // namespace

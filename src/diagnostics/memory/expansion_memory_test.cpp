@@ -144,8 +144,8 @@ void ShowExpansionErrorHistory() {
     const ExpansionError e = HistoryEntry(i);
     Teleprint("\r\n");
     Teleprint(std::string(1, static_cast<char>(kHistoryMark)) + "    Error Address: " +
-              HexDigits(e.bank, 2) + HexDigits(e.offset, 4) + ".    Expected: " +
-              HexDigits(e.expected, 4) + "     Read: " + HexDigits(e.read, 4));
+              FormatHex(e.bank, 2) + FormatHex(e.offset, 4) + ".    Expected: " +
+              FormatHex(e.expected, 4) + "     Read: " + FormatHex(e.read, 4));
   }
 }
 
@@ -156,7 +156,7 @@ void ListExpansionMemoryErrors() {
   // With no entry kept (an earlier pass of continuous testing counted the
   // errors) the address has nothing to name and stays as written.
   if (HistoryEntryCount() > 0) {
-    line.replace(line.find("100000"), 2, HexDigits(HistoryEntry(0).bank, 2));
+    line.replace(line.find("100000"), 2, FormatHex(HistoryEntry(0).bank, 2));
   }
   BeginErrorLine(s.ExpansionErrorCount);
   PrintFieldText(line + "\r\n");

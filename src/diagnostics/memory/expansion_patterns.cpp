@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/format.h"
 #include "console/pc.h"
 #include "diagnostics/memory/expansion_state.h"
 #include "diagnostics/memory/ext_mem_block_move.h"
@@ -88,16 +89,6 @@ bool Move(MoveDirection direction, uint8_t bank, uint16_t words, uint16_t expect
 
 }  // namespace
 
-std::string HexDigits(uint16_t value, int digits) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text(static_cast<size_t>(digits), '0');
-  for (int i = digits - 1; i >= 0; --i) {
-    text[static_cast<size_t>(i)] = kDigits[value & 0xF];
-    value = static_cast<uint16_t>(value >> 4);
-  }
-  return text;
-}
-
 uint16_t MarchingValue(int step) {
   if (step < 16) return static_cast<uint16_t>((1u << (step + 1)) - 1);
   return static_cast<uint16_t>(0xFFFFu << (step - 15));
@@ -174,7 +165,7 @@ void FixedPatternTest() {
   for (uint16_t pattern : s.PatternList) {
     if (pattern == kPatternSentinel) break;
     Teleprint("\r\nTesting...");
-    Teleprint("............... running pattern is " + HexDigits(pattern, 4));
+    Teleprint("............... running pattern is " + FormatHex(pattern, 4));
     for (size_t i = 0; i < kWordsPerBank; ++i) PutWord(bytes, i, pattern);
     FillWriteWindow(bytes);
     ForEachBank([&](uint8_t bank, unsigned) {

@@ -19,8 +19,6 @@ void MarchingDataTest();
 void IncrementingPatternTest();
 void FixedPatternTest();
 
-// `value` as `digits` upper-case hex digits.
-std::string HexDigits(uint16_t value, int digits);
 // Teleprinter output (INT 10h AH=0Eh) of a text.
 void Teleprint(std::string_view text);
 // The line of a failed block move, then its error: the bank being moved and

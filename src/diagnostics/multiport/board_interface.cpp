@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "console/format.h"
 #include "console/pc.h"
 #include "console/program_run.h"
 #include "systest/extended_memory_move.h"
@@ -44,8 +45,6 @@ BoardInterfaceState& State() { return CurrentRun().Part<BoardInterfaceState>(); 
 std::span<uint8_t> BufferView(uint16_t count) {
   return Pc().memory().RamSpan(MultiportBufferAddress().Linear(), count);
 }
-
-char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0x0F]; }
 
 uint16_t BufferWord(uint16_t index) {
   return static_cast<uint16_t>(HostBufferByte(index) |
@@ -157,7 +156,7 @@ MessageClass ClassifyMessage(const BoardMessage& message) {
 }
 
 std::string MessageDetailText(const BoardMessage& message) {
-  const std::string port = {HexDigit(message.port >> 4), HexDigit(message.port)};
+  const std::string port = FormatHex(message.port, 2);
   switch (ClassifyMessage(message)) {
     case MessageClass::kChannel: {
       // A rate the table does not have is shown as unknown rather than read

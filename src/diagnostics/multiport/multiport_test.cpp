@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console_state.h"
+#include "console/format.h"
 #include "console/keys.h"
 #include "console/pc.h"
 #include "console/print.h"
@@ -55,17 +56,9 @@ const std::string& CableInstructions() {
   return kText;
 }
 
-char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0x0F]; }
-
-std::string Hex(unsigned value, int digits) {
-  std::string text;
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) text += HexDigit(value >> shift);
-  return text;
-}
-
 // Six hexadecimal digits, bank first.
 std::string AddressText(const MultiportBoardEntry& board) {
-  return Hex(board.bank, 2) + Hex(board.low_word, 4);
+  return FormatHex(board.bank, 2) + FormatHex(board.low_word, 4);
 }
 
 uint32_t WindowBase(const MultiportBoardEntry& board) {
@@ -111,8 +104,8 @@ bool HostRamTest() {
     for (uint16_t index : HostBufferMismatches(kBoardSharedRamSize, pattern)) {
       s.HostRamError = true;
       PrintDosString(error);
-      PrintDosString(", ADDRESS=" + Hex(kBoardSharedRam + index, 4) + " WROTE=" + Hex(pattern(index), 2) +
-              " READ=" + Hex(HostBufferByte(index), 2) + "$");
+      PrintDosString(", ADDRESS=" + FormatHex(kBoardSharedRam + index, 4) + " WROTE=" + FormatHex(pattern(index), 2) +
+              " READ=" + FormatHex(HostBufferByte(index), 2) + "$");
     }
   };
   for (uint8_t constant : kConstantPatterns) {
