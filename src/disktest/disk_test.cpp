@@ -7,6 +7,7 @@
 #include "console/print.h"
 #include "console/text.h"
 #include "disktest/disk_commands.h"
+#include "disktest/disk_data_area.h"
 #include "disktest/disk_engine.h"
 #include "disktest/disk_error_screens.h"
 #include "disktest/disk_errors.h"
@@ -180,6 +181,9 @@ void DiskTest() {
   ClearErrorHistory();
   s.DataPattern = DataPatternKind::kPosition;
   s.SavedDisketteVector = Pc().dos().GetVector(kDisketteVector);
+  // Before any command: P and I D install a diskette parameter table too,
+  // and an area not yet laid out would put it over the vector table.
+  PlaceDataArea();
   DrawMenu();
   for (;;) {
     s.Abort = false;
