@@ -89,6 +89,19 @@ TEST_F(DiskCommandsTest, ContinuousTestingRepeatsTheLineUntilEscWithoutAskingAga
   RunToPrompt();
   EXPECT_EQ(Calls(kWrite), 13u);
   EXPECT_EQ(pc_.video_.TextAt(20, 1, 33), "Continuous test mode is selected.");
+
+  // A command answered N stays skipped in the repetitions; the rest of the
+  // line goes on round: no write at all, the reads of four passes.
+  Fresh();
+  calls = 0;
+  pc_.disk_.answer_ = [&](const testing::FakeDisk::Call& call) {
+    if (call.function == kRead && ++calls == 4 * 3 + 1) pc_.PushKey(0, kEsc);
+    return testing::FakeDisk::kDone;
+  };
+  Type("D C\rL\rW,R\rN");
+  RunToPrompt();
+  EXPECT_EQ(Calls(kWrite), 0u);
+  EXPECT_EQ(Calls(kRead), 13u);
 }
 
 TEST_F(DiskCommandsTest, EscAtTheBadTrackPromptEndsAContinuousLine) {

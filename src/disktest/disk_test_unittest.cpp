@@ -70,6 +70,28 @@ TEST(DiskTestImageTest, CombinationWithAFixedWordLeavesThatWordInEverySector) {
   EXPECT_TRUE(run.Snap("done").Contains("Drive C: is selected."));
 }
 
+TEST(DiskTestImageTest, AWriteDeclinedInContinuousTestingStaysSkippedInEveryRepetition) {
+  // N to the warning for W; the R after it runs in every repetition of the
+  // line, the W in none.
+  testing::MachineFixture fixture;
+  const testing::RunResult run = fixture.RunProgram(
+      "key F3\ntext \"D C\"\nkey Enter\ntext \"P\"\nkey Enter\ntext \"T\"\nkey Enter\n"
+      "text \"0000 0002\"\nkey Enter\nkey Esc\ntext \"L\"\nkey Enter\n"
+      "text \"W,R\"\nkey Enter\nkey N\nwait 20s\nnow key Esc\nsnap done\n");
+  EXPECT_TRUE(run.Snap("done").Contains("Enter your selection >"));
+  const std::string image = fixture.state_dir() + "/hdc.img";
+  for (uint16_t c : {0, 1, 2}) {
+    for (uint8_t h = 0; h < 4; ++h) {
+      const std::vector<uint8_t> track = ImageTrack(image, c, h);
+      EXPECT_TRUE(std::all_of(track.begin(), track.end(), [](uint8_t b) { return b == 0; }))
+          << "track " << c << ", head " << int(h) << " written";
+    }
+  }
+  testing::LookAt look(run);
+  EXPECT_EQ(DiskErrorCounts()[kDriveC][kEventOperation][kOpWrite - 1], 0u);
+  EXPECT_GE(DiskErrorCounts()[kDriveC][kEventOperation][kOpRead - 1], 2u);
+}
+
 TEST(DiskTestVectorTest, LeavingTheTestPutsBackEveryVectorItsCommandsTouched) {
   // P and I D set up a diskette before any operation has run; vectors 0
   // to 2 and 1Eh must read after the test as they did before it.
