@@ -79,16 +79,30 @@ TEST_F(DiskCommandsTest, TheWarningsAnswers) {
 
 TEST_F(DiskCommandsTest, ContinuousTestingRepeatsTheLineUntilEscWithoutAskingAgain) {
   // Esc typed ahead is seen at the first key check of the fourth pass's
-  // first call; the warning was answered once.
+  // first call of `function`.
   int calls = 0;
-  pc_.disk_.answer_ = [&](const testing::FakeDisk::Call& call) {
-    if (call.function == kWrite && ++calls == 4 * 3 + 1) pc_.PushKey(0, kEsc);
-    return testing::FakeDisk::kDone;
+  auto esc_in_fourth_pass = [&](uint8_t function) {
+    Fresh();
+    calls = 0;
+    pc_.disk_.answer_ = [&, function](const testing::FakeDisk::Call& call) {
+      if (call.function == function && ++calls == 4 * 3 + 1) pc_.PushKey(0, kEsc);
+      return testing::FakeDisk::kDone;
+    };
   };
+  // The warning was answered once.
+  esc_in_fourth_pass(kWrite);
   Type("D C\rL\rW\rY");
   RunToPrompt();
   EXPECT_EQ(Calls(kWrite), 13u);
   EXPECT_EQ(pc_.video_.TextAt(20, 1, 33), "Continuous test mode is selected.");
+
+  // A command answered N stays skipped in the repetitions; the rest of the
+  // line goes on round: no write at all, the reads of four passes.
+  esc_in_fourth_pass(kRead);
+  Type("D C\rL\rW,R\rN");
+  RunToPrompt();
+  EXPECT_EQ(Calls(kWrite), 0u);
+  EXPECT_EQ(Calls(kRead), 13u);
 }
 
 TEST_F(DiskCommandsTest, EscAtTheBadTrackPromptEndsAContinuousLine) {

@@ -437,7 +437,6 @@ void RunOperation(uint8_t operation, OperationOptions options) {
     s.SelectedLetter = kNoLetter;
     return;
   }
-  PlaceDataArea();
   Engine().State = Run{};
   Engine().State.options = options;
   Engine().State.compare = operation == kOpCombination;

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "disktest/disk_data_area.h"
 #include "disktest/disk_engine.h"
 #include "disktest/disk_errors.h"
 #include "disktest/disk_test_settings.h"
@@ -22,6 +23,7 @@ class DiskEngineTest : public testing::ConsoleTest {
   // A new run with drive C under test over `tracks` 0..last, heads 0..last.
   void Fresh(uint16_t last_track = 79, uint16_t last_head = 0) {
     Reset();
+    PlaceDataArea();  // as the test's entry does
     pc_.disk_.answer_ = [](const testing::FakeDisk::Call&) { return testing::FakeDisk::kDone; };
     DiskTestSettings& s = DiskSettings();
     s.DriveList[0] = kDriveC;

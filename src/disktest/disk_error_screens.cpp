@@ -82,8 +82,11 @@ void ShowErrorHistory() {
   ClearScreen();
   PrintDosText("                     ERROR HISTORY TABLE" + std::string(kLfCr));
   const DiskErrorHistoryRing& ring = DiskErrorHistory();
-  for (size_t i = 0; i < kHistoryRecords; ++i) {
+  // Every record begins on a new line, and so does the stop after the
+  // hundredth: a full ring leaves the cursor on the line below it.
+  for (size_t i = 0;; ++i) {
     PrintDosText(kLfCr);
+    if (i == kHistoryRecords) break;
     const uint8_t* r = &ring.Records[i * kHistoryRecordSize];
     if (IsEmpty(r)) break;
     if (!GoOn()) break;

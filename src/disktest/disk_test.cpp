@@ -1,5 +1,6 @@
 #include "disktest/disk_test.h"
 
+#include <bitset>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,7 @@
 #include "console/print.h"
 #include "console/text.h"
 #include "disktest/disk_commands.h"
+#include "disktest/disk_data_area.h"
 #include "disktest/disk_engine.h"
 #include "disktest/disk_error_screens.h"
 #include "disktest/disk_errors.h"
@@ -133,6 +135,10 @@ void RunCommand(uint8_t c, OperationOptions options) {
 // line again and again until Esc.
 void RunLine(const TypedLine& line) {
   DiskTestSettings& s = DiskSettings();
+  // A command the user answered N for stays skipped when the line comes
+  // round again: the repetitions ask no more, and running it there would
+  // destroy the data the answer kept.
+  std::bitset<kLineLength + 1> declined;
   for (;;) {
     size_t i = 0;
     while (!s.Abort) {
@@ -147,11 +153,12 @@ void RunLine(const TypedLine& line) {
           options.random = option == 'R';
           next = i + 3;
         }
-        bool run = true;
+        bool run = !declined[i];
         const bool destroys = c == 'F' || c == 'W' || c == 'C' || c == 'O';
-        if (destroys && !s.Warned) {
+        if (run && destroys && !s.Warned) {
           bool skip = false;
           run = Warn(&skip);
+          declined[i] = skip;
         }
         if (run) RunCommand(c, options);
       }
@@ -180,6 +187,9 @@ void DiskTest() {
   ClearErrorHistory();
   s.DataPattern = DataPatternKind::kPosition;
   s.SavedDisketteVector = Pc().dos().GetVector(kDisketteVector);
+  // Before any command: P and I D install a diskette parameter table too,
+  // and an area not yet laid out would put it over the vector table.
+  PlaceDataArea();
   DrawMenu();
   for (;;) {
     s.Abort = false;

@@ -1,13 +1,20 @@
 // The disk test end to end on the simulated machine: what the operations
-// leave in the hard disk image, and what the diskette reset writes.
+// leave in the hard disk image, what the diskette reset writes, and the
+// interrupt vectors the test leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <vector>
 
 #include "console/pc.h"
+#include "disktest/disk_data_area.h"
+#include "disktest/disk_errors.h"
 #include "disktest/disk_test_settings.h"
 #include "disktest/diskette_seek_test.h"
+#include "console/startup.h"
+#include "program/program.h"
 #include "testing/machine_fixture.h"
 
 namespace fdu {
@@ -63,11 +70,67 @@ TEST(DiskTestImageTest, CombinationWithAFixedWordLeavesThatWordInEverySector) {
   EXPECT_TRUE(run.Snap("done").Contains("Drive C: is selected."));
 }
 
+TEST(DiskTestImageTest, AWriteDeclinedInContinuousTestingStaysSkippedInEveryRepetition) {
+  // N to the warning for W; the R after it runs in every repetition of the
+  // line, the W in none.
+  testing::MachineFixture fixture;
+  const testing::RunResult run = fixture.RunProgram(
+      "key F3\ntext \"D C\"\nkey Enter\ntext \"P\"\nkey Enter\ntext \"T\"\nkey Enter\n"
+      "text \"0000 0002\"\nkey Enter\nkey Esc\ntext \"L\"\nkey Enter\n"
+      "text \"W,R\"\nkey Enter\nkey N\nwait 20s\nnow key Esc\nsnap done\n");
+  EXPECT_TRUE(run.Snap("done").Contains("Enter your selection >"));
+  const std::string image = fixture.state_dir() + "/hdc.img";
+  for (uint16_t c : {0, 1, 2}) {
+    for (uint8_t h = 0; h < 4; ++h) {
+      const std::vector<uint8_t> track = ImageTrack(image, c, h);
+      EXPECT_TRUE(std::all_of(track.begin(), track.end(), [](uint8_t b) { return b == 0; }))
+          << "track " << c << ", head " << int(h) << " written";
+    }
+  }
+  testing::LookAt look(run);
+  EXPECT_EQ(DiskErrorCounts()[kDriveC][kEventOperation][kOpWrite - 1], 0u);
+  EXPECT_GE(DiskErrorCounts()[kDriveC][kEventOperation][kOpRead - 1], 2u);
+}
+
+TEST(DiskTestVectorTest, LeavingTheTestPutsBackEveryVectorItsCommandsTouched) {
+  // P and I D set up a diskette before any operation has run; vectors 0
+  // to 2 and 1Eh must read after the test as they did before it.
+  struct Case {
+    const char* name;
+    const char* keys;
+  };
+  const Case cases[] = {
+      {"P first", "text \"P\"\nkey Enter\nkey Esc\n"},
+      {"I D with a diskette", "text \"D A\"\nkey Enter\ntext \"I D\"\nkey Enter\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    testing::MachineFixture fixture;
+    constexpr uint16_t kTableBytes = 4 * 0x1F;  // vectors 0 to 1Eh
+    std::array<uint8_t, kTableBytes> before{}, after{};
+    fixture.Run(
+        "key F3\n" + std::string(k.keys) + "key Esc\nkey F8\n",
+        [&] {
+          for (uint16_t i = 0; i < kTableBytes; ++i) before[i] = Pc().memory().ReadByte({0, i});
+          ComposeProgram();
+          Startup();
+        },
+        [&](platform::Platform& pc) {
+          for (uint16_t i = 0; i < kTableBytes; ++i) after[i] = pc.memory().ReadByte({0, i});
+        });
+    EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.begin() + 12),
+              std::vector<uint8_t>(before.begin(), before.begin() + 12));
+    EXPECT_EQ(std::vector<uint8_t>(after.begin() + 4 * 0x1E, after.end()),
+              std::vector<uint8_t>(before.begin() + 4 * 0x1E, before.end()));
+  }
+}
+
 TEST(DisketteResetTest, DriveWithoutTrack0FailsTheResetWithItsMessage) {
   testing::MachineFixture fixture("[faults.fdb]\nno_track0 = true\n");
   DisketteResult bad, good;
   const testing::RunResult run = fixture.Run("snap end\n", [&] {
     Pc().video().SetMode(3);
+    PlaceDataArea();  // as the test's entry does
     bad = DisketteReset(kDriveB);
     good = DisketteReset(kDriveA);
     Pc().cpu().Idle();

@@ -20,7 +20,7 @@ cylinders = 1024
 heads = 16
 precompensation = 512
 landing_zone = 1023
-sectors = 63
+sectors = 34
 [[vendor.disk_type]]
 type = 24
 cylinders = 820
@@ -35,7 +35,7 @@ heads = 6
   EXPECT_EQ(a.landing_zone, 820);
   EXPECT_EQ(a.sectors, 17);
   const DiskTypeProfile& b = p.vendor_disk_types[1];
-  EXPECT_EQ(b, (DiskTypeProfile{48, 1024, 16, 512, 1023, 63}));
+  EXPECT_EQ(b, (DiskTypeProfile{48, 1024, 16, 512, 1023, 34}));
 }
 
 TEST(ParseVendorDiskTypesTest, NoTablesLeaveTheListAlone) {
@@ -64,7 +64,12 @@ TEST(ParseVendorDiskTypesTest, NamesTheFileTheKeyAndTheProblem) {
       {"[[vendor.disk_type]]\ntype = 5\ncylinders = 10\nheads = \"two\"\n",
        "test.toml: vendor.disk_type[0].heads: expected an integer, got a string"},
       {"[[vendor.disk_type]]\ntype = 5\ncylinders = 10\nheads = 2\nsectors = 0\n",
-       "test.toml: vendor.disk_type[0].sectors: must be 1 to 255, got 0"},
+       "test.toml: vendor.disk_type[0].sectors: must be 1 to 34, got 0"},
+      // Longer tracks than the disk test's track buffers hold.
+      {"[[vendor.disk_type]]\ntype = 5\ncylinders = 10\nheads = 2\nsectors = 35\n",
+       "test.toml: vendor.disk_type[0].sectors: must be 1 to 34, got 35"},
+      {"[[vendor.disk_type]]\ntype = 48\ncylinders = 1024\nheads = 16\nsectors = 63\n",
+       "test.toml: vendor.disk_type[0].sectors: must be 1 to 34, got 63"},
       {"[[vendor.disk_type]]\ntype = 5\ncylinders = 10\nheads = 2\nprecompensation = -1\n",
        "test.toml: vendor.disk_type[0].precompensation: must be 0 to 65535, got -1"},
       {"[[vendor.disk_type]]\ntype = 5\ncylinders = 10\nheads = 2\nlanding = 9\n",

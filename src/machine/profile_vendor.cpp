@@ -21,6 +21,10 @@ constexpr Choice<ConsoleType> kConsoles[] = {{"keyboard", ConsoleType::kKeyboard
                                              {"terminal", ConsoleType::kTerminal}};
 
 constexpr size_t kMaxDiskTypes = 255;
+// The disk test reads and writes a whole track per call into buffers of 34
+// sectors; a type with longer tracks would fail every compare and run its
+// reads past the buffer.
+constexpr int32_t kMaxSectorsPerTrack = 34;
 
 // One entry of the BIOS's own hard disk type list ([[vendor.disk_type]]).
 // Type, cylinders and heads must be given; the rest have the usual values.
@@ -33,7 +37,7 @@ void ReadDiskType(Section& s, size_t index, std::vector<DiskTypeProfile>& list) 
       .Integer("heads", heads, 1, 255)
       .Integer("precompensation", precompensation, 0, 0xFFFF)
       .Integer("landing_zone", landing_zone, 0, 0xFFFF)
-      .Integer("sectors", sectors, 1, 255);
+      .Integer("sectors", sectors, 1, kMaxSectorsPerTrack);
   for (auto [key, value] : {std::pair{"type", type}, {"cylinders", cylinders}, {"heads", heads}}) {
     if (value == kNotGiven) s.Fail(key, "missing (every disk type needs it)");
   }

@@ -17,8 +17,8 @@ void RunSetupProgram() {
 }
 
 TEST(SetupTypeListTest, KeepsEveryCapacityApartFromTheTypeAndTheCylinders) {
-  // 16383 × 16 × 63: 8063 MB, four digits; 65535 × 16 × 63: 32255 MB, five;
-  // 65535 × 255 × 63: more than 16 bits of megabytes, shown as 65535.
+  // 16383 × 16 × 34: 4351 MB, four digits; 65535 × 16 × 34: 17407 MB, five;
+  // 65535 × 255 × 34: more than 16 bits of megabytes, shown as 65535.
   testing::MachineFixture fixture(R"(
 [[vendor.disk_type]]
 type = 1
@@ -33,21 +33,21 @@ cylinders = 16383
 heads = 16
 precompensation = 65535
 landing_zone = 16383
-sectors = 63
+sectors = 34
 [[vendor.disk_type]]
 type = 60
 cylinders = 65535
 heads = 255
 precompensation = 300
 landing_zone = 65535
-sectors = 63
+sectors = 34
 [[vendor.disk_type]]
 type = 255
 cylinders = 65535
 heads = 16
 precompensation = 0
 landing_zone = 65535
-sectors = 63
+sectors = 34
 )");
   const testing::RunResult run =
       fixture.Run("key F1\nkey Down\nkey Down\nkey F7\nkey F2\nsnap list\n", RunSetupProgram);
@@ -56,10 +56,10 @@ sectors = 63
   EXPECT_EQ(list.Text(3, 5, 33), "Type Capacity  Cyl  Heads Precomp");
   // Four digits and fewer keep their column (right edge at column 13).
   EXPECT_EQ(list.Text(4, 4, 32), "    1   10MB    306    4     128");
-  EXPECT_EQ(list.Text(5, 4, 32), "   48 8063MB  16383   16   65535");
+  EXPECT_EQ(list.Text(5, 4, 32), "   48 4351MB  16383   16   65535");
   // Five digits move into the blanks before the cylinders, which keep theirs.
   EXPECT_EQ(list.Text(6, 4, 32), "   60 65535MB 65535  255     300");
-  EXPECT_EQ(list.Text(7, 4, 32), "  255 32255MB 65535   16       0");
+  EXPECT_EQ(list.Text(7, 4, 32), "  255 17407MB 65535   16       0");
   EXPECT_EQ(list.Text(8, 4, 32), std::string(32, ' '));
 }
 
