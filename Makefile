@@ -4,20 +4,27 @@
 #   make build  leave the program at build/fdu
 #   make fuzz   run each libFuzzer harness for FUZZ_SECONDS (clang); `make test`
 #               only replays their saved corpus
+#   make install   build, then install under PREFIX (default /usr/local), staged
+#               under DESTDIR when given: bin/fdu, share/fdu/profiles, the manual
+#               page, the bash completion, share/doc/fdu
 
 # clang and its runtime for the libFuzzer harnesses (make fuzz); tmux for the
 # test that drives the real program in a terminal. SDL2 for --window, which
 # draws with console-data's console fonts; Xvfb, xauth, xdotool and xwd
-# (x11-apps) for the test that runs the real window.
+# (x11-apps) for the test that runs the real window. man-db and groff-base
+# to check the manual page.
 PACKAGES := g++ cmake make pkg-config googletest libgtest-dev libbenchmark-dev \
             libncurses-dev libtomlplusplus-dev libcli11-dev libfmt-dev \
             clang libclang-rt-14-dev tmux \
-            libsdl2-dev console-data xvfb xauth xdotool x11-apps
+            libsdl2-dev console-data xvfb xauth xdotool x11-apps \
+            man-db groff-base
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: run test build deps asan fuzz clean
+.PHONY: run test build deps asan fuzz install clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -59,6 +66,9 @@ fuzz: deps
 	    build-fuzz/corpus/$$name fuzz/corpus/$$name 2>&1 | grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|==[0-9]+==|SUMMARY|.*(crash|leak|timeout|oom)-)' ; \
 	  test $${PIPESTATUS[0]} -eq 0 || exit 1; \
 	done
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
 clean:
 	rm -rf build build-asan build-fuzz
