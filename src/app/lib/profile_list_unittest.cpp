@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
-#include "machine/core/temp_directory.h"
+#include "app/lib/profile_dirs_testing.h"
 
 namespace app {
 namespace {
@@ -34,18 +33,7 @@ TEST(ProfileListTest, TheDescriptionIsTheFirstCommentLineBeforeAnyKey) {
   }
 }
 
-class CollectProfilesTest : public ::testing::Test {
- protected:
-  std::string Dir(const std::string& name) {
-    std::string dir = temp_.File(name);
-    fs::create_directories(dir);
-    return dir;
-  }
-  void Put(const std::string& dir, const std::string& file, const std::string& text) {
-    std::ofstream(dir + "/" + file) << text;
-  }
-  machine::TempDirectory temp_;
-};
+using CollectProfilesTest = ProfileDirsTest;
 
 TEST_F(CollectProfilesTest, EachNameOnceTheEarlierDirectoryShadowingTheLater) {
   const std::string user = Dir("user"), shipped = Dir("shipped");

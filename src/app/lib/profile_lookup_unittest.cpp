@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
-#include "machine/core/temp_directory.h"
+#include "app/lib/profile_dirs_testing.h"
 
 namespace app {
 namespace {
@@ -74,18 +73,7 @@ TEST(ProfileLookupTest, ThisTestRunsInTheBuildTreeAndSoFindsTheSourceTreesProfil
   EXPECT_EQ(env.installed_dir, "");
 }
 
-class FindProfileTest : public ::testing::Test {
- protected:
-  std::string Dir(const std::string& name) {
-    std::string dir = temp_.File(name);
-    fs::create_directories(dir);
-    return dir;
-  }
-  void Put(const std::string& dir, const std::string& file) {
-    std::ofstream(dir + "/" + file) << "# " << file << "\n";
-  }
-  machine::TempDirectory temp_;
-};
+using FindProfileTest = ProfileDirsTest;
 
 TEST_F(FindProfileTest, TheFirstDirectoryWithTheNameWins) {
   const std::string user = Dir("user"), system = Dir("system"), installed = Dir("installed");
