@@ -4,20 +4,28 @@
 #   make build  leave the program at build/fdu
 #   make fuzz   run each libFuzzer harness for FUZZ_SECONDS (clang); `make test`
 #               only replays their saved corpus
+#   make install   build, then install under PREFIX (default /usr/local), staged
+#               under DESTDIR when given: bin/fdu, share/fdu/profiles, the manual
+#               page, the bash completion, share/doc/fdu
+#   make deb    a release build packed as build-release/fdu_VERSION_ARCH.deb
 
 # clang and its runtime for the libFuzzer harnesses (make fuzz); tmux for the
 # test that drives the real program in a terminal. SDL2 for --window, which
 # draws with console-data's console fonts; Xvfb, xauth, xdotool and xwd
-# (x11-apps) for the test that runs the real window.
+# (x11-apps) for the test that runs the real window. man-db and groff-base
+# to check the manual page; dpkg-dev for the Debian package's dependencies.
 PACKAGES := g++ cmake make pkg-config googletest libgtest-dev libbenchmark-dev \
             libncurses-dev libtomlplusplus-dev libcli11-dev libfmt-dev \
             clang libclang-rt-14-dev tmux \
-            libsdl2-dev console-data xvfb xauth xdotool x11-apps
+            libsdl2-dev console-data xvfb xauth xdotool x11-apps \
+            man-db groff-base dpkg-dev
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: run test build deps asan fuzz clean
+.PHONY: run test build deps asan fuzz install deb clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -60,5 +68,15 @@ fuzz: deps
 	  test $${PIPESTATUS[0]} -eq 0 || exit 1; \
 	done
 
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+# Only fdu is built for the package, not the tests.
+deb: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target fdu
+	cd build-release && cpack -G DEB
+	@ls build-release/fdu_*.deb
+
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-release

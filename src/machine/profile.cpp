@@ -189,17 +189,6 @@ bool IsRtcMoment(std::string_view s) {
          day <= DaysInMonth(year, month) && hour < 24 && minute < 60 && second < 60;
 }
 
-// The name becomes a directory name: no separators, no dot files.
-bool IsSafeName(std::string_view name) {
-  if (name.empty() || name.size() > 64 || name[0] == '.') return false;
-  for (char c : name) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              c == '.' || c == '_' || c == '-';
-    if (!ok) return false;
-  }
-  return true;
-}
-
 constexpr Choice<DisplayAdapter> kAdapters[] = {{"colour", DisplayAdapter::kColour},
                                                 {"monochrome", DisplayAdapter::kMonochrome},
                                                 {"ega", DisplayAdapter::kEga},
@@ -235,7 +224,7 @@ void ReadDisplay(Section& s, Profile& p) {
 
 void ReadProfile(Section& top, Profile& p) {
   top.Text("name", p.name).Integer("model", p.model, 0, 0xFF, Radix::kHex);
-  if (!IsSafeName(p.name)) {
+  if (!IsValidProfileName(p.name)) {
     top.Fail("name", fmt::format("must be 1 to 64 letters, digits, '.', '_' or '-' and not start "
                                  "with '.', got \"{}\"",
                                  Shown(p.name)));
@@ -293,6 +282,16 @@ Profile ParseProfile(std::string_view toml_text, std::string_view source) {
   ReadProfile(top, p);
   CheckPortsApart(source, p);
   return p;
+}
+
+bool IsValidProfileName(std::string_view name) {
+  if (name.empty() || name.size() > 64 || name[0] == '.') return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '.' || c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
 }
 
 Profile LoadProfileFile(const std::string& path) {

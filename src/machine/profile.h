@@ -153,4 +153,9 @@ Profile DefaultProfile();
 Profile ParseProfile(std::string_view toml_text, std::string_view source);
 Profile LoadProfileFile(const std::string& path);
 
+// A profile's name: 1 to 64 letters, digits, '.', '_' or '-', not starting
+// with '.'. It names the state directory and, by name, the profile's own
+// file, so it can hold no separator and never be "." or "..".
+bool IsValidProfileName(std::string_view name);
+
 }  // namespace machine

@@ -13,6 +13,8 @@
 #include <sstream>
 
 #include "app/lib/command_line.h"
+#include "app/lib/profile_list.h"
+#include "app/lib/profile_lookup.h"
 #include "app/lib/state_dir.h"
 #include "app/lib/state_lock.h"
 #include "frontend/common/duration.h"
@@ -40,12 +42,29 @@ struct Failure {
 };
 
 machine::Profile LoadProfile(const CommandLine& line) {
-  if (line.profile_path.empty()) return machine::DefaultProfile();
+  if (!line.profile) return machine::DefaultProfile();
   try {
-    return machine::LoadProfileFile(line.profile_path);
+    if (IsProfileFileArgument(*line.profile)) return machine::LoadProfileFile(*line.profile);
+    const std::vector<std::string> dirs = ProfileDirectories(ProcessProfileSearchEnvironment());
+    std::optional<std::string> path = FindProfile(*line.profile, dirs);
+    if (path) return machine::LoadProfileFile(*path);
+    // The built-in machine answers to its name wherever fdu is, installed
+    // or not.
+    machine::Profile built_in = machine::DefaultProfile();
+    if (*line.profile == built_in.name) return built_in;
+    throw Failure{ProfileNotFoundMessage(*line.profile, dirs)};
   } catch (const machine::ProfileError& e) {
     throw Failure{e.what()};
+  } catch (const ProfileLookupError& e) {
+    throw Failure{e.what()};
   }
+}
+
+std::string ListProfiles() {
+  const machine::Profile built_in = machine::DefaultProfile();
+  return FormatProfileList(
+      CollectProfiles(ProfileDirectories(ProcessProfileSearchEnvironment()),
+                      {built_in.name, ProfileDescription(machine::DefaultProfileText())}));
 }
 
 // A key script is a page of lines; anything larger is a mistake (a log, a
@@ -242,6 +261,10 @@ int RunApp(int argc, const char* const* argv, const machine::Program& program, s
   const CommandLine& line = *parsed.line;
   if (line.print_profile) {
     out << machine::DefaultProfileText();
+    return 0;
+  }
+  if (line.list_profiles) {
+    out << ListProfiles();
     return 0;
   }
   try {

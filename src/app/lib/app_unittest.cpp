@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "machine/core/temp_directory.h"
@@ -243,6 +245,121 @@ TEST_F(RunAppTest, AMonitorRunKeepsTheCmosInTheStateDirectory) {
 }
 
 // ---- end machine monitor ----
+
+// ---- profiles by name ----
+
+// Sets an environment variable for the scope of one test, and puts it back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    const char* old = std::getenv(name);
+    if (old) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST_F(RunAppTest, AProfileNamedIsTheUsersOwnThenTheShippedOneThenTheBuiltIn) {
+  const std::string own = temp_.path() + "/data/fdu/profiles";
+  std::filesystem::create_directories(own);
+  // The user's own faulty-parity is a machine with another model byte.
+  std::ofstream(own + "/faulty-parity.toml") << "# mine\nname = \"mine\"\nmodel = 0xF8\n";
+  ScopedEnv data_home("XDG_DATA_HOME", temp_.path() + "/data");
+  ScopedEnv data_dirs("XDG_DATA_DIRS", temp_.path() + "/none");
+  machine::Program model_byte = [](platform::Platform& pc) {
+    pc.dos().Exit(pc.memory().ReadPhysical(0xFFFFE));
+  };
+  std::string script = Write("s.keys", "");
+  struct Case {
+    const char* profile;
+    int model;
+  } cases[] = {
+      {"faulty-parity", 0xF8},  // the user's own shadows the shipped one
+      {"wrong-model", 0xFE},    // shipped: this test runs from the build tree
+      {"corvex-286", 0xFC},
+  };
+  for (const Case& c : cases) {
+    Outcome o = Run({"--headless", "--script", script, "--profile", c.profile}, model_byte);
+    EXPECT_EQ(o.status, c.model) << c.profile << ": " << o.err;
+  }
+  // With no profiles anywhere, the built-in machine still answers to its name.
+  ScopedEnv nowhere("XDG_DATA_HOME", temp_.path() + "/none");
+  Outcome o = Run({"--headless", "--script", script, "--profile", "corvex-286"}, model_byte);
+  EXPECT_EQ(o.status, 0xFC) << o.err;
+}
+
+TEST_F(RunAppTest, AProfileNameFoundNowhereOrBadIsOneLineAndStatusTwo) {
+  ScopedEnv data_home("XDG_DATA_HOME", temp_.path() + "/data");
+  ScopedEnv data_dirs("XDG_DATA_DIRS", temp_.path() + "/system");
+  std::string script = Write("s.keys", "");
+  Outcome o =
+      Run({"--headless", "--script", script, "--profile", "no-such-machine"}, counting_program_);
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err, "fdu: no profile named \"no-such-machine\" in " + temp_.path() +
+                       "/data/fdu/profiles, " + temp_.path() + "/system/fdu/profiles, " +
+                       std::string(FDU_SOURCE_DIR) +
+                       "/profiles (fdu --list-profiles lists them)\n");
+  o = Run({"--headless", "--script", script, "--profile", "../profiles/wrong-model"},
+          counting_program_);
+  EXPECT_EQ(o.status, 2);  // a path, with its slash, and no such file
+  o = Run({"--headless", "--script", script, "--profile", ""}, counting_program_);
+  EXPECT_EQ(o.status, 2);
+  EXPECT_TRUE(o.err.starts_with("fdu: --profile \"\": a profile name is")) << o.err;
+  EXPECT_EQ(program_runs_, 0);
+}
+
+TEST_F(RunAppTest, ListsTheUsersOwnProfilesWithTheShippedOnes) {
+  const std::string own = temp_.path() + "/data/fdu/profiles";
+  std::filesystem::create_directories(own);
+  std::ofstream(own + "/bench-7.toml") << "# The machine on bench 7.\n";
+  std::ofstream(own + "/no-ports.toml") << "# My no-ports.\n";
+  ScopedEnv data_home("XDG_DATA_HOME", temp_.path() + "/data");
+  ScopedEnv data_dirs("XDG_DATA_DIRS", temp_.path() + "/none");
+  Outcome o = Run({"--list-profiles"}, counting_program_);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_TRUE(o.out.starts_with("the default:\n  corvex-286 ")) << o.out;
+  // Each line a profile: its name, then its description, aligned.
+  std::map<std::string, std::string> lines;
+  std::istringstream listing(o.out);
+  std::vector<std::string> headings;
+  for (std::string line; std::getline(listing, line);) {
+    if (!line.starts_with("  ")) {
+      headings.push_back(line);
+      continue;
+    }
+    std::istringstream words(line);
+    std::string name, rest;
+    words >> name >> std::ws;
+    std::getline(words, rest);
+    lines[name] = rest;
+  }
+  EXPECT_EQ(lines["no-ports"], "My no-ports.");  // shadows the shipped one
+  EXPECT_EQ(lines["wrong-model"].substr(0, 33), "A machine whose ROM BIOS carries ");
+  EXPECT_EQ(lines["bench-7"], "The machine on bench 7.");
+  EXPECT_EQ(headings.back(), "other:");
+  EXPECT_TRUE(o.out.ends_with(" The machine on bench 7.\n")) << o.out;
+  // Every shipped profile, and the user's one more.
+  size_t shipped = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(FDU_SOURCE_DIR) + "/profiles")) {
+    shipped += entry.path().extension() == ".toml";
+  }
+  EXPECT_EQ(lines.size(), shipped + 1);
+  EXPECT_EQ(program_runs_, 0);
+}
+
+// ---- end profiles by name ----
 
 }  // namespace
 }  // namespace app

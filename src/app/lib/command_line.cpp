@@ -43,8 +43,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   cli.set_version_flag("--version", std::string("fdu ") + FDU_VERSION +
                                         " (Field Diagnostics Utility, Ver. 1.07, on a simulated "
                                         "Corvex 80286)");
-  cli.add_option("--profile", line.profile_path, "machine profile (TOML); default: built in")
-      ->type_name("FILE");
+  std::string profile;
+  CLI::Option* profile_option =
+      cli.add_option("--profile", profile,
+                     "another machine: a profile's name (see --list-profiles) or a TOML file; "
+                     "default: built in")
+          ->type_name("NAME|FILE");
   cli.add_option("--state", line.state_dir, "where CMOS and disk images live")->type_name("DIR");
   CLI::Option* turbo = cli.add_flag("--turbo", line.turbo, "busy waits unpaced");
   CLI::Option* window = cli.add_flag(
@@ -63,6 +67,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       cli.add_option("--max-virtual", max_virtual, "virtual time limit of a headless run")
           ->type_name("DURATION");
   cli.add_flag("--print-profile", line.print_profile, "print the built-in profile");
+  cli.add_flag("--list-profiles", line.list_profiles,
+               "list the profiles --profile NAME finds, with what each machine is");
   CLI::Option* monitor =
       cli.add_option("--monitor", line.monitor_path,
                      "power on and run a monitor script of port, memory and interrupt "
@@ -99,6 +105,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (*duration.value <= 0) return UsageError("--max-virtual: the limit must be above zero");
     line.max_virtual = *duration.value;
   }
+  if (profile_option->count() > 0) line.profile = profile;
   ParsedCommandLine parsed;
   parsed.line = std::move(line);
   return parsed;

@@ -9,7 +9,8 @@
 namespace app {
 
 struct CommandLine {
-  std::string profile_path;  // empty: the built-in machine
+  // A profile's name or file (see profile_lookup.h); none: the built-in machine.
+  std::optional<std::string> profile;
   std::string state_dir;     // empty: the default place
   bool turbo = false;
   bool headless = false;
@@ -19,6 +20,7 @@ struct CommandLine {
   std::string snapshots_path;  // empty: standard output
   machine::Nanos max_virtual = 600 * machine::kSecond;
   bool print_profile = false;
+  bool list_profiles = false;
   std::string monitor_path;  // a monitor script ("-": standard input); empty: none
 };
 

@@ -17,14 +17,14 @@ TEST(CommandLineTest, ReadsTheOptions) {
     ParsedCommandLine p = Parse({});
     ASSERT_TRUE(p.line.has_value()) << p.error;
     EXPECT_FALSE(p.line->headless);
-    EXPECT_TRUE(p.line->profile_path.empty());
+    EXPECT_FALSE(p.line->profile.has_value());
     EXPECT_TRUE(p.line->state_dir.empty());
     EXPECT_EQ(p.line->max_virtual, 600 * machine::kSecond);
   }
   {
     ParsedCommandLine p = Parse({"--profile", "p.toml", "--state", "/s", "--turbo"});
     ASSERT_TRUE(p.line.has_value()) << p.error;
-    EXPECT_EQ(p.line->profile_path, "p.toml");
+    EXPECT_EQ(p.line->profile, "p.toml");
     EXPECT_EQ(p.line->state_dir, "/s");
     EXPECT_TRUE(p.line->turbo);
   }
@@ -42,7 +42,7 @@ TEST(CommandLineTest, ReadsTheOptions) {
     ParsedCommandLine p = Parse({"--monitor", "-", "--profile", "p.toml", "--state", "/s"});
     ASSERT_TRUE(p.line.has_value()) << p.error;
     EXPECT_EQ(p.line->monitor_path, "-");
-    EXPECT_EQ(p.line->profile_path, "p.toml");
+    EXPECT_EQ(p.line->profile, "p.toml");
     EXPECT_EQ(p.line->state_dir, "/s");
     EXPECT_FALSE(p.line->headless);
   }
@@ -50,6 +50,17 @@ TEST(CommandLineTest, ReadsTheOptions) {
     ParsedCommandLine p = Parse({"--print-profile"});
     ASSERT_TRUE(p.line.has_value()) << p.error;
     EXPECT_TRUE(p.line->print_profile);
+  }
+  {
+    ParsedCommandLine p = Parse({"--list-profiles"});
+    ASSERT_TRUE(p.line.has_value()) << p.error;
+    EXPECT_TRUE(p.line->list_profiles);
+  }
+  {
+    // Given, though empty: a bad name, not the built-in machine.
+    ParsedCommandLine p = Parse({"--profile", ""});
+    ASSERT_TRUE(p.line.has_value()) << p.error;
+    EXPECT_EQ(p.line->profile, "");
   }
 }
 
