@@ -3,7 +3,6 @@
 #include "machine/machine.h"
 
 #include <chrono>
-#include <iostream>
 #include <thread>
 
 #include "machine/calls/calls.h"
@@ -65,7 +64,9 @@ Machine::Machine(const Profile& profile, MachineOptions options, Host* host)
            {[this](bool running) { AfterTimeStep(running); },
             [this](Nanos now, Nanos deadline) { return WaitInput(now, deadline); },
             [this] { ResetEntry(); },
-            [](const std::string& message) { std::cerr << "fdu: " << message << "\n"; }}),
+            // Said with the machine's other messages: a frontend shows them
+            // where they are seen (after the terminal is given back).
+            [this](const std::string& message) { messages_.push_back(message); }}),
       turbo_(options_.pacing == Pacing::kTurbo) {
   cpu_.set_time_limit(options_.max_virtual);
   WireDevices();

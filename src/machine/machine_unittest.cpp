@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "machine/machine.h"
 #include "machine/run.h"
@@ -219,20 +222,42 @@ TEST(ProcessorReset, ShutdownCodeFiveFlushesTheKeyboardAndTenDoesNot) {
   }
 }
 
-TEST(ProcessorReset, AResumePointerToNowhereSwitchesTheMachineOff) {
-  Machine m(DefaultProfile(), {}, nullptr);
-  bool returned = false;
-  Program program = [&](platform::Platform& pc) {
-    PrepareResume(pc, {0x3000, 0x0042}, 0x0A);
-    pc.cpu().ResetProcessor();
-    returned = true;
+TEST(ProcessorReset, AHungMachineIsSwitchedOffWithAStatusOfItsOwn) {
+  struct Case {
+    const char* what;
+    std::function<void(platform::Platform&)> hang;
+    const char* said;
   };
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(RunProgram(m, program), 0);
-  std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(returned);
-  EXPECT_NE(said.find("hangs"), std::string::npos) << said;
-  EXPECT_NE(said.find("3000:0042"), std::string::npos) << said;
+  const Case cases[] = {
+      {"a resume pointer to nowhere",
+       [](platform::Platform& pc) {
+         PrepareResume(pc, {0x3000, 0x0042}, 0x0A);
+         pc.cpu().ResetProcessor();
+       },
+       "3000:0042"},
+      {"a HLT with interrupts disabled",
+       [](platform::Platform& pc) {
+         pc.cpu().DisableInterrupts();
+         pc.cpu().Halt();
+       },
+       "HLT with interrupts disabled"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Machine m(DefaultProfile(), {}, nullptr);
+    bool returned = false;
+    Program program = [&](platform::Platform& pc) {
+      c.hang(pc);
+      returned = true;
+    };
+    EXPECT_EQ(RunProgram(m, program), kHangStatus);
+    EXPECT_FALSE(returned);
+    // Said among the machine's messages, for the frontend to show.
+    const std::vector<std::string> said = m.TakeMessages();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].starts_with("the machine hangs: ")) << said[0];
+    EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
+  }
 }
 
 TEST(ProcessorReset, HostResetAndBootstrapStartAfreshWhateverTheShutdownCode) {

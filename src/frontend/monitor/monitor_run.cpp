@@ -7,6 +7,7 @@
 #include "frontend/monitor/monitor_script.h"
 #include "machine/core/power.h"
 #include "machine/core/regs.h"
+#include "machine/run.h"
 
 namespace frontend {
 
@@ -251,6 +252,15 @@ int RunMonitor(const machine::Profile& profile, machine::MachineOptions options,
   } catch (const machine::PowerOff&) {
     m.PowerDown();
     throw fail("the machine was switched off here; the lines after it were not carried out");
+  } catch (const machine::MachineHang&) {
+    // What the lines printed up to here stands; the hang is the run's
+    // result, with its own status, not a mistake in the script.
+    m.PowerDown();
+    output.Flush();
+    report();
+    messages << "fdu: " << source << ":" << line
+             << ": the machine hung here; the lines after it were not carried out\n";
+    return machine::kHangStatus;
   } catch (const machine::HostError& e) {
     m.PowerDown();
     if (m.Now() > limit) {

@@ -273,7 +273,7 @@ void Processor::ResumeAt(platform::FarPtr at) {
 
 void Processor::Hung(const std::string& why) {
   if (board_.report) board_.report("the machine hangs: " + why + "; switching it off");
-  throw PowerOff{};
+  throw MachineHang{};
 }
 
 // ---- protected mode ----
