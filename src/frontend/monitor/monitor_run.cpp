@@ -164,8 +164,8 @@ class Runner {
  private:
   // Devices and events run on, and what they request is taken at the
   // boundaries while the interrupt flag is set, as in a HLT. A reset on the
-  // way runs POST, which takes no time, and the rest of the time passes
-  // after it.
+  // way runs POST, which takes the time its diskette drives' recalibrating
+  // takes (none with the heads on track 0), and the rest passes after it.
   void Advance(Nanos duration) {
     const Nanos until = m_.Now() + duration;
     do {
