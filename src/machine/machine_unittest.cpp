@@ -272,6 +272,45 @@ TEST(ProcessorReset, HostResetAndBootstrapStartAfreshWhateverTheShutdownCode) {
   EXPECT_THROW(pc.cpu().Spin(10, 15), MachineReset);
 }
 
+// A host that notes when it is asked for timed input.
+class PollRecorder : public Host {
+ public:
+  std::vector<Nanos> polls;
+  Nanos WaitInput(HostContext&, Nanos, Nanos deadline) override { return deadline; }
+  void Poll(HostContext&, Nanos now) override { polls.push_back(now); }
+  void Bell() override {}
+};
+
+TEST(BoardReset, PostStepsTheHeadsBackAndGivesTheHostsTimedInputToTheProgramOnly) {
+  PollRecorder host;
+  Machine m(DefaultProfile(), {}, &host);
+  Nanos reset_at = 0, started_again = 0;
+  int starts = 0;
+  Program program = [&](platform::Platform& pc) {
+    if (++starts == 2) {
+      started_again = m.Now();
+      pc.dos().Exit(0);
+    }
+    // Drive A's head out to cylinder 40 through the controller's ports.
+    pc.io().Out(0x3F2, 0x1C);
+    for (uint8_t byte : {0x0F, 0x00, 40}) pc.io().Out(0x3F5, byte);
+    pc.cpu().Spin(200'000, 15);  // 375 ms at 8 MHz: the 40 steps of 6 ms are done
+    reset_at = m.Now();
+    pc.cpu().ResetProcessor();
+  };
+  EXPECT_EQ(RunProgram(m, program), 0);
+  ASSERT_EQ(starts, 2);
+  // POST recalibrated the drive: 40 steps of 6 ms at the rate after reset,
+  // after the reset pulse of the keyboard controller.
+  constexpr Nanos kSteps = 40 * 6 * kMilli;
+  EXPECT_NEAR(static_cast<double>(started_again - reset_at), static_cast<double>(kSteps),
+              static_cast<double>(kMilli));
+  // Meanwhile the host was not asked for input: that goes to the program.
+  for (Nanos at : host.polls) {
+    EXPECT_FALSE(at > started_again - kSteps && at < started_again) << at;
+  }
+}
+
 TEST(BoardReset, ARestartResetsEveryChipOnTheResetLine) {
   Machine m(DefaultProfile(), {}, nullptr);
   int starts = 0;
