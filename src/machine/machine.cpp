@@ -3,7 +3,6 @@
 #include "machine/machine.h"
 
 #include <chrono>
-#include <iostream>
 #include <thread>
 
 #include "machine/calls/calls.h"
@@ -37,6 +36,7 @@
 #include "machine/devices/upd765.h"
 #include "machine/disk_drives.h"
 #include "machine/dos/dos.h"
+#include "machine/core/flag_scope.h"
 #include "machine/core/real_mode_memory.h"
 #include "machine/layout.h"
 
@@ -65,7 +65,9 @@ Machine::Machine(const Profile& profile, MachineOptions options, Host* host)
            {[this](bool running) { AfterTimeStep(running); },
             [this](Nanos now, Nanos deadline) { return WaitInput(now, deadline); },
             [this] { ResetEntry(); },
-            [](const std::string& message) { std::cerr << "fdu: " << message << "\n"; }}),
+            // Said with the machine's other messages: a frontend shows them
+            // where they are seen (after the terminal is given back).
+            [this](const std::string& message) { messages_.push_back(message); }}),
       turbo_(options_.pacing == Pacing::kTurbo) {
   cpu_.set_time_limit(options_.max_virtual);
   WireDevices();
@@ -76,6 +78,9 @@ Machine::Machine(const Profile& profile, MachineOptions options, Host* host)
 Machine::~Machine() = default;
 
 void Machine::PowerOn() {
+  // POST's own waits (the diskette drives') are not the program's: the
+  // host's timed input waits for the program.
+  FlagScope in_post(in_post_, true);
   bool cold = !powered_;
   if (powered_) SaveCmos();
   if (powered_) FlushDisks();
@@ -121,6 +126,7 @@ void Machine::PowerOn() {
   SetupBiosDataArea(mem_, ports_, profile_);
 
   cpu_.SetVector(0x1E, disk_bios_->Initialise());  // the disk bytes and the diskette table
+  disk_bios_->PostDiskettes();
   PostCoprocessor(mem_, coprocessor_.get());
   PostCmosResult post = PostCmos(*rtc_, mem_,
                                  {cold, profile_.base_memory_kb, profile_.extended_memory_kb});
@@ -497,8 +503,8 @@ platform::Coprocessor& Machine::coprocessor() { return calls_->coprocessor; }
 
 void Machine::AfterTimeStep(bool running) {
   // A key script gives its timed input only while the program runs, never
-  // into a HLT: what a run does stays the same however it waits.
-  if (host_ && running) host_->Poll(*this, scheduler_.Now());
+  // into a HLT or POST: what a run does stays the same however it waits.
+  if (host_ && running && !in_post_) host_->Poll(*this, scheduler_.Now());
   CheckHostRequests();
   if (options_.pacing != Pacing::kVirtual && !turbo_) PaceBusyWork();
 }

@@ -152,6 +152,7 @@ class Machine : public platform::Platform, public HostContext {
   bool power_off_requested_ = false;
   bool turbo_ = false;
   bool powered_ = false;
+  bool in_post_ = false;  // the power-on self test is running
   std::vector<std::string> messages_;
   bool high_speed_ = false;
   int64_t wall_origin_ns_ = 0;   // real-time pacing: wall clock at virtual time 0

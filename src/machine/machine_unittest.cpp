@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "machine/machine.h"
 #include "machine/run.h"
@@ -219,20 +222,42 @@ TEST(ProcessorReset, ShutdownCodeFiveFlushesTheKeyboardAndTenDoesNot) {
   }
 }
 
-TEST(ProcessorReset, AResumePointerToNowhereSwitchesTheMachineOff) {
-  Machine m(DefaultProfile(), {}, nullptr);
-  bool returned = false;
-  Program program = [&](platform::Platform& pc) {
-    PrepareResume(pc, {0x3000, 0x0042}, 0x0A);
-    pc.cpu().ResetProcessor();
-    returned = true;
+TEST(ProcessorReset, AHungMachineIsSwitchedOffWithAStatusOfItsOwn) {
+  struct Case {
+    const char* what;
+    std::function<void(platform::Platform&)> hang;
+    const char* said;
   };
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(RunProgram(m, program), 0);
-  std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(returned);
-  EXPECT_NE(said.find("hangs"), std::string::npos) << said;
-  EXPECT_NE(said.find("3000:0042"), std::string::npos) << said;
+  const Case cases[] = {
+      {"a resume pointer to nowhere",
+       [](platform::Platform& pc) {
+         PrepareResume(pc, {0x3000, 0x0042}, 0x0A);
+         pc.cpu().ResetProcessor();
+       },
+       "3000:0042"},
+      {"a HLT with interrupts disabled",
+       [](platform::Platform& pc) {
+         pc.cpu().DisableInterrupts();
+         pc.cpu().Halt();
+       },
+       "HLT with interrupts disabled"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Machine m(DefaultProfile(), {}, nullptr);
+    bool returned = false;
+    Program program = [&](platform::Platform& pc) {
+      c.hang(pc);
+      returned = true;
+    };
+    EXPECT_EQ(RunProgram(m, program), kHangStatus);
+    EXPECT_FALSE(returned);
+    // Said among the machine's messages, for the frontend to show.
+    const std::vector<std::string> said = m.TakeMessages();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].starts_with("the machine hangs: ")) << said[0];
+    EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
+  }
 }
 
 TEST(ProcessorReset, HostResetAndBootstrapStartAfreshWhateverTheShutdownCode) {
@@ -245,6 +270,45 @@ TEST(ProcessorReset, HostResetAndBootstrapStartAfreshWhateverTheShutdownCode) {
   PrepareResume(pc, pc.cpu().InstallHandler([] {}), 0x0A);
   m.RequestReset();
   EXPECT_THROW(pc.cpu().Spin(10, 15), MachineReset);
+}
+
+// A host that notes when it is asked for timed input.
+class PollRecorder : public Host {
+ public:
+  std::vector<Nanos> polls;
+  Nanos WaitInput(HostContext&, Nanos, Nanos deadline) override { return deadline; }
+  void Poll(HostContext&, Nanos now) override { polls.push_back(now); }
+  void Bell() override {}
+};
+
+TEST(BoardReset, PostStepsTheHeadsBackAndGivesTheHostsTimedInputToTheProgramOnly) {
+  PollRecorder host;
+  Machine m(DefaultProfile(), {}, &host);
+  Nanos reset_at = 0, started_again = 0;
+  int starts = 0;
+  Program program = [&](platform::Platform& pc) {
+    if (++starts == 2) {
+      started_again = m.Now();
+      pc.dos().Exit(0);
+    }
+    // Drive A's head out to cylinder 40 through the controller's ports.
+    pc.io().Out(0x3F2, 0x1C);
+    for (uint8_t byte : {0x0F, 0x00, 40}) pc.io().Out(0x3F5, byte);
+    pc.cpu().Spin(200'000, 15);  // 375 ms at 8 MHz: the 40 steps of 6 ms are done
+    reset_at = m.Now();
+    pc.cpu().ResetProcessor();
+  };
+  EXPECT_EQ(RunProgram(m, program), 0);
+  ASSERT_EQ(starts, 2);
+  // POST recalibrated the drive: 40 steps of 6 ms at the rate after reset,
+  // after the reset pulse of the keyboard controller.
+  constexpr Nanos kSteps = 40 * 6 * kMilli;
+  EXPECT_NEAR(static_cast<double>(started_again - reset_at), static_cast<double>(kSteps),
+              static_cast<double>(kMilli));
+  // Meanwhile the host was not asked for input: that goes to the program.
+  for (Nanos at : host.polls) {
+    EXPECT_FALSE(at > started_again - kSteps && at < started_again) << at;
+  }
 }
 
 TEST(BoardReset, ARestartResetsEveryChipOnTheResetLine) {

@@ -18,6 +18,9 @@ int RunProgram(Machine& machine, const Program& program) {
     } catch (const PowerOff&) {
       machine.PowerDown();
       return 0;
+    } catch (const MachineHang&) {
+      machine.PowerDown();
+      return kHangStatus;
     }
   }
 }

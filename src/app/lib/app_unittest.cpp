@@ -105,6 +105,34 @@ TEST_F(RunAppTest, AHeadlessRunEndsWithTheProgramsExitCode) {
   EXPECT_TRUE(header.starts_with("--- snap first t=")) << header;
 }
 
+TEST_F(RunAppTest, AMachineThatHangsEndsTheRunWithStatusThree) {
+  // Headless: the snapshots still pending are written, the hang is said.
+  std::string keys = Write("s.keys", "snap first\n");
+  machine::Program hangs = [](platform::Platform& pc) {
+    pc.cpu().DisableInterrupts();
+    pc.cpu().Halt();
+  };
+  Outcome o = Run({"--headless", "--script", keys}, hangs);
+  EXPECT_EQ(o.status, 3);
+  EXPECT_TRUE(o.out.starts_with("--- snap first t=")) << o.out;
+  EXPECT_EQ(o.err,
+            "fdu: the machine hangs: HLT with interrupts disabled and no reset coming; switching "
+            "it off\n");
+  // The monitor: the lines before the hang are done, the rest not.
+  std::string script = Write("hangs.mon",
+                             "peek 0FFFFEh\nout 70h 0Fh\nout 71h 0Ah\npoke 467h 0 0 0 0\n"
+                             "out 64h 0FEh\nadvance 1ms\ntime\n");
+  o = Run({"--monitor", script}, counting_program_);
+  EXPECT_EQ(o.status, 3);
+  EXPECT_EQ(o.out, "peek 0FFFFE = FC\n");
+  EXPECT_EQ(o.err,
+            "fdu: the machine hangs: the resume pointer at 0040:0067h leads to 0000:0000, where "
+            "the program placed no code; switching it off\n"
+            "fdu: " + script + ":6: the machine hung here; the lines after it were not carried "
+            "out\n");
+  EXPECT_EQ(program_runs_, 0);
+}
+
 TEST_F(RunAppTest, ARunThatNeverWaitsAgainFailsAtTheVirtualTimeLimit) {
   std::string script = Write("s.keys", "key F1\n");
   machine::Program busy = [](platform::Platform& pc) {

@@ -24,7 +24,8 @@ constexpr const char* kHelpFooter =
     "mouse. The Menu key (or the right Windows key) opens the same host menu.\n"
     "\n"
     "Exit status: the utility's DOS exit code; 2 after a usage, profile, script or state\n"
-    "error, or when what the machine keeps could not be written.";
+    "error, or when what the machine keeps could not be written; 3 when the machine hangs\n"
+    "(a HLT nothing can end, a resume pointer to no code) and is switched off.";
 
 ParsedCommandLine UsageError(std::string message) {
   ParsedCommandLine parsed;

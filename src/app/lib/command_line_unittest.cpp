@@ -101,7 +101,9 @@ TEST(CommandLineTest, HelpIsNotAnError) {
   EXPECT_NE(p.output.find("Ctrl-] opens the host menu: power off"), std::string::npos) << p.output;
   EXPECT_NE(p.output.find("F8"), std::string::npos);
   EXPECT_NE(p.output.find("--version"), std::string::npos);
-  EXPECT_TRUE(p.output.ends_with("written.\n")) << p.output;
+  // The exit statuses, a hung machine's among them.
+  EXPECT_NE(p.output.find("3 when the machine hangs"), std::string::npos) << p.output;
+  EXPECT_TRUE(p.output.ends_with("is switched off.\n")) << p.output;
   EXPECT_TRUE(p.error.empty());
 }
 

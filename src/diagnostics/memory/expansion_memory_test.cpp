@@ -153,11 +153,9 @@ void ListExpansionMemoryErrors() {
   const ExpansionMemoryState& s = ExpansionData();
   if (s.ExpansionErrorCount == 0) return;
   std::string line = "            Expansion Memory Test (Segment Address = 100000)";
-  // With no entry kept (an earlier pass of continuous testing counted the
-  // errors) the address has nothing to name and stays as written.
-  if (HistoryEntryCount() > 0) {
-    line.replace(line.find("100000"), 2, FormatHex(HistoryEntry(0).bank, 2));
-  }
+  // The bank of the first entry kept, also when this pass recorded none (the
+  // errors were an earlier pass's, or the count had stopped at FFFFh).
+  line.replace(line.find("100000"), 2, FormatHex(FirstEntryBank(), 2));
   BeginErrorLine(s.ExpansionErrorCount);
   PrintFieldText(line + "\r\n");
 }

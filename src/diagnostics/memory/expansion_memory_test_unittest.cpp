@@ -203,5 +203,30 @@ TEST(ExpansionMemoryTestRun, ContinuousTestingAddsUpTheCountAndKeepsThisPassesHi
   EXPECT_EQ(r.first, (ExpansionError{0x1F, 0x1234, 0x0928, 0x0929}));
 }
 
+TEST(ExpansionMemoryTestRun, TheErrorLineNamesTheFirstKeptEntryWhenThisPassRecordedNone) {
+  // The first pass tests 1 MB and finds the stuck bit in bank 1Fh; the
+  // second tests only bank 10h and finds nothing, its history empty.
+  const std::string stuck =
+      "[[faults.memory]]\nkind = \"stuck_bit\"\naddress = 0x1F1234\nbit = 0\nstuck_at = 0\n";
+  const std::string answers = Answers('2', '2', "NYNNN", 'N');
+  const std::string script = "key F2\nkey Y\nkey Down\nkey Down\nkey Right\nkey Space\n"
+                             "key F5\n"
+                             "key Enter\nkey Y\n" + answers + "key Enter\nkey Enter\n"
+                             "key Enter\nkey N\nkey Y\n" + answers +
+                             "wait 1s\nnow key Space\nkey Esc\n"
+                             "key Y\nsnap errors\nkey Esc\n";
+  auto continuous = [] {
+    ComposeProgram();
+    TestMode() = kContinuousTest;
+    Startup();
+  };
+  const testing::RunResult run = RunOnProfile(stuck, script, continuous);
+  EXPECT_EQ(run.Snap("errors").Text(6, 5, 66),
+            "    1             Expansion Memory Test (Segment Address = 1F0000)");
+  const MemoryRun r = Look(run);
+  EXPECT_EQ(r.errors, 1);
+  EXPECT_EQ(r.entries, 0u);
+}
+
 }  // namespace
 }  // namespace fdu

@@ -87,4 +87,6 @@ ExpansionError HistoryEntry(size_t index) {
   return {entry[1], GetWord(entry + 2), GetWord(entry + 4), GetWord(entry + 6)};
 }
 
+uint8_t FirstEntryBank() { return ExpansionData().ExpansionErrorHistory[1]; }
+
 }  // namespace fdu

@@ -61,7 +61,9 @@ struct ExpansionMemoryState {
   // stops at FFFFh.
   bool ErrorsThisPass = false;
   // 16 entries of 8 bytes and room for the end marker behind the last.
-  std::array<uint8_t, kHistoryEntries * kHistoryEntrySize + 1> ExpansionErrorHistory{kHistoryEnd};
+  // Before any error the first entry's bank byte names the first bank.
+  std::array<uint8_t, kHistoryEntries * kHistoryEntrySize + 1> ExpansionErrorHistory{kHistoryEnd,
+                                                                                      kFirstBank};
   size_t history_position = 0;  // byte offset of the next entry
   uint16_t IterationCount = 1;
   uint8_t LastBank = kFirstBank;
@@ -96,5 +98,9 @@ bool RecordExpansionError(uint8_t bank, uint16_t offset, uint16_t read, uint16_t
 // The entries up to the end marker.
 size_t HistoryEntryCount();
 ExpansionError HistoryEntry(size_t index);
+// The bank byte of the first entry's place. Emptying the history only puts
+// the end marker over that entry's marker, so with nothing recorded this
+// pass it still names the bank of the first entry an earlier pass kept.
+uint8_t FirstEntryBank();
 
 }  // namespace fdu

@@ -141,5 +141,24 @@ TEST(ErrorHistoryTest, TheCountStopsAtFFFFh) {
   EXPECT_EQ(HistoryEntryCount(), 1u);
 }
 
+TEST(ErrorHistoryTest, TheFirstEntrysBankOutlivesEmptyingTheHistory) {
+  const testing::FreshRun run;
+  ExpansionMemoryState& s = ExpansionData();
+  EXPECT_EQ(FirstEntryBank(), kFirstBank);
+  s.ExpansionErrorCount = 0xFFFD;
+  EXPECT_TRUE(RecordExpansionError(0x13, 0x0010, 1, 2));
+  EXPECT_TRUE(RecordExpansionError(0x14, 0x0020, 1, 2));
+  // The next pass of continuous testing: emptied, and the count has stopped.
+  EmptyErrorHistory();
+  EXPECT_FALSE(RecordExpansionError(0x17, 0, 1, 2));
+  EXPECT_EQ(HistoryEntryCount(), 0u);
+  EXPECT_EQ(FirstEntryBank(), 0x13);
+  // A pass that records again names its own first entry.
+  EmptyErrorHistory();
+  s.ExpansionErrorCount = 5;
+  EXPECT_TRUE(RecordExpansionError(0x1A, 0, 1, 2));
+  EXPECT_EQ(FirstEntryBank(), 0x1A);
+}
+
 }  // namespace
 }  // namespace fdu

@@ -338,8 +338,8 @@ void ListMultiportErrors() {
   const MultiportTestState& s = MultiportTestData();
   const size_t boards = std::min<size_t>(MultiportBoardCount(), kMaxMultiportBoards);
   if (boards == 0) {
-    BeginErrorLine(0);
-    PrintFieldText("            Multiport adapter card is not installed\r\n");
+    // A part found missing: no count, and no place among the page's lines.
+    ListErrorNote("            Multiport adapter card is not installed\r\n");
     return;
   }
   for (size_t i = 0; i < boards; ++i) {

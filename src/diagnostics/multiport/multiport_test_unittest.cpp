@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "systest/test_contract.h"
+#include "testing/fake_tests.h"
 #include "testing/systest_run.h"
 
 namespace fdu {
@@ -246,11 +247,30 @@ TEST(MultiportTestRun, WithoutABoardSingleModeCountsNothingAndContinuousCountsEa
   run = RunOnProfile(
       std::string(kNoPanel),
       std::string(kRunContinuous) + "wait 3500ms\nnow key Esc\nsnap offer\nkey Y\nsnap errors\n");
+  // No count field: the text, with its own twelve blanks, starts at column 5.
   EXPECT_EQ(run.Snap("errors").Text(6, 5, 57),
-            std::string(18, ' ') + "Multiport adapter card is not installed");
+            std::string(12, ' ') + "Multiport adapter card is not installed      ");
   LookAt look(run);
   EXPECT_GE(ErrorCounters().MultiportErrors, 3);
   EXPECT_LE(ErrorCounters().MultiportErrors, 4);
+}
+
+TEST(MultiportTestRun, TheMissingCardLineTakesNoPlaceAmongThePagesThirteenLines) {
+  // A stand-in display test fills the page with 13 counted lines; the
+  // multiport test, without a board, lists its line after them.
+  testing::FakeState fakes;
+  fakes.behaviour[kDisplayTestEntry].present = true;
+  fakes.behaviour[kDisplayTestEntry].count_error = true;
+  fakes.behaviour[kDisplayTestEntry].list_counts = std::vector<uint16_t>(13, 1);
+  const RunResult run = RunOnProfile(
+      "", "key F2\nkey Y\nkey Down\nkey Space\nkey Down\nkey Down\nkey Down\nkey Space\n"
+          "key F5\nkey Enter\nkey Y\nsnap errors\nkey Esc\n",
+      testing::FakeTestProgram(fakes));
+  const testing::Snapshot& errors = run.Snap("errors");
+  EXPECT_EQ(errors.Text(18, 5, 25), "    1             Line 13");
+  EXPECT_EQ(errors.Text(19, 5, 51),
+            std::string(12, ' ') + "Multiport adapter card is not installed");
+  EXPECT_EQ(errors.Text(22, 5, 29), "Press Esc to return to the me");
 }
 
 TEST(MultiportTestRun, ContinuousModeShowsTheCablesBeforeEachCallAndEscStopsBetweenBoards) {

@@ -95,6 +95,21 @@ TEST(UartTestsTest, EachFaultFailsTheTestsThatLookAtIt) {
   }
 }
 
+TEST(UartTestsTest, HealthyPortsPassAtEveryProcessorClock) {
+  // The busy-loop delays of test 3 shorten with the clock, the UART's
+  // character and transfer times do not: 6, 8, 10, 12.5 and 16 MHz.
+  for (const char* codes : {"0x00", "0x11", "0x22", "0x33", "0x44"}) {
+    SCOPED_TRACE(codes);
+    Flags com1{0xFF, 0xFF, 0xFF, 0xFF}, com2 = com1;
+    OnMachine(std::string("[vendor]\nspeed_codes = ") + codes + "\n", [&] {
+      com1 = RunAll(Com1Context());
+      com2 = RunAll(Com2Context());
+    });
+    EXPECT_EQ(com1, Flags{});
+    EXPECT_EQ(com2, Flags{});
+  }
+}
+
 TEST(UartTestsTest, TheSetUpLeavesNineThousandSixHundredBitsPerSecond) {
   struct Seen {
     uint8_t lcr = 0, ier = 0xFF, mcr = 0xFF, divisor_low = 0, divisor_high = 0xFF;

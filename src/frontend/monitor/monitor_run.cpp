@@ -7,6 +7,7 @@
 #include "frontend/monitor/monitor_script.h"
 #include "machine/core/power.h"
 #include "machine/core/regs.h"
+#include "machine/run.h"
 
 namespace frontend {
 
@@ -163,8 +164,8 @@ class Runner {
  private:
   // Devices and events run on, and what they request is taken at the
   // boundaries while the interrupt flag is set, as in a HLT. A reset on the
-  // way runs POST, which takes no time, and the rest of the time passes
-  // after it.
+  // way runs POST, which takes the time its diskette drives' recalibrating
+  // takes (none with the heads on track 0), and the rest passes after it.
   void Advance(Nanos duration) {
     const Nanos until = m_.Now() + duration;
     do {
@@ -251,6 +252,15 @@ int RunMonitor(const machine::Profile& profile, machine::MachineOptions options,
   } catch (const machine::PowerOff&) {
     m.PowerDown();
     throw fail("the machine was switched off here; the lines after it were not carried out");
+  } catch (const machine::MachineHang&) {
+    // What the lines printed up to here stands; the hang is the run's
+    // result, with its own status, not a mistake in the script.
+    m.PowerDown();
+    output.Flush();
+    report();
+    messages << "fdu: " << source << ":" << line
+             << ": the machine hung here; the lines after it were not carried out\n";
+    return machine::kHangStatus;
   } catch (const machine::HostError& e) {
     m.PowerDown();
     if (m.Now() > limit) {

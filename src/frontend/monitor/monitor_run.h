@@ -17,8 +17,10 @@ namespace frontend {
 // what went wrong with the kept state to `messages`. Returns 0 at the end of
 // the script, the code of a DOS exit a line made, or 2 when what the machine
 // keeps could not be written. A reset runs POST again and the script goes
-// on. A line the machine cannot carry out (it hangs, it waits for input,
-// nothing answers any more) throws MonitorScriptError naming the line.
+// on. A line on which the machine hangs ends the run there with
+// machine::kHangStatus, the hang and the line said on `messages`. A line the
+// machine cannot carry out otherwise (it waits for input, nothing answers
+// any more) throws MonitorScriptError naming the line.
 int RunMonitor(const machine::Profile& profile, machine::MachineOptions options,
                std::string_view text, std::string_view source, std::ostream& out,
                std::ostream& messages = std::cerr);

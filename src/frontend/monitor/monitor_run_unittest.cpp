@@ -7,17 +7,20 @@
 
 #include "frontend/monitor/monitor_script.h"
 #include "machine/profile.h"
+#include "machine/run.h"
 
 namespace frontend {
 namespace {
 
 struct Outcome {
-  int status = -1;    // -1: the run stopped with `error`
-  std::string out;    // what the commands printed
-  std::string error;  // the MonitorScriptError's message
+  int status = -1;       // -1: the run stopped with `error`
+  std::string out;       // what the commands printed
+  std::string error;     // the MonitorScriptError's message
+  std::string messages;  // what the run said besides
 };
 
-Outcome RunScript(std::string_view script, const machine::Profile& profile = machine::DefaultProfile()) {
+Outcome RunScriptSaying(std::string_view script,
+                        const machine::Profile& profile = machine::DefaultProfile()) {
   std::ostringstream out;
   std::ostringstream messages;
   Outcome o;
@@ -27,7 +30,14 @@ Outcome RunScript(std::string_view script, const machine::Profile& profile = mac
     o.error = e.what();
   }
   o.out = out.str();
-  EXPECT_EQ(messages.str(), "");
+  o.messages = messages.str();
+  return o;
+}
+
+// A run that has nothing to say besides what its commands print.
+Outcome RunScript(std::string_view script, const machine::Profile& profile = machine::DefaultProfile()) {
+  Outcome o = RunScriptSaying(script, profile);
+  EXPECT_EQ(o.messages, "");
   return o;
 }
 
@@ -97,19 +107,23 @@ TEST(MonitorRunTest, ACallThatWaitsForInputStopsTheRunAtItsLine) {
             "int 16 -> AX=1E61 BX=0000 CX=0000 DX=0000 SI=0000 DI=0000 DS=0000 ES=0000 CF=0\n");
 }
 
-TEST(MonitorRunTest, AMachineThatHangsIsSwitchedOffAndTheRunStopsThere) {
+TEST(MonitorRunTest, AMachineThatHangsIsSwitchedOffAndTheRunStopsThereWithItsOwnStatus) {
   // Shutdown code 0Ah asks the ROM to go on through 0040:0067h, where no
   // program has put any code.
-  Outcome o = RunScript(
+  Outcome o = RunScriptSaying(
+      "peek 0FFFFEh\n"
       "out 70h 0Fh\n"
       "out 71h 0Ah\n"
       "poke 467h 0 0 0 0\n"
       "out 64h 0FEh\n"
       "advance 1ms\n"
       "time\n");
-  EXPECT_EQ(o.error,
-            "t.mon:5: the machine was switched off here; the lines after it were not carried out");
-  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.status, machine::kHangStatus) << o.error;
+  EXPECT_EQ(o.out, "peek 0FFFFE = FC\n");  // what came before the hang stands
+  EXPECT_EQ(o.messages,
+            "fdu: the machine hangs: the resume pointer at 0040:0067h leads to 0000:0000, where "
+            "the program placed no code; switching it off\n"
+            "fdu: t.mon:6: the machine hung here; the lines after it were not carried out\n");
 }
 
 TEST(MonitorRunTest, MemoryIsReadAsTheProcessorReadsItFaultsAndAll) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/common/exit_status.h"
 #include "frontend/headless/cp437.h"
 #include "frontend/terminal/cp437_wide.h"
 #include "frontend/terminal/curses_include.h"
@@ -146,9 +147,7 @@ int RunTerminal(const machine::Profile& profile, machine::MachineOptions options
   for (const std::string& message : before) std::fprintf(stderr, "fdu: %s\n", message.c_str());
   for (const std::string& message : after) std::fprintf(stderr, "fdu: %s\n", message.c_str());
   if (!failure.empty()) std::fprintf(stderr, "fdu: %s\n", failure.c_str());
-  if (int signal = port.stop_signal(); signal != 0) return 128 + signal;
-  if (!failure.empty() || state_lost) return kFailure;
-  return status;
+  return InteractiveExitStatus({status, !failure.empty(), state_lost, port.stop_signal()});
 }
 
 }  // namespace frontend

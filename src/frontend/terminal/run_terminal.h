@@ -11,9 +11,10 @@ namespace frontend {
 
 // Runs `program` on a machine built from `profile`, drawn in and typed at
 // from this terminal, until the program ends or the machine is switched
-// off. Returns the program's exit status; 2 when standard input and output
-// are not a terminal or curses cannot use it; 128 + the signal when a
-// signal ended the run. The terminal is put back however the run ends.
+// off. Returns the program's exit status; 3 when the machine hung; 2 when
+// standard input and output are not a terminal or curses cannot use it;
+// 128 + the signal when a signal ended the run. The terminal is put back
+// however the run ends.
 int RunTerminal(const machine::Profile& profile, machine::MachineOptions options,
                 std::function<void(platform::Platform&)> program);
 

@@ -62,6 +62,11 @@ class DiskBios {
   // POST: the disk bytes of the data area and the default diskette
   // parameter table in ROM; gives the table's address for vector 1Eh.
   platform::FarPtr Initialise();
+  // POST, once vector 1Eh, the interrupt controllers and INT 0Eh are in
+  // place: the diskette controller taken out of reset and specified, and
+  // each drive on its cable recalibrated, its bit in 0040:003Eh set where
+  // the head found track 0. The motors are off again afterwards.
+  void PostDiskettes();
 
   // The ROM's diskette parameter table (for 1.2 MB media) and where it lies.
   static constexpr std::array<uint8_t, 11> kDefaultParameters = {
@@ -74,11 +79,17 @@ class DiskBios {
   // ---- diskette (diskette_bios.cpp) ----
   void Diskette(Regs& r);
   uint8_t DisketteReset();
+  // The controller out of reset, its four ready changes taken, specified;
+  // `motors` the motor bits of the digital output register meanwhile.
+  uint8_t LeaveReset(uint8_t motors);
   uint8_t DisketteTransfer(Regs& r, uint8_t function);
   uint8_t DisketteFormat(Regs& r);
   void DisketteParameters(Regs& r);
   uint8_t SetMediaType(int drive, uint8_t media);
   uint8_t PrepareDrive(int drive);
+  uint8_t Recalibrate(int drive);
+  // Sense drive status: whether the drive's ready line answers.
+  bool DriveReady(int drive);
   uint8_t SeekDiskette(int drive, uint8_t track);
   bool WaitInterrupt();
   bool SendByte(uint8_t value);

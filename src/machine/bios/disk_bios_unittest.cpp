@@ -301,6 +301,34 @@ TEST_F(DiskBiosTest, DisketteTableThroughVector1EhAndTheDataAreaAfterPost) {
   EXPECT_EQ(RealModeMemory(m_->mem()).Peek8(0x40, bda::kRecalibrateStatus) & 0x80, 0);  // the BIOS took it
 }
 
+TEST_F(DiskBiosTest, PostLeavesTheControllerReadyAndTheDrivesItFoundRecalibrated) {
+  struct Case {
+    const char* what;
+    const char* toml;
+    uint8_t recalibrated;  // 0040:003Eh
+    Nanos post;            // the virtual time POST took
+  };
+  // A drive that is not there is not recalibrated; one without its track 0
+  // sensor steps out twice as far as a recalibrate goes, 77 pulses of 6 ms
+  // each at the rate after reset.
+  const Case cases[] = {
+      {"drives A and B", "", 0x03, 0},
+      {"drive A alone", "[diskette]\nb = \"none\"\n", 0x01, 0},
+      {"no diskette drives", "[diskette]\na = \"none\"\nb = \"none\"\n", 0x00, 0},
+      {"B never finds track 0", "[faults.fdb]\nno_track0 = true\n", 0x01, 2 * 77 * 6 * kMilli},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Boot(c.toml);
+    EXPECT_EQ(m_->io().In(0x3F4), 0x80);  // ready for a command, nothing pending
+    RealModeMemory bda(m_->mem());
+    EXPECT_EQ(bda.Peek8(0x40, bda::kRecalibrateStatus), c.recalibrated);
+    EXPECT_EQ(bda.Peek8(0x40, bda::kMotorStatus), 0);
+    EXPECT_EQ(m_->irq_lines() & (1 << 6), 0);
+    EXPECT_NEAR(static_cast<double>(m_->Now()), static_cast<double>(c.post), 100e3);
+  }
+}
+
 TEST_F(DiskBiosTest, WrongSizedImageStopsTheMachineBeforePowerOn) {
   std::ofstream(dir_.File("hdc.img"), std::ios::binary) << "short";
   MachineOptions options;

@@ -183,8 +183,11 @@ uint8_t DiskBios::MediaState(int drive) {
 }
 
 bool DiskBios::WaitInterrupt() {
-  // With interrupts enabled, until the IRQ 6 handler has set bit 7.
+  // With interrupts enabled, until the IRQ 6 handler has set bit 7. A
+  // request already there (the one leaving reset raises at once) is taken
+  // at the first instruction after STI, not with the next event.
   bool saved = interrupts_(true);
+  spend_(0);
   const Nanos deadline = clock_.Now() + kInterruptTimeout;
   bool seen = false;
   for (;;) {
@@ -237,6 +240,10 @@ uint8_t DiskBios::DisketteReset() {
   uint8_t motors = static_cast<uint8_t>((mem_.Read(kBda + bda::kMotorStatus) & 0x0F) << 4);
   ports_.Out(kDorPort, motors | Upd765::kDorIrqDma);
   spend_(10 * kMicro);
+  return LeaveReset(motors);
+}
+
+uint8_t DiskBios::LeaveReset(uint8_t motors) {
   ports_.Out(kDorPort, motors | Upd765::kDorIrqDma | Upd765::kDorNotReset);
   if (!WaitInterrupt()) return kControllerFailed;
   for (uint8_t drive = 0; drive < 4; ++drive) {
@@ -250,6 +257,32 @@ uint8_t DiskBios::DisketteReset() {
     return kControllerFailed;
   }
   return kOk;
+}
+
+void DiskBios::PostDiskettes() {
+  // The board's reset line has held the controller in reset since it came
+  // on (0040:003Eh is clear, the motors off): POST lets it go.
+  if (LeaveReset(0) != kOk) return;
+  for (int drive = 0; drive < 2; ++drive) {
+    // Selected with its motor on, as the ROM checks each drive; the head
+    // steps whether or not the diskette has come up to speed. Only a drive
+    // that answers on its ready line is there to recalibrate; one that
+    // never finds track 0 keeps its bit clear.
+    ports_.Out(kDorPort, static_cast<uint8_t>((Upd765::kDorMotorA << drive) | Upd765::kDorIrqDma |
+                                              Upd765::kDorNotReset | drive));
+    if (DriveReady(drive)) Recalibrate(drive);
+  }
+  ports_.Out(kDorPort, Upd765::kDorIrqDma | Upd765::kDorNotReset);
+}
+
+bool DiskBios::DriveReady(int drive) {
+  if (!SendByte(Upd765::kSenseDriveStatus) || !SendByte(static_cast<uint8_t>(drive))) return false;
+  const uint8_t msr = ports_.In(kMsrPort);
+  if ((msr & (Upd765::kMsrRequest | Upd765::kMsrToHost)) !=
+      (Upd765::kMsrRequest | Upd765::kMsrToHost)) {
+    return false;
+  }
+  return ports_.In(kDataPort) & Upd765::kSt3Ready;
 }
 
 uint8_t DiskBios::PrepareDrive(int drive) {
@@ -267,6 +300,10 @@ uint8_t DiskBios::PrepareDrive(int drive) {
 
   uint8_t recal = mem_.Read(kBda + bda::kRecalibrateStatus);
   if (recal & (1 << drive)) return kOk;
+  return Recalibrate(drive);
+}
+
+uint8_t DiskBios::Recalibrate(int drive) {
   // An 80-track head may be further out than one recalibrate steps: twice.
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!SendByte(Upd765::kRecalibrate) || !SendByte(static_cast<uint8_t>(drive))) {

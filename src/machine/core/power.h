@@ -26,6 +26,10 @@ struct MachineReset {};
 // The machine was switched off.
 struct PowerOff {};
 
+// The machine hung (a HLT nothing can end, a resume pointer to where no code
+// is) and was switched off: not the end of a run anyone asked for.
+struct MachineHang {};
+
 // The run went wrong in a way no program on the machine could have caused
 // (a key script that never gets an input point again, for example).
 struct HostError : std::runtime_error {

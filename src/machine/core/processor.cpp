@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "machine/core/flag_scope.h"
 #include "machine/core/power.h"
 
 namespace machine {
@@ -29,19 +30,6 @@ std::string Hex4(uint16_t v) {
   std::snprintf(text, sizeof text, "%04X", v);
   return text;
 }
-
-// Restores a flag when the scope is left, also by an exception.
-class FlagScope {
- public:
-  FlagScope(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
-  ~FlagScope() { flag_ = saved_; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& flag_;
-  bool saved_;
-};
 
 }  // namespace
 
@@ -273,7 +261,7 @@ void Processor::ResumeAt(platform::FarPtr at) {
 
 void Processor::Hung(const std::string& why) {
   if (board_.report) board_.report("the machine hangs: " + why + "; switching it off");
-  throw PowerOff{};
+  throw MachineHang{};
 }
 
 // ---- protected mode ----

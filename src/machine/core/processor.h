@@ -76,7 +76,7 @@ class Processor {
     // (having run the program's routine there); otherwise it unwinds to
     // POST.
     std::function<void()> reset_entry;
-    // A machine that can go on no further says why (standard error).
+    // A machine that can go on no further says why (before MachineHang).
     std::function<void(const std::string&)> report;
   };
 
@@ -142,7 +142,7 @@ class Processor {
   // HLT: stops until an interrupt (IF set), an NMI or a reset is taken.
   // Not an input point: no input from outside is asked for, so runs stay
   // what they are. With interrupts disabled and nothing coming to wake it,
-  // the machine is hung: said so, and the machine is switched off.
+  // the machine is hung: said so, and MachineHang thrown.
   void Halt();
   // Processor clock in Hz, which prices busy loops and string moves.
   double clock_hz() const { return clock_hz_; }
@@ -158,7 +158,7 @@ class Processor {
   // at 0040:0067h and its routine there has run.
   void Reset();
   // The ROM's jump through a resume pointer: runs the routine there; a
-  // pointer that leads to no code is a hung machine (said, switched off).
+  // pointer that leads to no code is a hung machine (said, MachineHang).
   void ResumeAt(platform::FarPtr at);
 
   // ---- protected mode ----

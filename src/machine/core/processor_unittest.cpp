@@ -109,7 +109,7 @@ TEST_F(ProcessorTest, AHaltNothingCanEndIsAHungMachine) {
       for (int i = 1; i <= 40; ++i) scheduler_.ScheduleIn(i * 55 * kMilli, [] {});
     }
     const Nanos start = scheduler_.Now();
-    EXPECT_THROW(cpu_.Halt(), PowerOff) << c.name;
+    EXPECT_THROW(cpu_.Halt(), MachineHang) << c.name;
     ASSERT_EQ(reports_.size(), 1u) << c.name;
     EXPECT_NE(reports_[0].find("hangs"), std::string::npos) << reports_[0];
     if (!c.interrupts) {
@@ -195,7 +195,7 @@ TEST_F(ProcessorTest, AnNmiHandlerThatClearsTheLatchLeavesTheInputReady) {
 
 TEST_F(ProcessorTest, AResumePointerToNowhereHangsTheMachine) {
   resume_ = platform::FarPtr{0x3000, 0x0042};
-  EXPECT_THROW(cpu_.Reset(), PowerOff);
+  EXPECT_THROW(cpu_.Reset(), MachineHang);
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_NE(reports_[0].find("3000:0042"), std::string::npos) << reports_[0];
 }

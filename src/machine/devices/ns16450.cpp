@@ -5,6 +5,10 @@ namespace machine {
 namespace {
 // The divider gives sixteen clocks per bit: a half bit is eight.
 constexpr int64_t kClocksPerHalfBit = 8;
+// A byte written while the transmitter is idle reaches the shift register
+// one bit time (sixteen clocks of the divider) later, and only then does
+// the holding register read empty again and its interrupt come back.
+constexpr int kTransferHalfBits = 2;
 constexpr uint8_t kIerMask = 0x0F;
 constexpr uint8_t kMcrMask = 0x1F;
 }  // namespace
@@ -244,13 +248,16 @@ void Ns16450::WriteLsr(uint8_t value) {
 // ---- the transmitter and the receiver ----
 
 void Ns16450::WriteThr(uint8_t value) {
+  // A byte written over one that has not moved on yet takes its place.
   thr_ = value;
   thr_full_ = true;
   thre_pending_ = false;
-  if (!Transmitting()) {
-    StartCharacter();
-  } else if (!scheduler_.Pending(holding_event_)) {
-    holding_event_ = scheduler_.ScheduleAt(shift_end_, [this] { HoldingRegisterEvent(); });
+  if (!scheduler_.Pending(holding_event_)) {
+    // The byte moves on when the shift register is free: at the end of the
+    // character under way, or after the transfer time when it is idle.
+    const Nanos transfer =
+        Transmitting() ? shift_end_ : scheduler_.Now() + HalfBits(kTransferHalfBits);
+    holding_event_ = scheduler_.ScheduleAt(transfer, [this] { HoldingRegisterEvent(); });
   }
   UpdateIrq();
 }

@@ -7,7 +7,9 @@
 // Nothing is ticked: the transmitter's state is worked out from the virtual
 // clock when a register is read, and an event is scheduled only where a
 // character reaches the receiver or the holding register empties (both can
-// raise the interrupt).
+// raise the interrupt). The holding register empties when its byte moves
+// into the shift register: at the end of the character being sent, or one
+// bit time after the write when the transmitter was idle.
 #pragma once
 
 #include <cstdint>
@@ -144,6 +146,7 @@ class Ns16450 : public PortDevice {
   void WriteIer(uint8_t value);
   // Moves the holding register into the shift register and sends it.
   void StartCharacter();
+  // The transfer from the holding register to the shift register.
   void HoldingRegisterEvent();
   void Receive(uint8_t value, uint8_t errors);
   void StartBreak();
@@ -170,7 +173,7 @@ class Ns16450 : public PortDevice {
   bool thre_pending_ = false;  // the THRE interrupt, until IIR names it or THR is written
   Nanos shift_end_ = 0;        // the shift register sends until then
   bool line_ = false;
-  Scheduler::EventId holding_event_ = 0;  // the holding register moves on when the shift ends
+  Scheduler::EventId holding_event_ = 0;  // the holding register's byte moves to the shift register
   Scheduler::EventId receive_event_ = 0;  // a character (or a break) reaches the receiver
 };
 

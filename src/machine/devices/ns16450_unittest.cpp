@@ -43,6 +43,9 @@ class UartTest : public ::testing::Test {
   static Nanos HalfBits(int half_bits, int divisor) {
     return (int64_t{half_bits} * divisor * 8 * kSecond + U::kClockHz - 1) / U::kClockHz;
   }
+  // From a write to the idle transmitter to the shift register taking the
+  // byte: one bit time.
+  static Nanos Transfer(int divisor) { return HalfBits(2, divisor); }
   bool Lsr(uint8_t bit) { return (Peek(U::kLsr) & bit) != 0; }
   IrqProbe& Line() { return bench_->Irq(kIrq); }
 
@@ -69,10 +72,11 @@ TEST_F(UartTest, CharacterTimesFollowTheDivisorAndTheFormat) {
     Make();
     Setup(c.divisor, c.lcr);
     EXPECT_EQ(uart_->CharacterTime(), HalfBits(c.frame_half_bits, c.divisor));
-    const Nanos start = bench_->Now();
+    // The shift register takes the byte one bit time after the write and is
+    // busy for one character from then on.
+    const Nanos start = bench_->Now() + Transfer(c.divisor);
     Out(U::kData, 0x55);
-    // The holding register hands the byte on at once; the shift register
-    // is busy for one character.
+    bench_->RunTo(start);
     EXPECT_TRUE(Lsr(U::kThre));
     EXPECT_FALSE(Lsr(U::kTemt));
     // The receiver has the byte at the middle of the first stop bit, and
@@ -97,10 +101,49 @@ TEST_F(UartTest, CharacterTimesFollowTheDivisorAndTheFormat) {
   EXPECT_NEAR(static_cast<double>(uart_->CharacterTime()), 99'973'959, 1);
 }
 
+TEST_F(UartTest, AByteForTheIdleTransmitterReachesTheShiftRegisterOneBitTimeLater) {
+  for (const uint16_t divisor : {12, 96, 1047}) {
+    SCOPED_TRACE(divisor);
+    Make();
+    Setup(divisor);
+    Out(U::kMcr, U::kOut2);
+    Out(U::kIer, U::kEtbei);
+    EXPECT_EQ(In(U::kIir), U::kIirTransmit);  // the empty holding register, acknowledged
+    Line().Clear();
+    const Nanos transfer = bench_->Now() + Transfer(divisor);
+    Out(U::kData, 0xA5);
+    // Until the transfer both registers are full, and nothing asks.
+    EXPECT_EQ(In(U::kLsr), 0x00);
+    EXPECT_EQ(In(U::kIir), U::kIirNone);
+    bench_->RunTo(transfer - 1);
+    EXPECT_EQ(In(U::kLsr), 0x00);
+    EXPECT_FALSE(Line().high());
+    bench_->RunTo(transfer);
+    EXPECT_EQ(In(U::kLsr), U::kThre);
+    ASSERT_EQ(Line().Rises().size(), 1u);
+    EXPECT_EQ(Line().Rises()[0], transfer);
+    EXPECT_EQ(In(U::kIir), U::kIirTransmit);
+    // The character leaves from the transfer on and comes back on the plug.
+    bench_->RunTo(transfer + uart_->CharacterTime());
+    EXPECT_EQ(In(U::kLsr), U::kThre | U::kTemt | U::kDr);
+    EXPECT_EQ(In(U::kData), 0xA5);
+  }
+  // A second byte written before the transfer takes the first one's place.
+  Make();
+  Setup(12);
+  const Nanos transfer = bench_->Now() + Transfer(12);
+  Out(U::kData, 0x11);
+  Out(U::kData, 0x22);
+  bench_->RunTo(transfer + uart_->CharacterTime());
+  EXPECT_EQ(In(U::kLsr), U::kThre | U::kTemt | U::kDr);
+  EXPECT_EQ(In(U::kData), 0x22);
+}
+
 TEST_F(UartTest, BackToBackCharactersWaitForTheShiftRegister) {
   Setup(12);
   const Nanos frame = uart_->CharacterTime();
   Out(U::kData, 0x11);
+  bench_->RunFor(Transfer(12));
   Out(U::kData, 0x22);  // the shift register is busy: this one waits
   EXPECT_FALSE(Lsr(U::kThre));
   bench_->RunFor(frame - 1);
@@ -284,8 +327,9 @@ TEST_F(UartTest, ReceivedDataInterruptRisesWhenTheCharacterArrives) {
   Setup(12);
   Out(U::kMcr, U::kOut2);
   Out(U::kIer, U::kErbfi);
-  const Nanos start = bench_->Now();
+  const Nanos start = bench_->Now() + Transfer(12);
   Out(U::kData, 0x42);
+  bench_->RunTo(start);
   ASSERT_TRUE(bench_->RunNextEvent());
   ASSERT_EQ(Line().Rises().size(), 1u);
   EXPECT_EQ(Line().Rises()[0], start + HalfBits(19, 12));
@@ -295,6 +339,7 @@ TEST_F(UartTest, TransmitterInterruptRisesWhenTheHoldingRegisterEmpties) {
   Setup(12);
   Out(U::kMcr, U::kOut2);
   Out(U::kData, 0x01);
+  bench_->RunFor(Transfer(12));
   Out(U::kData, 0x02);
   Out(U::kIer, U::kEtbei);  // the holding register is full: nothing yet
   EXPECT_FALSE(Line().high());

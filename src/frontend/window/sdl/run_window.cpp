@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/common/exit_status.h"
 #include "frontend/window/draw/adapter_look.h"
 #include "frontend/window/draw/cell_font.h"
 #include "frontend/window/draw/frame_renderer.h"
@@ -75,8 +76,7 @@ int RunWindow(const machine::Profile& profile, machine::MachineOptions options,
   for (const std::string& message : before) std::fprintf(stderr, "fdu: %s\n", message.c_str());
   for (const std::string& message : after) std::fprintf(stderr, "fdu: %s\n", message.c_str());
   if (!failure.empty()) std::fprintf(stderr, "fdu: %s\n", failure.c_str());
-  if (!failure.empty() || state_lost) return kFailure;
-  return status;
+  return InteractiveExitStatus({status, !failure.empty(), state_lost, 0});
 }
 
 }  // namespace frontend

@@ -11,9 +11,9 @@ namespace frontend {
 
 // Runs `program` on a machine built from `profile`, shown in and typed at
 // from a window, until the program ends or the window is closed. Returns the
-// program's exit status; 2 when there is no display to open a window on, the
-// window cannot be opened or the console fonts are missing (one line on
-// standard error).
+// program's exit status; 3 when the machine hung; 2 when there is no display
+// to open a window on, the window cannot be opened or the console fonts are
+// missing (one line on standard error).
 int RunWindow(const machine::Profile& profile, machine::MachineOptions options,
               std::function<void(platform::Platform&)> program);
 
