@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -152,7 +153,30 @@ bool DiskImage::WriteSectors(uint64_t first, std::span<const uint8_t> bytes, uin
     whole = reached;
   }
   if (done != nullptr) *done = whole / kSectorSize;
+  StartWriteOut(static_cast<uint64_t>(at), bytes.size());
   return true;
+}
+
+void DiskImage::StartWriteOut(uint64_t from, uint64_t length) {
+  // A pass over a large drive writes far more than the kernel writes out on
+  // its own before power-off, and the flush then waits for all of it. Each
+  // megabyte written is handed to the disk at once, without waiting for it,
+  // so the disk takes it while the machine runs on and the flush finds
+  // little left to do. Where the file system cannot, the flush does it all
+  // as before.
+  constexpr uint64_t kWriteOutStep = 1 << 20;
+  if (unsent_bytes_ == 0) {
+    unsent_from_ = from;
+    unsent_to_ = from + length;
+  } else {
+    unsent_from_ = std::min(unsent_from_, from);
+    unsent_to_ = std::max(unsent_to_, from + length);
+  }
+  unsent_bytes_ += length;
+  if (unsent_bytes_ < kWriteOutStep) return;
+  ::sync_file_range(fd_, static_cast<off_t>(unsent_from_),
+                    static_cast<off_t>(unsent_to_ - unsent_from_), SYNC_FILE_RANGE_WRITE);
+  unsent_bytes_ = 0;
 }
 
 bool DiskImage::Flush() {

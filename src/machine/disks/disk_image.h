@@ -65,12 +65,20 @@ class DiskImage {
       : fd_(fd), path_(std::move(path)), geometry_(geometry) {}
   bool Fail(const char* doing);
   bool Lose(const char* doing);  // a failure that leaves the file behind the machine
+  // Counts a write of `length` bytes at `from` towards the next start of the
+  // kernel's write-out of what was written.
+  void StartWriteOut(uint64_t from, uint64_t length);
 
   int fd_ = -1;
   std::string path_;
   DiskGeometry geometry_;
   std::string error_;
   bool written_ = false;
+  // What was written since the write-out was last started, and the span of
+  // the file it lies in.
+  uint64_t unsent_bytes_ = 0;
+  uint64_t unsent_from_ = 0;
+  uint64_t unsent_to_ = 0;
   bool lost_ = false;
   bool failure_reported_ = false;
 };
