@@ -73,17 +73,18 @@ dd_m=$(median "${dd_ms[@]}")
 bbr_m=$(median "${bbr_ms[@]}")
 bbw_m=$(median "${bbw_ms[@]}")
 echo "hard disk C type 9, $cylinders x $heads x $sectors, $(stat -c %s "$image") bytes; median of $runs runs"
-echo "dd bs=$track of the image:            ${dd_m} ms"
-echo "badblocks -b 512 (read):              ${bbr_m} ms"
-echo "badblocks -w -t random -b 512:        ${bbw_m} ms"
+echo "dd bs=$track of the image:              ${dd_m} ms   (${dd_ms[*]})"
+echo "badblocks -b 512 (read):              ${bbr_m} ms   (${bbr_ms[*]})"
+echo "badblocks -w -t random -b 512:        ${bbw_m} ms   (${bbw_ms[*]})"
 for b in "${binaries[@]}"; do
   # shellcheck disable=SC2086
   s=$(median ${start[$b]}) r=$(median ${read[$b]}) c=$(median ${comb[$b]})
   echo "$b:"
   echo "  start-up alone (to the main menu):  ${s} ms"
-  echo "  read pass, run in total:            ${r} ms   /dd $(ratio "$r" "$dd_m")"
+  echo "  read pass, run in total:            ${r} ms   /dd $(ratio "$r" "$dd_m")   (${read[$b]# })"
   echo "  read pass less the start-up:        $((r - s)) ms   /dd $(ratio $((r - s)) "$dd_m")   (target 1.25)"
-  echo "  combination pass, run in total:     ${c} ms   /badblocks-w $(ratio "$c" "$bbw_m")   (target 0.50)"
+  echo "  combination pass, run in total:     ${c} ms   /badblocks-w $(ratio "$c" "$bbw_m")   (target 0.50)   (${comb[$b]# })"
+  echo "  combination pass less the start-up: $((c - s)) ms   /badblocks-w $(ratio $((c - s)) "$bbw_m")"
   if command -v strace >/dev/null; then
     calls=$(strace -f -c -e trace=pwrite64 -o "$dir/calls.txt" \
       "$b" --headless --profile "$dir/profile.toml" --state "$dir/state" \
