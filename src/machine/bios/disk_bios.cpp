@@ -181,7 +181,6 @@ uint8_t DiskBios::HardTransfer(Regs& r, HardDisk& disk, uint8_t function) {
   if (!g.Holds(cylinder, head, sector)) return kSectorNotFound;
   MoveHeads(disk, cylinder);
   platform::FarPtr buffer{r.es, r.bx};
-  std::vector<uint8_t> bytes;
   uint8_t done = 0;
   uint8_t status = kOk;
   // Half a turn to find the first sector, then the sectors as they pass.
@@ -193,25 +192,11 @@ uint8_t DiskBios::HardTransfer(Regs& r, HardDisk& disk, uint8_t function) {
     }
     // The rest of this track in one go.
     uint8_t run = static_cast<uint8_t>(std::min<int>(count - done, g.sectors - sector + 1));
-    bytes.assign(static_cast<size_t>(run) * kSectorSize, 0);
     uint8_t moved = 0;
-    DiskMedia::Result result = DiskMedia::Result::kOk;
-    if (function == 0x03) {
-      CopyFromMemory({buffer.segment, static_cast<uint16_t>(buffer.offset + done * kSectorSize)},
-                     bytes);
-      for (; moved < run; ++moved) {
-        auto one = std::span<const uint8_t, kSectorSize>(bytes.data() + moved * kSectorSize,
-                                                         kSectorSize);
-        result = disk.media().Write(cylinder, head, static_cast<uint8_t>(sector + moved), one);
-        if (result != DiskMedia::Result::kOk) break;
-      }
-    } else {
-      result = disk.media().ReadTrack(cylinder, head, sector, run, bytes, &moved);
-      if (function == 0x02) {
-        CopyToMemory({buffer.segment, static_cast<uint16_t>(buffer.offset + done * kSectorSize)},
-                     std::span<const uint8_t>(bytes).first(moved * kSectorSize));
-      }
-    }
+    const DiskMedia::Result result = MoveTrack(
+        disk.media(), function,
+        {buffer.segment, static_cast<uint16_t>(buffer.offset + done * kSectorSize)}, cylinder,
+        head, sector, run, &moved);
     spend_(kRevolution * moved / g.sectors);
     done = static_cast<uint8_t>(done + moved);
     if (result != DiskMedia::Result::kOk) {
@@ -262,18 +247,40 @@ uint8_t DiskBios::HardFormat(Regs& r, HardDisk& disk) {
 
 // ---- memory at ES:BX ----
 
+DiskMedia::Result DiskBios::MoveTrack(DiskMedia& media, uint8_t function, platform::FarPtr at,
+                                      uint16_t cylinder, uint8_t head, uint8_t sector,
+                                      uint8_t count, uint8_t* moved) {
+  const size_t length = static_cast<size_t>(count) * kSectorSize;
+  // A buffer in plain RAM is read into and written from as it stands; any
+  // other (one that wraps, lies over a fault or not all in RAM) through a
+  // copy moved byte by byte. A verify moves nothing into memory.
+  std::span<uint8_t> ram = function == 0x04 ? std::span<uint8_t>() : DirectRam(at, length);
+  const bool direct = !ram.empty();
+  if (!direct) {
+    scratch_.resize(length);
+    ram = std::span<uint8_t>(scratch_).first(length);
+  }
+  if (function == 0x03) {
+    if (!direct) CopyFromMemory(at, ram);
+    return media.WriteTrack(cylinder, head, sector, count, ram, moved);
+  }
+  const DiskMedia::Result result = media.ReadTrack(cylinder, head, sector, count, ram, moved);
+  if (function == 0x02 && !direct) CopyToMemory(at, ram.first(*moved * kSectorSize));
+  return result;
+}
+
+std::span<uint8_t> DiskBios::DirectRam(platform::FarPtr at, size_t length) {
+  // The offset wraps within the segment, and with Gate A20 off an address
+  // past 1 MB folds back to 0: such a buffer is not one run of bytes.
+  constexpr uint32_t kOneMegabyte = 1u << 20;
+  if (length == 0 || at.offset + length > 0x10000) return {};
+  if (!mem_.A20() && at.Linear() + length > kOneMegabyte) return {};
+  return mem_.RamSpan(at.Linear(), length);
+}
+
 uint8_t DiskBios::ReadByte(platform::FarPtr at) { return mem_.Read(at.Linear()); }
 
 void DiskBios::CopyToMemory(platform::FarPtr at, std::span<const uint8_t> bytes) {
-  // Offsets wrap within the segment, as the processor's would.
-  if (bytes.empty()) return;
-  if (static_cast<uint32_t>(at.offset) + bytes.size() <= 0x10000) {
-    std::span<uint8_t> ram = mem_.RamSpan(at.Linear(), bytes.size());
-    if (!ram.empty()) {
-      std::copy(bytes.begin(), bytes.end(), ram.begin());
-      return;
-    }
-  }
   for (size_t i = 0; i < bytes.size(); ++i) {
     mem_.Write(platform::FarPtr{at.segment, static_cast<uint16_t>(at.offset + i)}.Linear(),
                bytes[i]);
@@ -281,14 +288,6 @@ void DiskBios::CopyToMemory(platform::FarPtr at, std::span<const uint8_t> bytes)
 }
 
 void DiskBios::CopyFromMemory(platform::FarPtr at, std::span<uint8_t> bytes) {
-  if (bytes.empty()) return;
-  if (static_cast<uint32_t>(at.offset) + bytes.size() <= 0x10000) {
-    std::span<uint8_t> ram = mem_.RamSpan(at.Linear(), bytes.size());
-    if (!ram.empty()) {
-      std::copy(ram.begin(), ram.end(), bytes.begin());
-      return;
-    }
-  }
   for (size_t i = 0; i < bytes.size(); ++i) {
     bytes[i] =
         mem_.Read(platform::FarPtr{at.segment, static_cast<uint16_t>(at.offset + i)}.Linear());

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "machine/core/memory_bus.h"
 #include "machine/core/port_bus.h"
@@ -107,6 +108,17 @@ class DiskBios {
   void MoveHeads(HardDisk& disk, uint16_t cylinder);
 
   // ---- memory at ES:BX ----
+  // Moves `count` sectors of one track between memory at `at` and the
+  // surface: 02h reads into memory, 03h writes from it, 04h reads and moves
+  // nothing. `moved` is set to the sectors moved.
+  DiskMedia::Result MoveTrack(DiskMedia& media, uint8_t function, platform::FarPtr at,
+                              uint16_t cylinder, uint8_t head, uint8_t sector, uint8_t count,
+                              uint8_t* moved);
+  // The RAM under [at, at + length) when the processor reaches it as one run
+  // of plain RAM (see MemoryBus::RamSpan); empty otherwise.
+  std::span<uint8_t> DirectRam(platform::FarPtr at, size_t length);
+  // Byte by byte, as the processor moves them: the offset wraps within the
+  // segment, Gate A20 folds the address, memory faults act.
   void CopyToMemory(platform::FarPtr at, std::span<const uint8_t> bytes);
   void CopyFromMemory(platform::FarPtr at, std::span<uint8_t> bytes);
   uint8_t ReadByte(platform::FarPtr at);
@@ -117,6 +129,8 @@ class DiskBios {
   std::function<void(Nanos)> spend_;
   std::function<bool(bool)> interrupts_;
   Drives drives_;
+  // Where a transfer's sectors wait when memory cannot take them directly.
+  std::vector<uint8_t> scratch_;
 };
 
 }  // namespace machine

@@ -246,6 +246,34 @@ TEST_F(DiskBiosTest, UnwritableSectorRefusesWritesAndLeavesItsBytesButReadsAndFo
   EXPECT_EQ(ImageBytes("hdc.img", 512, 512), std::vector<uint8_t>(512, 0));
 }
 
+TEST_F(DiskBiosTest, TransfersTakeMemoryAsTheProcessorSeesIt) {
+  // A stuck data bit in the buffer: the disk gets what memory reads back.
+  Boot("[[faults.memory]]\nkind = \"stuck_bit\"\naddress = 0x20064\nbit = 0\nstuck_at = 1\n");
+  Fill(512, 0x40);
+  const uint8_t written = m_->memory().ReadByte({kBuffer.segment, 100});
+  ASSERT_EQ(written & 0x01, 0x01);
+  ASSERT_FALSE(disk().Write(kC, 1, Hd(9, 1, 1), kBuffer).carry);
+  EXPECT_EQ(ImageBytes("hdc.img", (9ull * 4 + 1) * 17 * 512, 512)[100], written);
+
+  // With Gate A20 off, FFFF:0010 is the bottom of memory, not the first
+  // bytes above 1 MB: a sector written from there holds the interrupt
+  // table, and reading it back there leaves the memory above 1 MB alone.
+  MemoryBus& bus = m_->mem();
+  bus.SetA20(true);
+  for (uint32_t i = 0; i < 512; ++i) bus.Write(0x100000 + i, static_cast<uint8_t>(0x5A ^ i));
+  bus.SetA20(false);
+  std::vector<uint8_t> table;
+  for (uint32_t i = 0; i < 512; ++i) table.push_back(bus.Read(i));
+  constexpr platform::FarPtr kHigh{0xFFFF, 0x0010};
+  ASSERT_FALSE(disk().Write(kC, 1, Hd(9, 2, 1), kHigh).carry);
+  EXPECT_EQ(ImageBytes("hdc.img", (9ull * 4 + 2) * 17 * 512, 512), table);
+  ASSERT_FALSE(disk().Read(kC, 1, Hd(9, 2, 1), kHigh).carry);
+  bus.SetA20(true);
+  for (uint32_t i = 0; i < 512; ++i) {
+    ASSERT_EQ(bus.Read(0x100000 + i), static_cast<uint8_t>(0x5A ^ i)) << i;
+  }
+}
+
 TEST_F(DiskBiosTest, DisketteReadsTheTrackUnderTheHeadTheControllerMoved) {
   Boot();
   EXPECT_FALSE(disk().Reset(kA).carry);

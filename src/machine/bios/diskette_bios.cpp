@@ -374,23 +374,8 @@ uint8_t DiskBios::DisketteTransfer(Regs& r, uint8_t function) {
   const uint8_t wanted = static_cast<uint8_t>(std::min<int>(count, std::max(0, last - first + 1)));
   spend_(turn / 2);
   uint8_t moved = 0;
-  DiskMedia::Result result = DiskMedia::Result::kOk;
-  std::vector<uint8_t> bytes(static_cast<size_t>(wanted) * kSectorSize);
-  platform::FarPtr buffer{r.es, r.bx};
-  if (function == 0x03) {
-    CopyFromMemory(buffer, bytes);
-    for (; moved < wanted; ++moved) {
-      auto one = std::span<const uint8_t, kSectorSize>(bytes.data() + moved * kSectorSize,
-                                                       kSectorSize);
-      result = d.media().Write(track, head, static_cast<uint8_t>(first + moved), one);
-      if (result != DiskMedia::Result::kOk) break;
-    }
-  } else if (wanted > 0) {
-    result = d.media().ReadTrack(track, head, first, wanted, bytes, &moved);
-    if (function == 0x02) {
-      CopyToMemory(buffer, std::span<const uint8_t>(bytes).first(moved * kSectorSize));
-    }
-  }
+  const DiskMedia::Result result =
+      MoveTrack(d.media(), function, {r.es, r.bx}, track, head, first, wanted, &moved);
   spend_(turn * moved / g.sectors);
   r.set_al(moved);
   const uint8_t at = static_cast<uint8_t>(first + moved);
@@ -419,9 +404,9 @@ uint8_t DiskBios::DisketteFormat(Regs& r) {
   if (RateKbps(MediaState(drive)) != d.MediaRateKbps()) return kMediaTypeNotFound;
   std::optional<uint16_t> under = d.MediaTrackAt(d.CylinderAt(clock_.Now()));
   if (!under || *under != track) return kSectorNotFound;
-  std::array<uint8_t, kSectorSize> fill;
-  fill.fill(ParameterByte(kFillByte));
+  const uint8_t fill = ParameterByte(kFillByte);
   // The descriptors at ES:BX: track, head, sector number, size code.
+  std::vector<uint8_t> sectors;
   for (uint16_t i = 0; i < count; ++i) {
     auto byte = [&](int k) {
       return ReadByte({r.es, static_cast<uint16_t>(r.bx + i * 4 + k)});
@@ -429,8 +414,9 @@ uint8_t DiskBios::DisketteFormat(Regs& r) {
     if (byte(0) != track || byte(1) != head || byte(3) != 2) continue;
     const uint8_t sector = byte(2);
     if (sector < 1 || sector > g.sectors || head >= g.heads) continue;
-    if (d.media().Write(track, head, sector, fill) != DiskMedia::Result::kOk) return kCrcError;
+    sectors.push_back(sector);
   }
+  if (d.media().FillSectors(track, head, sectors, fill) != DiskMedia::Result::kOk) return kCrcError;
   spend_(RevolutionTime(drive) * 6 / 5);
   SaveResults(static_cast<uint8_t>((head << 2) | drive), 0, 0, track, head, count, 2);
   return kOk;

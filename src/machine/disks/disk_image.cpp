@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -124,21 +125,58 @@ bool DiskImage::ReadSectors(uint64_t first, std::span<uint8_t> bytes) {
   return true;
 }
 
-bool DiskImage::WriteSector(uint64_t index, std::span<const uint8_t, kSectorSize> bytes) {
-  // One call for the whole sector: a regular file takes it into the page
-  // cache in one piece, so the sector is never half old and half new.
-  off_t at = static_cast<off_t>(index * kSectorSize);
-  for (;;) {
-    ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), at);
+bool DiskImage::WriteSectors(uint64_t first, std::span<const uint8_t> bytes, uint64_t* done) {
+  // One call for the whole run. The kernel takes a write into the page cache
+  // a page at a time, and a write cut short (by a kill, by a full disk) ends
+  // at one of those steps: a page boundary of the file. The run starts on a
+  // sector boundary, and a page is a whole number of sectors, so every such
+  // boundary is a sector boundary, and no sector is left half old and half
+  // new.
+  const off_t at = static_cast<off_t>(first * kSectorSize);
+  size_t whole = 0;  // bytes of the run known to be in the file, whole sectors
+  auto fail = [&](int error) {
+    errno = error;
+    if (done != nullptr) *done = whole / kSectorSize;
+    return Lose("write the image");
+  };
+  while (whole < bytes.size()) {
+    ssize_t n =
+        ::pwrite(fd_, bytes.data() + whole, bytes.size() - whole, at + static_cast<off_t>(whole));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Lose("write the image");
-    if (static_cast<size_t>(n) != bytes.size()) {
-      errno = ENOSPC;
-      return Lose("write the image");
-    }
-    written_ = true;
-    return true;
+    if (n < 0) return fail(errno);
+    if (n > 0) written_ = true;
+    // A short write goes on from the first sector it did not finish, which
+    // the next call writes whole; one that finished no sector at all means
+    // the file can take no more.
+    size_t reached = (whole + static_cast<size_t>(n)) / kSectorSize * kSectorSize;
+    if (reached == whole) return fail(ENOSPC);
+    whole = reached;
   }
+  if (done != nullptr) *done = whole / kSectorSize;
+  StartWriteOut(static_cast<uint64_t>(at), bytes.size());
+  return true;
+}
+
+void DiskImage::StartWriteOut(uint64_t from, uint64_t length) {
+  // A pass over a large drive writes far more than the kernel writes out on
+  // its own before power-off, and the flush then waits for all of it. Each
+  // megabyte written is handed to the disk at once, without waiting for it,
+  // so the disk takes it while the machine runs on and the flush finds
+  // little left to do. Where the file system cannot, the flush does it all
+  // as before.
+  constexpr uint64_t kWriteOutStep = 1 << 20;
+  if (unsent_bytes_ == 0) {
+    unsent_from_ = from;
+    unsent_to_ = from + length;
+  } else {
+    unsent_from_ = std::min(unsent_from_, from);
+    unsent_to_ = std::max(unsent_to_, from + length);
+  }
+  unsent_bytes_ += length;
+  if (unsent_bytes_ < kWriteOutStep) return;
+  ::sync_file_range(fd_, static_cast<off_t>(unsent_from_),
+                    static_cast<off_t>(unsent_to_ - unsent_from_), SYNC_FILE_RANGE_WRITE);
+  unsent_bytes_ = 0;
 }
 
 bool DiskImage::Flush() {

@@ -1,7 +1,8 @@
 // A raw disk image file: flat, cylinder-head-sector order, 512-byte sectors.
-// Every sector write is one pwrite at its own offset, so a process killed at
-// any moment leaves each sector of the image either old or new; nothing is
-// cached on this side, so what a program wrote is in the file at once.
+// A run of sectors is written with one pwrite at a sector-aligned offset, so
+// a process killed at any moment leaves each sector of the image either old
+// or new (see WriteSectors); nothing is cached on this side, so what a
+// program wrote is in the file at once.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +43,10 @@ class DiskImage {
 
   // False when the host could not read or write; error() says why.
   bool ReadSectors(uint64_t first, std::span<uint8_t> bytes);
-  bool WriteSector(uint64_t index, std::span<const uint8_t, kSectorSize> bytes);
+  // Writes whole sectors from `first` on (`bytes` is a multiple of 512 long)
+  // in one call. On failure `*done` (when given) is the number of sectors
+  // that are wholly in the file; those after it may be old or new.
+  bool WriteSectors(uint64_t first, std::span<const uint8_t> bytes, uint64_t* done = nullptr);
   // Flushes what was written to the disk under the file (power-off, reset).
   bool Flush();
   const std::string& error() const { return error_; }
@@ -61,12 +65,20 @@ class DiskImage {
       : fd_(fd), path_(std::move(path)), geometry_(geometry) {}
   bool Fail(const char* doing);
   bool Lose(const char* doing);  // a failure that leaves the file behind the machine
+  // Counts a write of `length` bytes at `from` towards the next start of the
+  // kernel's write-out of what was written.
+  void StartWriteOut(uint64_t from, uint64_t length);
 
   int fd_ = -1;
   std::string path_;
   DiskGeometry geometry_;
   std::string error_;
   bool written_ = false;
+  // What was written since the write-out was last started, and the span of
+  // the file it lies in.
+  uint64_t unsent_bytes_ = 0;
+  uint64_t unsent_from_ = 0;
+  uint64_t unsent_to_ = 0;
   bool lost_ = false;
   bool failure_reported_ = false;
 };

@@ -66,7 +66,7 @@ TEST(DiskImageTest, EveryAcceptedSizeIsUsedAsFoundAndWritesReachTheFileAtOnce) {
   EXPECT_EQ(image->geometry(), (DiskGeometry{40, 2, 9}));
   std::array<uint8_t, kSectorSize> sector;
   for (size_t i = 0; i < sector.size(); ++i) sector[i] = static_cast<uint8_t>(i * 7);
-  ASSERT_TRUE(image->WriteSector(image->geometry().Index(3, 1, 4), sector));
+  ASSERT_TRUE(image->WriteSectors(image->geometry().Index(3, 1, 4), sector));
   // Another reader of the file sees the sector now, before any flush.
   std::ifstream file(path, std::ios::binary);
   file.seekg(static_cast<std::streamoff>(((3 * 2 + 1) * 9 + 3) * 512));

@@ -1,7 +1,6 @@
 #include "machine/disks/disk_media.h"
 
 #include <algorithm>
-#include <array>
 
 namespace machine {
 
@@ -41,11 +40,11 @@ DiskMedia::Result DiskMedia::FormatTrack(uint16_t cylinder, uint8_t head,
   }
   // Each sector the table names is written blank, whatever a write defect
   // of the sector does to ordinary writes.
-  static constexpr std::array<uint8_t, kSectorSize> kBlank{};
+  std::vector<uint8_t> blank;
   for (uint8_t number : order) {
-    if (!g.Holds(cylinder, head, number)) continue;
-    if (!image_->WriteSector(g.Index(cylinder, head, number), kBlank)) return Result::kHostError;
+    if (g.Holds(cylinder, head, number)) blank.push_back(number);
   }
+  if (!WriteFilled(cylinder, head, std::move(blank), 0)) return Result::kHostError;
   orders_[TrackIndex(cylinder, head)].assign(order.begin(), order.end());
   return Result::kOk;
 }
@@ -61,44 +60,43 @@ DiskMedia::Result DiskMedia::ReadTrack(uint16_t cylinder, uint8_t head, uint8_t 
                                        uint8_t count, std::span<uint8_t> out, uint8_t* done) {
   *done = 0;
   const DiskGeometry& g = geometry();
-  // The sectors that exist, read in one go; a defect then cuts the run short
-  // where the controller would have stopped.
+  // The sectors that exist, up to the first whose data field fails: the
+  // controller stops there, so nothing after it reaches `out`.
   uint8_t present = 0;
   while (present < count && g.Holds(cylinder, head, static_cast<uint8_t>(sector + present)) &&
          HasId(cylinder, head, static_cast<uint8_t>(sector + present))) {
     ++present;
   }
-  if (present > 0 &&
-      !image_->ReadSectors(g.Index(cylinder, head, sector),
-                           out.first(static_cast<size_t>(present) * kSectorSize))) {
+  uint8_t good = present;
+  Defect* failing = nullptr;
+  for (uint8_t i = 0; i < present && failing == nullptr && !defects_.empty(); ++i) {
+    Defect* d = Find(cylinder, head, static_cast<uint8_t>(sector + i));
+    if (d != nullptr && (d->what.kind == SectorDefect::Kind::kUnreadable ||
+                         (d->what.kind == SectorDefect::Kind::kWeak &&
+                          d->reads_failed < d->what.failing_reads))) {
+      failing = d;
+      good = i;
+    }
+  }
+  if (good > 0 && !image_->ReadSectors(g.Index(cylinder, head, sector),
+                                       out.first(static_cast<size_t>(good) * kSectorSize))) {
     return Result::kHostError;
   }
-  for (uint8_t i = 0; i < present; ++i) {
-    Defect* d = defects_.empty() ? nullptr : Find(cylinder, head, static_cast<uint8_t>(sector + i));
-    if (d != nullptr) {
-      switch (d->what.kind) {
-        case SectorDefect::Kind::kUnreadable:
-          return Result::kUnreadable;
-        case SectorDefect::Kind::kWeak:
-          if (d->reads_failed < d->what.failing_reads) {
-            ++d->reads_failed;
-            return Result::kUnreadable;
-          }
-          break;
-        case SectorDefect::Kind::kFlippedBits:
-          out[static_cast<size_t>(i) * kSectorSize] ^= d->what.flipped_bits;
-          break;
-        case SectorDefect::Kind::kUnwritable:
-          break;
-      }
-    }
-    *done = static_cast<uint8_t>(i + 1);
+  if (failing != nullptr && failing->what.kind == SectorDefect::Kind::kWeak) {
+    ++failing->reads_failed;
   }
+  for (uint8_t i = 0; i < good && !defects_.empty(); ++i) {
+    Defect* d = Find(cylinder, head, static_cast<uint8_t>(sector + i));
+    if (d != nullptr && d->what.kind == SectorDefect::Kind::kFlippedBits) {
+      out[static_cast<size_t>(i) * kSectorSize] ^= d->what.flipped_bits;
+    }
+  }
+  *done = good;
+  if (failing != nullptr) return Result::kUnreadable;
   return present == count ? Result::kOk : Result::kNoSector;
 }
 
-DiskMedia::Result DiskMedia::Write(uint16_t cylinder, uint8_t head, uint8_t sector,
-                                   std::span<const uint8_t, kSectorSize> bytes) {
+DiskMedia::Result DiskMedia::WriteCheck(uint16_t cylinder, uint8_t head, uint8_t sector) {
   if (!geometry().Holds(cylinder, head, sector) || !HasId(cylinder, head, sector)) {
     return Result::kNoSector;
   }
@@ -108,10 +106,59 @@ DiskMedia::Result DiskMedia::Write(uint16_t cylinder, uint8_t head, uint8_t sect
       return Result::kWriteFault;
     }
   }
-  if (!image_->WriteSector(geometry().Index(cylinder, head, sector), bytes)) {
-    return Result::kHostError;
-  }
   return Result::kOk;
+}
+
+DiskMedia::Result DiskMedia::WriteTrack(uint16_t cylinder, uint8_t head, uint8_t sector,
+                                        uint8_t count, std::span<const uint8_t> bytes,
+                                        uint8_t* done) {
+  *done = 0;
+  // The sectors that take the write, as one run; the first that does not
+  // ends the transfer where the controller would have stopped.
+  Result stop = Result::kOk;
+  uint8_t run = 0;
+  while (run < count &&
+         (stop = WriteCheck(cylinder, head, static_cast<uint8_t>(sector + run))) == Result::kOk) {
+    ++run;
+  }
+  if (run > 0) {
+    uint64_t written = 0;
+    const bool ok = image_->WriteSectors(geometry().Index(cylinder, head, sector),
+                                         bytes.first(static_cast<size_t>(run) * kSectorSize),
+                                         &written);
+    *done = static_cast<uint8_t>(written);
+    if (!ok) return Result::kHostError;
+  }
+  return stop;
+}
+
+DiskMedia::Result DiskMedia::FillSectors(uint16_t cylinder, uint8_t head,
+                                         std::span<const uint8_t> numbers, uint8_t value) {
+  Result stop = Result::kOk;
+  std::vector<uint8_t> take;
+  for (uint8_t number : numbers) {
+    if ((stop = WriteCheck(cylinder, head, number)) != Result::kOk) break;
+    take.push_back(number);
+  }
+  if (!WriteFilled(cylinder, head, std::move(take), value)) return Result::kHostError;
+  return stop;
+}
+
+bool DiskMedia::WriteFilled(uint16_t cylinder, uint8_t head, std::vector<uint8_t> numbers,
+                            uint8_t value) {
+  // The order a table names the sectors in is the order on the track, not
+  // in the image: what ends up in the image is the same in any order.
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  std::vector<uint8_t> fill;
+  for (size_t i = 0; i < numbers.size();) {
+    size_t end = i + 1;
+    while (end < numbers.size() && numbers[end] == numbers[end - 1] + 1) ++end;
+    fill.assign((end - i) * kSectorSize, value);
+    if (!image_->WriteSectors(geometry().Index(cylinder, head, numbers[i]), fill)) return false;
+    i = end;
+  }
+  return true;
 }
 
 }  // namespace machine

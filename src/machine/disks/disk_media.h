@@ -33,13 +33,22 @@ class DiskMedia {
   DiskImage& image() { return *image_; }
 
   // Reads `count` sectors of one track from `sector` on into `out`
-  // (count × 512 bytes). Stops at the first sector that fails; `done` is
-  // set to the number of whole sectors read.
+  // (count × 512 bytes), in one read of the image. Stops at the first
+  // sector that fails, which gives the result; `done` is set to the number
+  // of whole sectors read, and `out` past them is left as it was.
   Result ReadTrack(uint16_t cylinder, uint8_t head, uint8_t sector, uint8_t count,
                    std::span<uint8_t> out, uint8_t* done);
-  // Writes one sector: a single write into the image.
-  Result Write(uint16_t cylinder, uint8_t head, uint8_t sector,
-               std::span<const uint8_t, kSectorSize> bytes);
+  // Writes `count` sectors of one track from `sector` on, from `bytes`
+  // (count × 512), in one write into the image. Stops before the first
+  // sector that cannot take it (no such sector, a write fault), which gives
+  // the result; `done` is set to the number of whole sectors written.
+  Result WriteTrack(uint16_t cylinder, uint8_t head, uint8_t sector, uint8_t count,
+                    std::span<const uint8_t> bytes, uint8_t* done);
+  // Fills every byte of each sector `numbers` names with `value` (a
+  // diskette's format), as WriteTrack would write it, up to the first
+  // sector that cannot take it, which gives the result.
+  Result FillSectors(uint16_t cylinder, uint8_t head, std::span<const uint8_t> numbers,
+                     uint8_t value);
 
   // Lays the track down afresh (a hard disk format): the sector IDs in the
   // slot order `order` gives, every sector it names blank. Numbers that are
@@ -62,6 +71,11 @@ class DiskMedia {
     uint32_t formats_failed = 0;
   };
   Defect* Find(uint16_t cylinder, uint8_t head, uint8_t sector);
+  // Why a write of `sector` would not take (kOk when it would).
+  Result WriteCheck(uint16_t cylinder, uint8_t head, uint8_t sector);
+  // Fills the sectors `numbers` names with `value`, one write into the image
+  // per run of neighbouring sector numbers. False when the host failed.
+  bool WriteFilled(uint16_t cylinder, uint8_t head, std::vector<uint8_t> numbers, uint8_t value);
   // Whether the track holds an ID for `sector` (a format can leave one out).
   bool HasId(uint16_t cylinder, uint8_t head, uint8_t sector) const;
   uint32_t TrackIndex(uint16_t cylinder, uint8_t head) const {
