@@ -22,7 +22,7 @@ Outcome RunScript(std::string_view script, const machine::Profile& profile = mac
   std::ostringstream messages;
   Outcome o;
   try {
-    o.status = RunMonitor(profile, {}, script, "t.mon", out, messages);
+    o.status = RunMonitor(profile, {}, ReadMonitorScript(script, "t.mon"), "t.mon", out, messages);
   } catch (const MonitorScriptError& e) {
     o.error = e.what();
   }
