@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           if (c.first >= script.register_sets.size()) __builtin_trap();
           break;
         case MonitorCommand::Kind::kAdvance:
-          if (c.duration < 0) __builtin_trap();
+          if (c.first >= script.durations.size() || script.DurationOf(c) < 0) __builtin_trap();
           break;
         default:
           break;

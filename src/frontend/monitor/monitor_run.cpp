@@ -101,7 +101,7 @@ class Runner {
         break;
       }
       case Kind::kAdvance:
-        Advance(c.duration);
+        Advance(script_.DurationOf(c));
         break;
       case Kind::kCli:
         cpu_.set_interrupts_enabled(false);
@@ -239,7 +239,8 @@ int RunMonitor(const machine::Profile& profile, machine::MachineOptions options,
     for (const MonitorCommand& c : script.commands) {
       line = c.line;
       const Nanos now = m.Now();
-      limit = now + std::min(c.duration, machine::kNever - now - kLongestLine) + kLongestLine;
+      const Nanos duration = script.DurationOf(c);
+      limit = now + std::min(duration, machine::kNever - now - kLongestLine) + kLongestLine;
       m.processor().set_time_limit(limit);
       try {
         runner.Do(c);

@@ -10,6 +10,9 @@ namespace frontend {
 
 namespace {
 
+// One a line of the script, for scripts of millions of lines.
+static_assert(sizeof(MonitorCommand) <= 24, "what only some lines have is kept beside the commands");
+
 constexpr uint32_t kMaxPort = 0xFFFF;
 constexpr uint32_t kMaxByte = 0xFF;
 constexpr uint32_t kMaxAddress = 0xFFFFFF;  // 24 address lines
@@ -166,7 +169,8 @@ MonitorCommand ParseCommand(const std::vector<std::string_view>& words, MonitorS
       Expect(words, 2, "advance DURATION");
       DurationResult duration = ParseDuration(words[1]);
       if (!duration.value) throw LineError(duration.error);
-      c.duration = *duration.value;
+      c.first = static_cast<uint32_t>(script.durations.size());
+      script.durations.push_back(*duration.value);
       break;
     }
     case Kind::kCli:

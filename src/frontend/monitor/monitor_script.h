@@ -35,8 +35,8 @@ struct MonitorCommand {
   static constexpr uint32_t kMaxBytes = 256;
 
   // A script of a million lines is a million of these: what only some
-  // lines have (a poke's bytes, an int's registers) is kept beside them in
-  // the MonitorScript, found through `first`.
+  // lines have (a poke's bytes, an int's registers, an advance's duration)
+  // is kept beside them in the MonitorScript, found through `first`.
   Kind kind = Kind::kTime;
   uint8_t value = 0;     // out
   uint8_t vector = 0;    // int
@@ -44,8 +44,7 @@ struct MonitorCommand {
   uint32_t port = 0;     // out, in
   uint32_t address = 0;  // peek, poke
   uint32_t count = 0;    // peek: bytes shown; poke: bytes written
-  uint32_t first = 0;    // poke: its first byte; int: its registers
-  machine::Nanos duration = 0;  // advance
+  uint32_t first = 0;    // poke: its first byte; int: its registers; advance: its duration
 };
 
 // A line that could not be read, or could not be carried out:
@@ -59,6 +58,7 @@ struct MonitorScript {
   std::vector<MonitorCommand> commands;
   std::vector<uint8_t> poke_bytes;                     // the pokes' bytes, one after another
   std::vector<MonitorCommand::Registers> register_sets;  // the int lines' registers
+  std::vector<machine::Nanos> durations;                 // the advance lines' durations
 
   // What a poke writes.
   std::span<const uint8_t> Bytes(const MonitorCommand& poke) const {
@@ -67,6 +67,10 @@ struct MonitorScript {
   // The registers an int line gives; those it does not name are 0.
   const MonitorCommand::Registers& RegistersOf(const MonitorCommand& int_line) const {
     return register_sets[int_line.first];
+  }
+  // How long an advance line lets the machine run; 0 for any other line.
+  machine::Nanos DurationOf(const MonitorCommand& c) const {
+    return c.kind == MonitorCommand::Kind::kAdvance ? durations[c.first] : 0;
   }
 };
 

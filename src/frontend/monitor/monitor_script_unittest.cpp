@@ -91,7 +91,8 @@ TEST(MonitorScriptTest, ReadsEveryCommand) {
   EXPECT_EQ(commands[4].address, 0xB8000u);
   EXPECT_EQ(BytesOf(script, 4), (std::vector<uint8_t>{0x41, 7, 0x1F}));
   EXPECT_EQ(commands[5].kind, Kind::kAdvance);
-  EXPECT_EQ(commands[5].duration, 1'500'000'000);
+  EXPECT_EQ(script.DurationOf(commands[5]), 1'500'000'000);
+  EXPECT_EQ(script.DurationOf(commands[6]), 0);  // only an advance runs the machine
   EXPECT_EQ(commands[6].kind, Kind::kCli);
   EXPECT_EQ(commands[7].kind, Kind::kSti);
   EXPECT_EQ(commands[8].kind, Kind::kIrq);
@@ -129,13 +130,14 @@ TEST(MonitorScriptTest, CommentsBlankLinesSpacingAndCase) {
 
 TEST(MonitorScriptTest, LimitsAreTheBusesOwn) {
   // The largest port, byte, address and count are taken; one more is not.
-  const std::vector<MonitorCommand> commands =
-      Read("out 0FFFFh 0FFh\npeek 0FFFFFFh\npeek 0FFFF00h 256\npoke 0FFFFFFh 0\nadvance 0s\n");
+  const MonitorScript script = ReadMonitorScript(
+      "out 0FFFFh 0FFh\npeek 0FFFFFFh\npeek 0FFFF00h 256\npoke 0FFFFFFh 0\nadvance 0s\n", "t.mon");
+  const std::vector<MonitorCommand>& commands = script.commands;
   ASSERT_EQ(commands.size(), 5u);
   EXPECT_EQ(commands[0].port, 0xFFFFu);
   EXPECT_EQ(commands[1].address, 0xFFFFFFu);
   EXPECT_EQ(commands[2].count, 256u);
-  EXPECT_EQ(commands[4].duration, 0);
+  EXPECT_EQ(script.DurationOf(commands[4]), 0);
 }
 
 TEST(MonitorScriptTest, EachBadLineGivesOneMessageNamingItsLine) {
