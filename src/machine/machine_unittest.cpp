@@ -347,13 +347,19 @@ TEST(NmiMask, FollowsBitSevenOfTheRtcIndexPort) {
 TEST(ProcessorReset, WithoutAShutdownCodeTheMachineStartsAfresh) {
   Machine m(DefaultProfile(), {}, nullptr);
   int starts = 0;
+  // Inside a page, at both ends of conventional memory's last page, and in
+  // extended memory (1 MB of it), at its last byte too.
+  const uint32_t written[] = {0x20000, 0x20FFF, 0x9F000, 0x9FFFF, 0x123456, 0x1FFFFF};
   Program program = [&](platform::Platform& pc) {
     ++starts;
+    m.mem().SetA20(true);
     if (starts == 1) {
-      pc.memory().WriteByte({0x2000, 0}, 0x5A);
+      for (uint32_t a : written) m.mem().Write(a, 0x5A);
       pc.cpu().ResetProcessor();
     }
-    EXPECT_EQ(pc.memory().ReadByte({0x2000, 0}), 0x00);  // POST cleared memory
+    for (uint32_t a : written) {
+      EXPECT_EQ(m.mem().Read(a), 0x00) << std::hex << a;  // POST cleared memory
+    }
     pc.dos().Exit(3);
   };
   EXPECT_EQ(RunProgram(m, program), 3);

@@ -195,12 +195,13 @@ int RunMonitorCommand(const CommandLine& line, const machine::Profile& profile, 
                       std::ostream& err) {
   const std::string& path = line.monitor_path;
   const std::string source = path == "-" ? "standard input" : frontend::EscapeInput(path);
-  const std::string text =
-      LoadScriptText(path, "monitor script", kMaxMonitorScriptBytes, /*stdin_allowed=*/true);
-  // Checked whole before the machine is switched on: a mistake on the last
+  // Read whole before the machine is switched on: a mistake on the last
   // line must not leave the first ones done (in a kept CMOS, say).
+  frontend::MonitorScript script;
   try {
-    frontend::ForEachMonitorCommand(text, source, {});
+    script = frontend::ReadMonitorScript(
+        LoadScriptText(path, "monitor script", kMaxMonitorScriptBytes, /*stdin_allowed=*/true),
+        source);
   } catch (const frontend::MonitorScriptError& e) {
     throw Failure{e.what()};
   }
@@ -212,7 +213,7 @@ int RunMonitorCommand(const CommandLine& line, const machine::Profile& profile, 
   options.max_virtual = machine::kNever;
   int code = 0;
   try {
-    code = frontend::RunMonitor(profile, std::move(options), text, source, out, err);
+    code = frontend::RunMonitor(profile, std::move(options), script, source, out, err);
   } catch (const frontend::MonitorScriptError& e) {
     throw Failure{e.what()};
   }

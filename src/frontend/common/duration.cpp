@@ -25,21 +25,20 @@ DurationResult Fail(std::string error) { return {std::nullopt, std::move(error)}
 
 }  // namespace
 
-DurationResult ParseDuration(std::string_view original) {
+DurationResult ParseDuration(std::string_view text) {
+  // Quoted only for a message: a script of many waits reads them all.
+  auto quoted = [text] { return QuoteInput(text); };
+  auto malformed = [&] { return Fail(quoted() + " is not a duration (e.g. 500ms, 12s, 2m, 1h)"); };
   // Units take any case, as key names and directives do.
-  const std::string lowered = Lower(original);
-  const std::string_view text = lowered;
-  const std::string quoted = QuoteInput(original);
   const Unit* unit = nullptr;
   for (const Unit& u : kUnits) {
-    if (text.size() > u.suffix.size() && text.ends_with(u.suffix)) {
+    if (text.size() > u.suffix.size() &&
+        SameIgnoringCase(text.substr(text.size() - u.suffix.size()), u.suffix)) {
       unit = &u;
       break;
     }
   }
-  if (unit == nullptr) {
-    return Fail(quoted + " is not a duration (e.g. 500ms, 12s, 2m, 1h)");
-  }
+  if (unit == nullptr) return malformed();
   std::string_view number = text.substr(0, text.size() - unit->suffix.size());
   std::string_view whole = number;
   std::string_view fraction;
@@ -56,7 +55,7 @@ DurationResult ParseDuration(std::string_view original) {
     return true;
   };
   if (!digits(whole) || (!fraction.empty() && !digits(fraction)) || fraction.size() > 9) {
-    return Fail(quoted + " is not a duration (e.g. 500ms, 12s, 2m, 1h)");
+    return malformed();
   }
   // Whole part and fraction in exact integer arithmetic: no rounding drift
   // between runs and no overflow for absurd lengths.
@@ -65,16 +64,16 @@ DurationResult ParseDuration(std::string_view original) {
   for (char c : whole) {
     machine::Nanos digit = c - '0';
     if (value > (kMax - digit) / 10)
-      return Fail("duration " + quoted + " is too long");
+      return Fail("duration " + quoted() + " is too long");
     value = value * 10 + digit;
   }
-  if (value > kMax / unit->nanos) return Fail("duration " + quoted + " is too long");
+  if (value > kMax / unit->nanos) return Fail("duration " + quoted() + " is too long");
   value *= unit->nanos;
   machine::Nanos scale = unit->nanos;
   for (char c : fraction) {
     scale /= 10;
     machine::Nanos part = (c - '0') * scale;
-    if (value > kMax - part) return Fail("duration " + quoted + " is too long");
+    if (value > kMax - part) return Fail("duration " + quoted() + " is too long");
     value += part;
   }
   return {value, ""};

@@ -65,7 +65,8 @@ void AppendHex(std::string& text, uint32_t value, int digits) {
 
 class Runner {
  public:
-  Runner(machine::Machine& m, Output& out) : m_(m), cpu_(m.processor()), out_(out) {}
+  Runner(machine::Machine& m, const MonitorScript& script, Output& out)
+      : m_(m), cpu_(m.processor()), script_(script), out_(out) {}
 
   void Do(const MonitorCommand& c) {
     using Kind = MonitorCommand::Kind;
@@ -95,13 +96,13 @@ class Runner {
         }
         out_.EndLine();
         break;
-      case Kind::kPoke:
-        for (size_t i = 0; i < c.bytes.size(); ++i) {
-          m_.mem().Write(c.address + static_cast<uint32_t>(i), c.bytes[i]);
-        }
+      case Kind::kPoke: {
+        uint32_t address = c.address;
+        for (uint8_t byte : script_.Bytes(c)) m_.mem().Write(address++, byte);
         break;
+      }
       case Kind::kAdvance:
-        Advance(c.duration);
+        Advance(script_.DurationOf(c));
         break;
       case Kind::kCli:
         cpu_.set_interrupts_enabled(false);
@@ -179,15 +180,16 @@ class Runner {
 
   void Interrupt(const MonitorCommand& c) {
     using R = MonitorCommand;
+    const R::Registers& given = script_.RegistersOf(c);
     machine::Regs r;
-    r.ax = c.registers[R::kAx];
-    r.bx = c.registers[R::kBx];
-    r.cx = c.registers[R::kCx];
-    r.dx = c.registers[R::kDx];
-    r.si = c.registers[R::kSi];
-    r.di = c.registers[R::kDi];
-    r.ds = c.registers[R::kDs];
-    r.es = c.registers[R::kEs];
+    r.ax = given[R::kAx];
+    r.bx = given[R::kBx];
+    r.cx = given[R::kCx];
+    r.dx = given[R::kDx];
+    r.si = given[R::kSi];
+    r.di = given[R::kDi];
+    r.ds = given[R::kDs];
+    r.es = given[R::kEs];
     cpu_.Interrupt(c.vector, r);
     const uint16_t out[R::kRegisterCount] = {r.ax, r.bx, r.cx, r.dx, r.si, r.di, r.ds, r.es};
     std::string& text = out_.text();
@@ -206,13 +208,14 @@ class Runner {
 
   machine::Machine& m_;
   machine::Processor& cpu_;
+  const MonitorScript& script_;
   Output& out_;
 };
 
 }  // namespace
 
 int RunMonitor(const machine::Profile& profile, machine::MachineOptions options,
-               std::string_view text, std::string_view source, std::ostream& out,
+               const MonitorScript& script, std::string_view source, std::ostream& out,
                std::ostream& messages) {
   // The same script gives the same lines on every run: no wall clock.
   options.pacing = machine::Pacing::kVirtual;
@@ -223,7 +226,7 @@ int RunMonitor(const machine::Profile& profile, machine::MachineOptions options,
   };
   report();
   Output output(out);
-  Runner runner(m, output);
+  Runner runner(m, script, output);
   // POST done, interrupts disabled: the machine as the monitor starts on it.
   runner.PowerOn();
   int line = 0;
@@ -234,17 +237,18 @@ int RunMonitor(const machine::Profile& profile, machine::MachineOptions options,
     return MonitorScriptError(std::string(source) + ":" + std::to_string(line) + ": " + problem);
   };
   try {
-    ForEachMonitorCommand(text, source, [&](const MonitorCommand& c) {
+    for (const MonitorCommand& c : script.commands) {
       line = c.line;
       const Nanos now = m.Now();
-      limit = now + std::min(c.duration, machine::kNever - now - kLongestLine) + kLongestLine;
+      const Nanos duration = script.DurationOf(c);
+      limit = now + std::min(duration, machine::kNever - now - kLongestLine) + kLongestLine;
       m.processor().set_time_limit(limit);
       try {
         runner.Do(c);
       } catch (const machine::MachineReset&) {
         runner.Restart();
       }
-    });
+    }
   } catch (const machine::ProgramExit& exit) {
     m.PowerDown();
     report();

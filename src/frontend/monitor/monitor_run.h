@@ -6,14 +6,15 @@
 #include <ostream>
 #include <string_view>
 
+#include "frontend/monitor/monitor_script.h"
 #include "machine/machine.h"
 
 namespace frontend {
 
 // Builds a machine from `profile`, powers it on and carries out the
-// commands of `text` (read with ForEachMonitorCommand; check it first, so
-// that a bad line never leaves a script half done) in virtual time with
-// interrupts disabled at the start. What the commands print goes to `out`,
+// commands of `script` (read whole with ReadMonitorScript, so a bad line
+// never leaves a script half done) in virtual time with interrupts disabled
+// at the start; `source` names the script in messages. What the commands print goes to `out`,
 // what went wrong with the kept state to `messages`. Returns 0 at the end of
 // the script, the code of a DOS exit a line made, or 2 when what the machine
 // keeps could not be written. A reset runs POST again and the script goes
@@ -22,7 +23,7 @@ namespace frontend {
 // machine cannot carry out otherwise (it waits for input, nothing answers
 // any more) throws MonitorScriptError naming the line.
 int RunMonitor(const machine::Profile& profile, machine::MachineOptions options,
-               std::string_view text, std::string_view source, std::ostream& out,
+               const MonitorScript& script, std::string_view source, std::ostream& out,
                std::ostream& messages = std::cerr);
 
 }  // namespace frontend

@@ -25,7 +25,7 @@ Outcome RunScriptSaying(std::string_view script,
   std::ostringstream messages;
   Outcome o;
   try {
-    o.status = RunMonitor(profile, {}, script, "t.mon", out, messages);
+    o.status = RunMonitor(profile, {}, ReadMonitorScript(script, "t.mon"), "t.mon", out, messages);
   } catch (const MonitorScriptError& e) {
     o.error = e.what();
   }

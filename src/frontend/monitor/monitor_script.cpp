@@ -10,6 +10,9 @@ namespace frontend {
 
 namespace {
 
+// One a line of the script, for scripts of millions of lines.
+static_assert(sizeof(MonitorCommand) <= 24, "what only some lines have is kept beside the commands");
+
 constexpr uint32_t kMaxPort = 0xFFFF;
 constexpr uint32_t kMaxByte = 0xFF;
 constexpr uint32_t kMaxAddress = 0xFFFFFF;  // 24 address lines
@@ -68,7 +71,8 @@ void CheckRange(std::string_view word, uint32_t address, uint32_t count) {
   }
 }
 
-void ParseRegisters(const std::vector<std::string_view>& words, MonitorCommand* c) {
+MonitorCommand::Registers ParseRegisters(const std::vector<std::string_view>& words) {
+  MonitorCommand::Registers registers{};
   std::array<bool, MonitorCommand::kRegisterCount> given{};
   for (size_t i = 2; i < words.size(); ++i) {
     const std::string_view word = words[i];
@@ -76,14 +80,14 @@ void ParseRegisters(const std::vector<std::string_view>& words, MonitorCommand* 
     if (equals == std::string_view::npos) {
       throw LineError("expected REG=VALUE, not " + QuoteInput(word));
     }
-    const std::string name = Lower(word.substr(0, equals));
+    const std::string_view name = word.substr(0, equals);
     size_t reg = 0;
     while (reg < MonitorCommand::kRegisterCount &&
-           Lower(MonitorCommand::kRegisterNames[reg]) != name) {
+           !SameIgnoringCase(MonitorCommand::kRegisterNames[reg], name)) {
       ++reg;
     }
     if (reg == MonitorCommand::kRegisterCount) {
-      throw LineError("unknown register " + QuoteInput(word.substr(0, equals)) +
+      throw LineError("unknown register " + QuoteInput(name) +
                       " (AX, BX, CX, DX, SI, DI, DS, ES)");
     }
     std::optional<uint32_t> value = FixedHex(word.substr(equals + 1), 4);
@@ -95,71 +99,100 @@ void ParseRegisters(const std::vector<std::string_view>& words, MonitorCommand* 
       throw LineError(std::string(MonitorCommand::kRegisterNames[reg]) + " is given twice");
     }
     given[reg] = true;
-    c->registers[reg] = static_cast<uint16_t>(*value);
+    registers[reg] = static_cast<uint16_t>(*value);
   }
+  return registers;
 }
 
-void ParseCommand(const std::vector<std::string_view>& words, MonitorCommand* c) {
-  using Kind = MonitorCommand::Kind;
-  const std::string verb = Lower(words[0]);
-  if (verb == "out") {
-    Expect(words, 3, "out PORT VALUE");
-    c->kind = Kind::kOut;
-    c->port = Number(words[1], "port", kMaxPort, "FFFFh");
-    c->value = static_cast<uint8_t>(Number(words[2], "value", kMaxByte, "FFh"));
-  } else if (verb == "in") {
-    Expect(words, 2, "in PORT");
-    c->kind = Kind::kIn;
-    c->port = Number(words[1], "port", kMaxPort, "FFFFh");
-  } else if (verb == "peek") {
-    if (words.size() != 2 && words.size() != 3) throw LineError("expected \"peek ADDR [COUNT]\"");
-    c->kind = Kind::kPeek;
-    c->address = Number(words[1], "address", kMaxAddress, "FFFFFFh");
-    c->count = 1;
-    if (words.size() == 3) {
-      c->count = Number(words[2], "count", MonitorCommand::kMaxBytes, "256");
-      if (c->count == 0) throw LineError("count " + QuoteInput(words[2]) + " is not 1 to 256");
+using Kind = MonitorCommand::Kind;
+
+struct Verb {
+  std::string_view name;
+  Kind kind;
+};
+constexpr Verb kVerbs[] = {
+    {"out", Kind::kOut},         {"in", Kind::kIn},   {"peek", Kind::kPeek}, {"poke", Kind::kPoke},
+    {"advance", Kind::kAdvance}, {"cli", Kind::kCli}, {"sti", Kind::kSti},   {"irq", Kind::kIrq},
+    {"int", Kind::kInt},         {"time", Kind::kTime},
+};
+
+// The command of one line, with what it keeps beside it added to `script`.
+MonitorCommand ParseCommand(const std::vector<std::string_view>& words, MonitorScript& script) {
+  const Verb* verb = nullptr;
+  for (const Verb& v : kVerbs) {
+    if (SameIgnoringCase(v.name, words[0])) {
+      verb = &v;
+      break;
     }
-    CheckRange(words[1], c->address, c->count);
-  } else if (verb == "poke") {
-    if (words.size() < 3) throw LineError("expected \"poke ADDR BYTE...\"");
-    if (words.size() - 2 > MonitorCommand::kMaxBytes) {
-      throw LineError("a poke writes at most 256 bytes");
-    }
-    c->kind = Kind::kPoke;
-    c->address = Number(words[1], "address", kMaxAddress, "FFFFFFh");
-    c->bytes.clear();
-    for (size_t i = 2; i < words.size(); ++i) {
-      c->bytes.push_back(static_cast<uint8_t>(Number(words[i], "value", kMaxByte, "FFh")));
-    }
-    CheckRange(words[1], c->address, static_cast<uint32_t>(c->bytes.size()));
-  } else if (verb == "advance") {
-    Expect(words, 2, "advance DURATION");
-    DurationResult duration = ParseDuration(words[1]);
-    if (!duration.value) throw LineError(duration.error);
-    c->kind = Kind::kAdvance;
-    c->duration = *duration.value;
-  } else if (verb == "cli" || verb == "sti" || verb == "irq" || verb == "time") {
-    Expect(words, 1, verb);
-    c->kind = verb == "cli"   ? Kind::kCli
-              : verb == "sti" ? Kind::kSti
-              : verb == "irq" ? Kind::kIrq
-                              : Kind::kTime;
-  } else if (verb == "int") {
-    if (words.size() < 2) throw LineError("expected \"int NN [REG=VALUE]...\"");
-    std::optional<uint32_t> vector = FixedHex(words[1], 2);
-    if (!vector) {
-      throw LineError(QuoteInput(words[1]) +
-                      " is not an interrupt number (two hex digits, as in int 1A)");
-    }
-    c->kind = Kind::kInt;
-    c->vector = static_cast<uint8_t>(*vector);
-    c->registers.fill(0);
-    ParseRegisters(words, c);
-  } else {
+  }
+  if (verb == nullptr) {
     throw LineError("unknown command " + QuoteInput(words[0]) +
                     " (out, in, peek, poke, advance, cli, sti, irq, int, time)");
   }
+  MonitorCommand c;
+  c.kind = verb->kind;
+  switch (verb->kind) {
+    case Kind::kOut:
+      Expect(words, 3, "out PORT VALUE");
+      c.port = Number(words[1], "port", kMaxPort, "FFFFh");
+      c.value = static_cast<uint8_t>(Number(words[2], "value", kMaxByte, "FFh"));
+      break;
+    case Kind::kIn:
+      Expect(words, 2, "in PORT");
+      c.port = Number(words[1], "port", kMaxPort, "FFFFh");
+      break;
+    case Kind::kPeek:
+      if (words.size() != 2 && words.size() != 3) throw LineError("expected \"peek ADDR [COUNT]\"");
+      c.address = Number(words[1], "address", kMaxAddress, "FFFFFFh");
+      c.count = 1;
+      if (words.size() == 3) {
+        c.count = Number(words[2], "count", MonitorCommand::kMaxBytes, "256");
+        if (c.count == 0) throw LineError("count " + QuoteInput(words[2]) + " is not 1 to 256");
+      }
+      CheckRange(words[1], c.address, c.count);
+      break;
+    case Kind::kPoke: {
+      if (words.size() < 3) throw LineError("expected \"poke ADDR BYTE...\"");
+      if (words.size() - 2 > MonitorCommand::kMaxBytes) {
+        throw LineError("a poke writes at most 256 bytes");
+      }
+      c.address = Number(words[1], "address", kMaxAddress, "FFFFFFh");
+      c.count = static_cast<uint32_t>(words.size() - 2);
+      c.first = static_cast<uint32_t>(script.poke_bytes.size());
+      for (size_t i = 2; i < words.size(); ++i) {
+        script.poke_bytes.push_back(static_cast<uint8_t>(Number(words[i], "value", kMaxByte, "FFh")));
+      }
+      CheckRange(words[1], c.address, c.count);
+      break;
+    }
+    case Kind::kAdvance: {
+      Expect(words, 2, "advance DURATION");
+      DurationResult duration = ParseDuration(words[1]);
+      if (!duration.value) throw LineError(duration.error);
+      c.first = static_cast<uint32_t>(script.durations.size());
+      script.durations.push_back(*duration.value);
+      break;
+    }
+    case Kind::kCli:
+    case Kind::kSti:
+    case Kind::kIrq:
+    case Kind::kTime:
+      Expect(words, 1, verb->name);
+      break;
+    case Kind::kInt: {
+      if (words.size() < 2) throw LineError("expected \"int NN [REG=VALUE]...\"");
+      std::optional<uint32_t> vector = FixedHex(words[1], 2);
+      if (!vector) {
+        throw LineError(QuoteInput(words[1]) +
+                        " is not an interrupt number (two hex digits, as in int 1A)");
+      }
+      c.vector = static_cast<uint8_t>(*vector);
+      c.first = static_cast<uint32_t>(script.register_sets.size());
+      script.register_sets.push_back(ParseRegisters(words));
+      break;
+    }
+  }
+  return c;
 }
 
 }  // namespace
@@ -185,10 +218,16 @@ std::optional<uint32_t> ParseMonitorNumber(std::string_view word) {
   return static_cast<uint32_t>(value);
 }
 
-void ForEachMonitorCommand(std::string_view text, std::string_view source,
-                           const std::function<void(const MonitorCommand&)>& each) {
+MonitorScript ReadMonitorScript(std::string_view text, std::string_view source) {
+  MonitorScript script;
+  // Made once at its full length rather than grown by copies: at most one
+  // command a line, and none shorter than "cli" and its line end.
+  size_t lines = 1;
+  for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) {
+    ++lines;
+  }
+  script.commands.reserve(std::min(lines, text.size() / 4 + 1));
   std::vector<std::string_view> words;
-  MonitorCommand command;
   int line_number = 0;
   size_t start = 0;
   while (start < text.size()) {
@@ -210,14 +249,14 @@ void ForEachMonitorCommand(std::string_view text, std::string_view source,
     }
     if (words.empty()) continue;
     try {
-      ParseCommand(words, &command);
+      script.commands.push_back(ParseCommand(words, script));
     } catch (const LineError& e) {
       throw MonitorScriptError(std::string(source) + ":" + std::to_string(line_number) + ": " +
                                e.message);
     }
-    command.line = line_number;
-    if (each) each(command);
+    script.commands.back().line = line_number;
   }
+  return script;
 }
 
 }  // namespace frontend

@@ -13,8 +13,8 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -29,20 +29,22 @@ struct MonitorCommand {
   enum Register : uint8_t { kAx, kBx, kCx, kDx, kSi, kDi, kDs, kEs, kRegisterCount };
   static constexpr std::array<std::string_view, kRegisterCount> kRegisterNames = {
       "AX", "BX", "CX", "DX", "SI", "DI", "DS", "ES"};
+  using Registers = std::array<uint16_t, kRegisterCount>;
 
   // The most bytes one peek shows or one poke writes.
   static constexpr uint32_t kMaxBytes = 256;
 
+  // A script of a million lines is a million of these: what only some
+  // lines have (a poke's bytes, an int's registers, an advance's duration)
+  // is kept beside them in the MonitorScript, found through `first`.
   Kind kind = Kind::kTime;
+  uint8_t value = 0;     // out
+  uint8_t vector = 0;    // int
   int line = 0;
   uint32_t port = 0;     // out, in
   uint32_t address = 0;  // peek, poke
-  uint8_t value = 0;     // out
-  uint32_t count = 0;    // peek
-  std::vector<uint8_t> bytes;                   // poke
-  machine::Nanos duration = 0;                  // advance
-  uint8_t vector = 0;                           // int
-  std::array<uint16_t, kRegisterCount> registers{};  // int; those not given are 0
+  uint32_t count = 0;    // peek: bytes shown; poke: bytes written
+  uint32_t first = 0;    // poke: its first byte; int: its registers; advance: its duration
 };
 
 // A line that could not be read, or could not be carried out:
@@ -51,12 +53,30 @@ struct MonitorScriptError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads `text` line by line and hands each command to `each` (which may be
-// empty: the script is then only checked). `source` names the script in
-// messages. Throws MonitorScriptError at the first bad line; `each` has by
-// then been given the commands before it.
-void ForEachMonitorCommand(std::string_view text, std::string_view source,
-                           const std::function<void(const MonitorCommand&)>& each);
+// A monitor script read whole: every line checked, its commands in order.
+struct MonitorScript {
+  std::vector<MonitorCommand> commands;
+  std::vector<uint8_t> poke_bytes;                     // the pokes' bytes, one after another
+  std::vector<MonitorCommand::Registers> register_sets;  // the int lines' registers
+  std::vector<machine::Nanos> durations;                 // the advance lines' durations
+
+  // What a poke writes.
+  std::span<const uint8_t> Bytes(const MonitorCommand& poke) const {
+    return std::span<const uint8_t>(poke_bytes).subspan(poke.first, poke.count);
+  }
+  // The registers an int line gives; those it does not name are 0.
+  const MonitorCommand::Registers& RegistersOf(const MonitorCommand& int_line) const {
+    return register_sets[int_line.first];
+  }
+  // How long an advance line lets the machine run; 0 for any other line.
+  machine::Nanos DurationOf(const MonitorCommand& c) const {
+    return c.kind == MonitorCommand::Kind::kAdvance ? durations[c.first] : 0;
+  }
+};
+
+// Reads `text` line by line; `source` names the script in messages. Throws
+// MonitorScriptError at the first bad line.
+MonitorScript ReadMonitorScript(std::string_view text, std::string_view source);
 
 // A number as a monitor script writes one: 71h, 0x71 or 113. Empty when the
 // word is none; values past 32 bits read as FFFFFFFFh, which every limit

@@ -11,9 +11,12 @@ namespace {
 using Kind = MonitorCommand::Kind;
 
 std::vector<MonitorCommand> Read(std::string_view text) {
-  std::vector<MonitorCommand> commands;
-  ForEachMonitorCommand(text, "t.mon", [&](const MonitorCommand& c) { commands.push_back(c); });
-  return commands;
+  return ReadMonitorScript(text, "t.mon").commands;
+}
+
+std::vector<uint8_t> BytesOf(const MonitorScript& script, size_t index) {
+  const std::span<const uint8_t> bytes = script.Bytes(script.commands[index]);
+  return {bytes.begin(), bytes.end()};
 }
 
 // The one message a bad script gives, or "" when it is read without one.
@@ -59,7 +62,7 @@ TEST(MonitorNumberTest, HexWithSuffixOrPrefixAndDecimal) {
 }
 
 TEST(MonitorScriptTest, ReadsEveryCommand) {
-  const std::vector<MonitorCommand> commands = Read(
+  const MonitorScript script = ReadMonitorScript(
       "out 43h 0B6h\n"
       "in 0x61\n"
       "peek 0FFFFEh\n"
@@ -71,7 +74,9 @@ TEST(MonitorScriptTest, ReadsEveryCommand) {
       "irq\n"
       "int 1A AX=0200\n"
       "int 13h es=1234 Bx=00ffh dX=0080\n"
-      "time\n");
+      "time\n",
+      "t.mon");
+  const std::vector<MonitorCommand>& commands = script.commands;
   ASSERT_EQ(commands.size(), 12u);
   EXPECT_EQ(commands[0].kind, Kind::kOut);
   EXPECT_EQ(commands[0].port, 0x43u);
@@ -84,22 +89,22 @@ TEST(MonitorScriptTest, ReadsEveryCommand) {
   EXPECT_EQ(commands[3].count, 256u);
   EXPECT_EQ(commands[4].kind, Kind::kPoke);
   EXPECT_EQ(commands[4].address, 0xB8000u);
-  EXPECT_EQ(commands[4].bytes, (std::vector<uint8_t>{0x41, 7, 0x1F}));
+  EXPECT_EQ(BytesOf(script, 4), (std::vector<uint8_t>{0x41, 7, 0x1F}));
   EXPECT_EQ(commands[5].kind, Kind::kAdvance);
-  EXPECT_EQ(commands[5].duration, 1'500'000'000);
+  EXPECT_EQ(script.DurationOf(commands[5]), 1'500'000'000);
+  EXPECT_EQ(script.DurationOf(commands[6]), 0);  // only an advance runs the machine
   EXPECT_EQ(commands[6].kind, Kind::kCli);
   EXPECT_EQ(commands[7].kind, Kind::kSti);
   EXPECT_EQ(commands[8].kind, Kind::kIrq);
   EXPECT_EQ(commands[9].kind, Kind::kInt);
   EXPECT_EQ(commands[9].vector, 0x1A);
-  EXPECT_EQ(commands[9].registers,
-            (std::array<uint16_t, MonitorCommand::kRegisterCount>{0x0200, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(script.RegistersOf(commands[9]),
+            (MonitorCommand::Registers{0x0200, 0, 0, 0, 0, 0, 0, 0}));
   // Registers in any order and case; those left out are 0, not what the
   // line before gave.
   EXPECT_EQ(commands[10].vector, 0x13);
-  EXPECT_EQ(commands[10].registers,
-            (std::array<uint16_t, MonitorCommand::kRegisterCount>{0, 0x00FF, 0, 0x0080, 0, 0, 0,
-                                                                  0x1234}));
+  EXPECT_EQ(script.RegistersOf(commands[10]),
+            (MonitorCommand::Registers{0, 0x00FF, 0, 0x0080, 0, 0, 0, 0x1234}));
   EXPECT_EQ(commands[11].kind, Kind::kTime);
   for (size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(commands[i].line, static_cast<int>(i) + 1);
 }
@@ -125,13 +130,14 @@ TEST(MonitorScriptTest, CommentsBlankLinesSpacingAndCase) {
 
 TEST(MonitorScriptTest, LimitsAreTheBusesOwn) {
   // The largest port, byte, address and count are taken; one more is not.
-  const std::vector<MonitorCommand> commands =
-      Read("out 0FFFFh 0FFh\npeek 0FFFFFFh\npeek 0FFFF00h 256\npoke 0FFFFFFh 0\nadvance 0s\n");
+  const MonitorScript script = ReadMonitorScript(
+      "out 0FFFFh 0FFh\npeek 0FFFFFFh\npeek 0FFFF00h 256\npoke 0FFFFFFh 0\nadvance 0s\n", "t.mon");
+  const std::vector<MonitorCommand>& commands = script.commands;
   ASSERT_EQ(commands.size(), 5u);
   EXPECT_EQ(commands[0].port, 0xFFFFu);
   EXPECT_EQ(commands[1].address, 0xFFFFFFu);
   EXPECT_EQ(commands[2].count, 256u);
-  EXPECT_EQ(commands[4].duration, 0);
+  EXPECT_EQ(script.DurationOf(commands[4]), 0);
 }
 
 TEST(MonitorScriptTest, EachBadLineGivesOneMessageNamingItsLine) {
@@ -192,14 +198,33 @@ TEST(MonitorScriptTest, QuotedInputIsShortAndShowsNoControlBytes) {
             "t.mon:1: \"6\\x00h\" is not a number (71h, 0x71 or 113)");
 }
 
-TEST(MonitorScriptTest, CommandsBeforeABadLineAreHandedOnAndNoneAfter) {
-  std::vector<int> lines;
-  EXPECT_THROW(ForEachMonitorCommand("cli\nsti\nbad\ntime\n", "t.mon",
-                                     [&](const MonitorCommand& c) { lines.push_back(c.line); }),
-               MonitorScriptError);
-  EXPECT_EQ(lines, (std::vector<int>{1, 2}));
-  // Without a receiver the script is only checked.
-  EXPECT_NO_THROW(ForEachMonitorCommand("cli\nsti\n", "t.mon", {}));
+TEST(MonitorScriptTest, EachPokeAndIntKeepsItsOwnBytesAndRegisters) {
+  // Pokes and int lines between others, a bad value ending nothing early:
+  // every line finds what it gave, however many came before.
+  std::string text;
+  for (int i = 0; i < 300; ++i) {
+    text += "poke " + std::to_string(i) + " " + std::to_string(i % 256) + " 0FFh\n";
+    text += "in 61h\n";
+    text += "int 1A AX=" + std::string(i % 2 ? "0100" : "0200") + "\n";
+  }
+  const MonitorScript script = ReadMonitorScript(text, "t.mon");
+  ASSERT_EQ(script.commands.size(), 900u);
+  for (int i = 0; i < 300; ++i) {
+    SCOPED_TRACE(i);
+    const MonitorCommand& poke = script.commands[3 * static_cast<size_t>(i)];
+    EXPECT_EQ(poke.address, static_cast<uint32_t>(i));
+    EXPECT_EQ(BytesOf(script, 3 * static_cast<size_t>(i)),
+              (std::vector<uint8_t>{static_cast<uint8_t>(i % 256), 0xFF}));
+    EXPECT_EQ(script.RegistersOf(script.commands[3 * static_cast<size_t>(i) + 2])[MonitorCommand::kAx],
+              i % 2 ? 0x0100 : 0x0200);
+  }
+}
+
+TEST(MonitorScriptTest, ABadLastLineRefusesTheWholeScript) {
+  EXPECT_THROW(ReadMonitorScript("cli\nsti\npoke 0 1 2\nbad\n", "t.mon"), MonitorScriptError);
+  EXPECT_EQ(ErrorOf("cli\nsti\npoke 0 1 2\nint 1A AX=0200\npoke 0 300\n"),
+            "t.mon:5: value \"300\" is above FFh");
+  EXPECT_EQ(Read("cli\nsti\n").size(), 2u);
 }
 
 }  // namespace

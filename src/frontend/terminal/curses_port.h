@@ -22,8 +22,8 @@ class CursesPort : public TerminalPort {
   int64_t WallNow() override;
   void WaitReadable(int64_t timeout) override;
   std::vector<TermInput> ReadAvailable() override;
-  void Draw(const machine::ScreenView& screen, const HostOverlay& overlay) override {
-    painter_.Draw(screen, overlay);
+  bool Draw(const machine::ScreenView& screen, const HostOverlay& overlay) override {
+    return painter_.Draw(screen, overlay);
   }
   void Resized() override;
   void Beep() override;

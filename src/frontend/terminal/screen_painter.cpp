@@ -421,7 +421,7 @@ void ScreenPainter::SetCursor(int mode) {
   curs_set(mode);
 }
 
-void ScreenPainter::Draw(const machine::ScreenView& screen, const HostOverlay& overlay) {
+bool ScreenPainter::Draw(const machine::ScreenView& screen, const HostOverlay& overlay) {
   int columns = getmaxx(stdscr);
   int rows = getmaxy(stdscr);
   ScreenFit fit = FitScreen(columns, rows);
@@ -431,8 +431,9 @@ void ScreenPainter::Draw(const machine::ScreenView& screen, const HostOverlay& o
       too_small_columns_ = columns;
       too_small_rows_ = rows;
       DrawTooSmall(columns, rows);
+      return true;
     }
-    return;
+    return false;
   }
   too_small_shown_ = false;
   if (fit.kind != last_fit_.kind || fit.top != last_fit_.top || fit.left != last_fit_.left) {
@@ -473,14 +474,18 @@ void ScreenPainter::Draw(const machine::ScreenView& screen, const HostOverlay& o
   const int cell_width = std::max(kScreenColumns / std::max(last_columns_, 1), 1);
   int row = fit.top + screen.cursor_row - first_row_;
   int column = fit.left + screen.cursor_column * cell_width;
-  if (mode != cursor_mode_ || row != cursor_row_ || column != cursor_column_) changed = true;
-  if (!changed) return;
+  // A hidden cursor that moves changes nothing on the terminal.
+  if (mode != cursor_mode_ || (mode != 0 && (row != cursor_row_ || column != cursor_column_))) {
+    changed = true;
+  }
+  if (!changed) return false;
   SetCursor(mode);
   cursor_row_ = row;
   cursor_column_ = column;
   if (mode != 0) wmove(stdscr, row, column);
   wnoutrefresh(stdscr);
   doupdate();
+  return true;
 }
 
 }  // namespace frontend

@@ -25,7 +25,8 @@ class ScreenPainter {
   // whether it can show more than ASCII (a UTF-8 locale).
   ScreenPainter();
 
-  void Draw(const machine::ScreenView& screen, const HostOverlay& overlay);
+  // True when anything went to the terminal: the picture there changed.
+  bool Draw(const machine::ScreenView& screen, const HostOverlay& overlay);
   // Everything is painted again on the next Draw.
   void Invalidate();
   // Lines of text on an otherwise empty terminal, wrapped to its width.

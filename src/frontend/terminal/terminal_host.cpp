@@ -22,9 +22,12 @@ machine::Nanos TerminalHost::WaitInput(machine::HostContext& machine, machine::N
   // it waits nothing changes, so nothing is drawn until something happens.
   // Short waits in quick succession (a program waiting on a fast device)
   // keep to the drawing rate: a later wait or poll shows the screen soon.
+  // What a key made the program draw is shown at once all the same.
   int64_t start = port_.WallNow();
   bool short_wait = deadline - now < kDrawInterval;
-  if (!short_wait || start - last_draw_ >= kDrawInterval) Draw(machine);
+  if (!short_wait || start - last_draw_ >= kDrawInterval || AnswerOnScreen(machine)) {
+    Draw(machine);
+  }
   int64_t paused = 0;  // wall time the terminal was too small: not the machine's
   bool was_paused = false;
   for (;;) {
@@ -59,6 +62,10 @@ machine::Nanos TerminalHost::WaitInput(machine::HostContext& machine, machine::N
 }
 
 void TerminalHost::Poll(machine::HostContext& machine, machine::Nanos /*now*/) {
+  // The first change on the screen after a key is the answer the user waits
+  // for: it goes out now rather than at the next input check. Later changes
+  // keep to the drawing rate, so a busy program is not slowed by drawing.
+  if (AnswerOnScreen(machine)) Draw(machine);
   int64_t wall = port_.WallNow();
   if (wall - last_input_check_ < kInputInterval) return;
   last_input_check_ = wall;
@@ -88,6 +95,16 @@ void TerminalHost::Pause(machine::HostContext& machine) {
 }
 
 TerminalHost::Handled TerminalHost::HandleInput(machine::HostContext& machine) {
+  Handled handled = ReadInput(machine);
+  if (handled.by_machine) answer_pending_ = true;
+  return handled;
+}
+
+bool TerminalHost::AnswerOnScreen(machine::HostContext& machine) const {
+  return answer_pending_ && shown_.Differs(machine.Screen());
+}
+
+TerminalHost::Handled TerminalHost::ReadInput(machine::HostContext& machine) {
   if (port_.StopRequested()) {
     // Switching off lets the machine keep its CMOS and disk images on the
     // way out; asking once is enough.
@@ -214,7 +231,11 @@ void TerminalHost::Draw(machine::HostContext& machine) {
   if (overlay.keys_as_presses && keys_notice_until_ < 0) keys_notice_until_ = now + kKeysNoticeTime;
   overlay.keys_notice = overlay.keys_as_presses && now < keys_notice_until_;
   keys_notice_drawn_ = overlay.keys_notice;
-  port_.Draw(machine.Screen(), overlay);
+  const machine::ScreenView screen = machine.Screen();
+  // A change the terminal does not show (a hidden cursor that moved) is no
+  // answer yet: the watch for one goes on.
+  if (port_.Draw(screen, overlay)) answer_pending_ = false;
+  shown_.Remember(screen);
   last_draw_ = port_.WallNow();
 }
 

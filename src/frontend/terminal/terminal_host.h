@@ -11,6 +11,7 @@
 #include "frontend/terminal/host_menu.h"
 #include "frontend/terminal/key_name_entry.h"
 #include "frontend/terminal/key_map.h"
+#include "frontend/terminal/shown_screen.h"
 #include "frontend/terminal/status_line.h"
 #include "frontend/terminal/terminal_port.h"
 #include "machine/host.h"
@@ -58,6 +59,10 @@ class TerminalHost : public machine::Host {
   };
   // Reads and hands on what the terminal sent.
   Handled HandleInput(machine::HostContext& machine);
+  Handled ReadInput(machine::HostContext& machine);
+  // Something went to the machine since the last picture, and the machine's
+  // screen has changed: its answer is drawn now, whatever the drawing rate.
+  bool AnswerOnScreen(machine::HostContext& machine) const;
   bool Carry(machine::HostContext& machine, HostAction action);
   // The enhanced terminal's events; true when one went to the machine.
   bool HandleEnhanced(machine::HostContext& machine, const std::vector<TermInput>& inputs);
@@ -87,6 +92,8 @@ class TerminalHost : public machine::Host {
   std::vector<std::string> messages_;
   int64_t last_input_check_ = INT64_MIN / 2;
   int64_t last_draw_ = INT64_MIN / 2;
+  ShownScreen shown_;            // the machine's screen at the last picture
+  bool answer_pending_ = false;  // input went to the machine; no change shown since
 };
 
 }  // namespace frontend

@@ -52,9 +52,10 @@ class FakePort : public TerminalPort {
     }
     return items;
   }
-  void Draw(const machine::ScreenView&, const HostOverlay& o) override {
+  bool Draw(const machine::ScreenView&, const HostOverlay& o) override {
     draw_times.push_back(wall);
     overlay = o;
+    return draws_show;
   }
   void Resized() override { ++resizes; }
   void Beep() override { ++beeps; }
@@ -74,6 +75,7 @@ class FakePort : public TerminalPort {
   int waits = 0, reads = 0, resizes = 0, beeps = 0;
   bool stop = false;
   bool small_at_start = false;
+  bool draws_show = true;  // a Draw changes the picture on the terminal
   std::vector<std::pair<int64_t, bool>> size_changes;  // wall time, too small from then on
 };
 
@@ -352,6 +354,97 @@ TEST(TerminalHostTest, AMachineMessageIsShownUntilAKeyAndKeptForTheEnd) {
   EXPECT_EQ(host.messages(), (std::vector<std::string>{
                                  "the CMOS could not be kept (cannot create /ro/cmos.bin.tmp)"}));
   EXPECT_FALSE(host.powered_off());
+}
+
+// A machine whose screen the test draws on.
+class DrawingMachine : public RecordingMachine {
+ public:
+  machine::ScreenView Screen() const override {
+    machine::ScreenView v;
+    v.cells = cells.data();
+    v.cursor_row = cursor_row;
+    return v;
+  }
+  std::vector<uint8_t> cells = std::vector<uint8_t>(80 * 25 * 2, 0);
+  int cursor_row = 0;
+};
+
+TEST(TerminalHostTest, TheAnswerToAKeyIsDrawnAsSoonAsTheScreenChanges) {
+  FakePort port;
+  DrawingMachine machine;
+  TerminalHost host(port, KeyDecoder(true), false);
+  port.arrivals.push_back({port.wall + 5 * kMilli, {Code(KEY_F(7))}});
+  host.WaitInput(machine, kVirtualNow, kVirtualNow + kSecond);
+  ASSERT_EQ(machine.log, (std::vector<std::string>{"down 41", "up 41"}));
+  ASSERT_EQ(port.draw_times.size(), 1u);
+  // The program takes the key and works on; until its screen changes there
+  // is nothing to show.
+  auto poll = [&] {
+    port.wall += 100 * machine::kMicro;
+    host.Poll(machine, kVirtualNow);
+  };
+  for (int i = 0; i < 20; ++i) poll();
+  EXPECT_EQ(port.draw_times.size(), 1u);
+  // Its first change goes out at the next call, inside both intervals.
+  machine.cells[0] = 'F';
+  poll();
+  ASSERT_EQ(port.draw_times.size(), 2u);
+  EXPECT_EQ(port.draw_times[1], port.wall);
+  // What it draws after that keeps to the drawing rate.
+  for (int i = 0; i < 500; ++i) {
+    machine.cells[2 + 2 * (i % 100)] = static_cast<uint8_t>('a' + i % 26);
+    poll();
+  }
+  ASSERT_GE(port.draw_times.size(), 4u);
+  for (size_t i = 2; i < port.draw_times.size(); ++i) {
+    EXPECT_GE(port.draw_times[i] - port.draw_times[i - 1], TerminalHost::kDrawInterval);
+  }
+}
+
+TEST(TerminalHostTest, AChangeTheTerminalDoesNotShowIsNoAnswerYet) {
+  FakePort port;
+  DrawingMachine machine;
+  TerminalHost host(port, KeyDecoder(true), false);
+  port.arrivals.push_back({port.wall, {Ch('a')}});
+  host.WaitInput(machine, kVirtualNow, kVirtualNow + kSecond);
+  // The program moves its hidden cursor: drawn, but the terminal shows
+  // nothing new...
+  port.draws_show = false;
+  machine.cursor_row = 24;
+  port.wall += 100 * machine::kMicro;
+  host.Poll(machine, kVirtualNow);
+  ASSERT_EQ(port.draw_times.size(), 2u);
+  // ...and the same screen is not drawn again...
+  port.wall += 100 * machine::kMicro;
+  host.Poll(machine, kVirtualNow);
+  EXPECT_EQ(port.draw_times.size(), 2u);
+  // ...so the change that shows, an instant later, still goes out at once.
+  port.draws_show = true;
+  machine.cells[1000] = 'X';
+  port.wall += 100 * machine::kMicro;
+  host.Poll(machine, kVirtualNow);
+  ASSERT_EQ(port.draw_times.size(), 3u);
+  EXPECT_EQ(port.draw_times[2], port.wall);
+}
+
+TEST(TerminalHostTest, AShortWaitAfterAKeyShowsItsAnswerFirst) {
+  FakePort port;
+  DrawingMachine machine;
+  TerminalHost host(port, KeyDecoder(true), false);
+  port.arrivals.push_back({port.wall + kMilli, {Ch('a')}});
+  host.WaitInput(machine, kVirtualNow, kVirtualNow + 2 * kMilli);
+  // A program that polls the keyboard and its clock between short waits
+  // (the setup screen) has drawn the answer when it next waits.
+  machine.cells[0] = 'X';
+  const size_t draws = port.draw_times.size();
+  const int64_t at = port.wall;
+  host.WaitInput(machine, kVirtualNow, kVirtualNow + 2 * kMilli);
+  ASSERT_EQ(port.draw_times.size(), draws + 1);
+  EXPECT_EQ(port.draw_times.back(), at);
+  // Without a key, the next short wait keeps to the drawing rate.
+  machine.cells[2] = 'Y';
+  host.WaitInput(machine, kVirtualNow, kVirtualNow + 2 * kMilli);
+  EXPECT_EQ(port.draw_times.size(), draws + 1);
 }
 
 TEST(TerminalHostTest, BellReachesTheTerminal) {

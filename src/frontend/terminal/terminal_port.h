@@ -35,8 +35,9 @@ class TerminalPort {
   virtual void WaitReadable(int64_t timeout) = 0;
   // Everything the terminal has sent, without waiting.
   virtual std::vector<TermInput> ReadAvailable() = 0;
-  // Shows the screen: only what changed since the last time is sent.
-  virtual void Draw(const machine::ScreenView& screen, const HostOverlay& overlay) = 0;
+  // Shows the screen: only what changed since the last time is sent. True
+  // when anything was: the picture on the terminal changed.
+  virtual bool Draw(const machine::ScreenView& screen, const HostOverlay& overlay) = 0;
   // The terminal has a new size; the next Draw paints everything anew.
   virtual void Resized() = 0;
   virtual void Beep() = 0;

@@ -1,13 +1,40 @@
 #include "machine/core/memory_bus.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace machine {
 
+namespace {
+
+// An anonymous private mapping reads as zeros, and its pages take host
+// memory only when first touched: a machine whose program uses 640 KB of
+// its 16 MB keeps little more than that.
+uint8_t* MapBlankBytes(size_t size) {
+  void* bytes = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (bytes == MAP_FAILED) throw std::bad_alloc();
+  return static_cast<uint8_t*>(bytes);
+}
+
+size_t HostPageSize() {
+  static const size_t size = [] {
+    const long page = sysconf(_SC_PAGESIZE);
+    return page > 0 ? static_cast<size_t>(page) : size_t{4096};
+  }();
+  return size;
+}
+
+}  // namespace
+
+void MemoryBus::Unmapper::operator()(uint8_t* bytes) const { munmap(bytes, kSize); }
+
 MemoryBus::MemoryBus()
-    : bytes_(new uint8_t[kSize]()), pages_(kSize / kPageSize), fault_pages_(kSize / kPageSize) {}
+    : bytes_(MapBlankBytes(kSize)), pages_(kSize / kPageSize), fault_pages_(kSize / kPageSize) {}
 
 void MemoryBus::SetKind(uint32_t base, uint32_t size, PageInfo info) {
   for (uint32_t a = base; a < base + size && a < kSize; a += kPageSize) {
@@ -96,7 +123,23 @@ void MemoryBus::Load(uint32_t address, std::span<const uint8_t> bytes) {
 
 void MemoryBus::Fill(uint32_t address, size_t length, uint8_t value) {
   if (address >= kSize) return;
-  std::memset(&bytes_[address], value, std::min<size_t>(length, kSize - address));
+  length = std::min<size_t>(length, kSize - address);
+  uint8_t* start = &bytes_[address];
+  if (value == 0) {
+    // The host pages wholly inside are dropped instead of written: they read
+    // as zeros from now on and cost nothing until touched again, so blanking
+    // memory nobody used since power-on is free. The mapping starts on a
+    // host page, so offsets into it align as addresses do.
+    const size_t page = HostPageSize();
+    const size_t head = (page - address % page) % page;
+    const size_t whole = head < length ? (length - head) / page * page : 0;
+    if (whole > 0 && madvise(start + head, whole, MADV_DONTNEED) == 0) {
+      std::memset(start, 0, head);
+      std::memset(start + head + whole, 0, length - head - whole);
+      return;
+    }
+  }
+  std::memset(start, value, length);
 }
 
 std::span<uint8_t> MemoryBus::RamSpan(uint32_t address, size_t length) {

@@ -78,7 +78,8 @@ class MemoryBus {
   // Writes regardless of the page kind (how the firmware image gets into ROM).
   void Load(uint32_t address, std::span<const uint8_t> bytes);
   // Sets the backing bytes regardless of the page kind and of faults (how
-  // memory comes up blank at power-on).
+  // memory comes up blank at power-on). Zeroed whole pages go back to the
+  // host, which hands them out blank again on their next touch.
   void Fill(uint32_t address, size_t length, uint8_t value);
   // Direct access to the backing bytes when [address, address+length) is all
   // RAM and holds no fault: a fast fill or compare must not step round one.
@@ -107,7 +108,12 @@ class MemoryBus {
   void SetKind(uint32_t base, uint32_t size, PageInfo info);
   uint8_t ReadThroughFaults(uint32_t address, uint8_t value);
 
-  std::unique_ptr<uint8_t[]> bytes_;
+  // All 16 MB of backing bytes, taken from the host as blank pages: only
+  // those the machine touches take host memory.
+  struct Unmapper {
+    void operator()(uint8_t* bytes) const;
+  };
+  std::unique_ptr<uint8_t[], Unmapper> bytes_;
   std::vector<PageInfo> pages_;
   bool a20_ = false;
   MemoryFaults faults_;

@@ -143,5 +143,51 @@ TEST_F(MemoryBusFaultTest, FillSetsTheCellsUnderAFault) {
   EXPECT_EQ(bus_.Read(0x8200), 0xEE);
 }
 
+TEST(MemoryBusTest, ComesUpBlankAndFillBlanksExactlyItsRange) {
+  MemoryBus bus;
+  bus.MapRam(0, MemoryBus::kSize);
+  bus.SetA20(true);
+  for (uint32_t a : {0x0u, 0x9FFFFu, 0x100000u, 0x7FF123u, 0xFFFFFFu}) {
+    EXPECT_EQ(bus.Read(a), 0x00) << std::hex << a;
+  }
+  // Ranges that start and end inside a page, on one, and within one page:
+  // whole pages inside are blanked another way than the edges.
+  struct Case {
+    uint32_t address;
+    size_t length;
+  };
+  const Case cases[] = {
+      {0x1001, 0x3FFE}, {0x2000, 0x3000}, {0x2000, 0x2FFF}, {0x2001, 0x3000},
+      {0x3004, 0x10}, {0x100000, 0xF00000}, {0x5FFF, 0x2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.address << " + " << c.length);
+    const uint32_t first = c.address;
+    const uint32_t last = static_cast<uint32_t>(c.address + c.length - 1);
+    const uint32_t below = first - 1;
+    const uint32_t above = last + 1;
+    for (uint32_t a : {below, first, first + 0x800, last - 0x800, last, above}) {
+      if (a < 0x1000000) bus.Write(a, 0xEE);
+    }
+    bus.Fill(c.address, c.length, 0x00);
+    for (uint32_t a : {first, first + 0x800, last - 0x800, last}) {
+      if (a >= first && a <= last) {
+        EXPECT_EQ(bus.Read(a), 0x00) << std::hex << a;
+      }
+    }
+    EXPECT_EQ(bus.Read(below), 0xEE);
+    if (above < 0x1000000) {
+      EXPECT_EQ(bus.Read(above), 0xEE);
+    }
+    // A fill with another value writes every byte as before.
+    bus.Fill(c.address, c.length, 0x5A);
+    EXPECT_EQ(bus.Read(first), 0x5A);
+    EXPECT_EQ(bus.Read(last), 0x5A);
+    bus.Fill(c.address, c.length, 0x00);
+    EXPECT_EQ(bus.Read(first), 0x00);
+    EXPECT_EQ(bus.Read(last), 0x00);
+  }
+}
+
 }  // namespace
 }  // namespace machine

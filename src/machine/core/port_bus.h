@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace machine {
 
@@ -29,7 +30,7 @@ class PortBus {
                    // answers no reads (the NMI mask latch on the RTC index port)
   };
 
-  PortBus() { slots_.fill(Slot{}); }
+  PortBus() = default;
   // Throws std::logic_error where the ports are taken in a way `sharing` does not allow.
   void Map(uint16_t base, uint16_t count, PortDevice* device, Sharing sharing = Sharing::kNone);
   void Unmap(uint16_t base, uint16_t count);
@@ -37,7 +38,7 @@ class PortBus {
   uint8_t In(uint16_t port);
   void Out(uint16_t port, uint8_t value);
   uint8_t Peek(uint16_t port);
-  bool Mapped(uint16_t port) const { return slots_[port].device != nullptr; }
+  bool Mapped(uint16_t port) const { return Find(port).device != nullptr; }
 
  private:
   struct Slot {
@@ -47,7 +48,19 @@ class PortBus {
     PortDevice* also_written = nullptr;
     uint16_t also_base = 0;
   };
-  std::array<Slot, 65536> slots_;
+  // A board decodes a few dozen of its 64K ports: the slots come in blocks
+  // of 256, made when a device is first mapped into one. A block never made
+  // is all empty slots.
+  static constexpr unsigned kBlockBits = 8;
+  static constexpr unsigned kBlockSize = 1u << kBlockBits;
+  using Block = std::array<Slot, kBlockSize>;
+  const Slot& Find(uint16_t port) const {
+    const Block* block = blocks_[port >> kBlockBits].get();
+    return block ? (*block)[port & (kBlockSize - 1)] : kEmpty;
+  }
+  Slot& Make(uint16_t port);
+  static const Slot kEmpty;
+  std::array<std::unique_ptr<Block>, (1u << 16) / kBlockSize> blocks_;
 };
 
 }  // namespace machine

@@ -50,5 +50,46 @@ TEST(PortBusTest, OverlappingRangesAreRefusedUnlessDeclaredShared) {
   EXPECT_EQ(bus.In(0x72), 0xFF);  // nothing there: a floating bus
 }
 
+TEST(PortBusTest, RangesAcrossTheWholeSpaceMapAndUnmap) {
+  // Ranges over a boundary of 256 ports, at both ends of the space, and a
+  // single port far from any other.
+  struct Case {
+    uint16_t base;
+    uint16_t count;
+  };
+  const Case cases[] = {{0x00FE, 4}, {0x0000, 1}, {0xFFF8, 8}, {0x8C51, 1}, {0x01F0, 0x20}};
+  PortBus bus;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.base << " + " << c.count);
+    Probe device(0x40);
+    const uint32_t end = uint32_t{c.base} + c.count;
+    bus.Map(c.base, c.count, &device);
+    for (uint32_t p = c.base; p < end; ++p) {
+      EXPECT_TRUE(bus.Mapped(static_cast<uint16_t>(p)));
+      EXPECT_EQ(bus.In(static_cast<uint16_t>(p)), 0x40 + (p - c.base));
+      EXPECT_EQ(bus.Peek(static_cast<uint16_t>(p)), 0x40 + (p - c.base));
+    }
+    bus.Out(static_cast<uint16_t>(end - 1), 0x33);
+    EXPECT_EQ(device.writes, (std::vector<Probe::W>{{static_cast<uint16_t>(c.count - 1), 0x33}}));
+    // The ports round it stay floating.
+    for (uint32_t p : {uint32_t{c.base} - 1, end}) {
+      if (p > 0xFFFF) continue;
+      EXPECT_FALSE(bus.Mapped(static_cast<uint16_t>(p)));
+      EXPECT_EQ(bus.In(static_cast<uint16_t>(p)), 0xFF);
+    }
+    bus.Unmap(c.base, c.count);
+    for (uint32_t p = c.base; p < end; ++p) {
+      EXPECT_FALSE(bus.Mapped(static_cast<uint16_t>(p)));
+      EXPECT_EQ(bus.In(static_cast<uint16_t>(p)), 0xFF);
+      bus.Out(static_cast<uint16_t>(p), 0x01);
+    }
+    EXPECT_EQ(device.writes.size(), 1u);
+  }
+  // Unmapping ports no device ever had is harmless, and they stay free.
+  bus.Unmap(0x4000, 0x1000);
+  EXPECT_FALSE(bus.Mapped(0x4800));
+  EXPECT_EQ(bus.Peek(0x4800), 0xFF);
+}
+
 }  // namespace
 }  // namespace machine

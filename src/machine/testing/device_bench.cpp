@@ -37,7 +37,7 @@ size_t IrqProbe::RiseCount() const {
   return count;
 }
 
-DeviceBench::DeviceBench() : ports_(std::make_unique<PortBus>()) {}
+DeviceBench::DeviceBench() = default;
 
 DeviceBench::~DeviceBench() = default;
 
@@ -62,7 +62,7 @@ bool DeviceBench::WaitFor(const std::function<bool()>& ready, Nanos within, Nano
 }
 
 void DeviceBench::Out(uint16_t port, std::initializer_list<uint8_t> values) {
-  for (uint8_t value : values) ports_->Out(port, value);
+  for (uint8_t value : values) ports_.Out(port, value);
 }
 
 void DeviceBench::MapMemory(uint32_t base, uint32_t size, MemoryDevice& device) {

@@ -101,18 +101,18 @@ class DeviceBench {
   // ---- the ports ----
 
   // Maps `device` at ports base..base+count-1; its offsets count from `base`.
-  void Map(uint16_t base, uint16_t count, PortDevice& device) { ports_->Map(base, count, &device); }
+  void Map(uint16_t base, uint16_t count, PortDevice& device) { ports_.Map(base, count, &device); }
   // A read of `port` with its side effects (FFh where nothing is mapped).
-  uint8_t In(uint16_t port) { return ports_->In(port); }
+  uint8_t In(uint16_t port) { return ports_.In(port); }
   // A write of `value` to `port`.
-  void Out(uint16_t port, uint8_t value) { ports_->Out(port, value); }
+  void Out(uint16_t port, uint8_t value) { ports_.Out(port, value); }
   // Writes the bytes to one port in turn: a count's low and high byte, a
   // command and its parameters.
   void Out(uint16_t port, std::initializer_list<uint8_t> values);
   // What a read of `port` would give, without its side effects.
-  uint8_t Peek(uint16_t port) { return ports_->Peek(port); }
+  uint8_t Peek(uint16_t port) { return ports_.Peek(port); }
   // The bus itself, for code under test that takes one (a BIOS routine).
-  PortBus& ports() { return *ports_; }
+  PortBus& ports() { return ports_; }
 
   // ---- memory windows ----
 
@@ -133,7 +133,7 @@ class DeviceBench {
 
  private:
   Scheduler scheduler_;
-  std::unique_ptr<PortBus> ports_;  // a slot for each of 64K ports: kept off the stack
+  PortBus ports_;
   std::unique_ptr<MemoryBus> memory_;  // 16 MB: made when a test first maps memory
   std::array<std::unique_ptr<IrqProbe>, 16> irqs_;
 };
