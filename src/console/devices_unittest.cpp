@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "testing/console_fixture.h"
+#include "test_support/console_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::ConsoleTest;
+using test_support::ConsoleTest;
 using Writes = std::vector<std::pair<uint16_t, uint8_t>>;
 
 class DevicesTest : public ConsoleTest {};

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "console/console_state.h"
-#include "testing/console_fixture.h"
+#include "test_support/console_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::ConsoleTest;
+using test_support::ConsoleTest;
 
 class KeysTest : public ConsoleTest {};
 
@@ -36,7 +36,7 @@ TEST_F(KeysTest, MenuKeyIsFoundByScanCodeInTheTableInForce) {
       {true, 0x17, 'i', 8},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "terminal " << c.terminal << " scan " << int(c.scan));
+    SCOPED_TRACE(testing::Message() << "terminal " << c.terminal << " scan " << int(c.scan));
     SelectKeyTables(c.terminal);
     pc_.PushKey(c.scan, c.character);
     EXPECT_EQ(ReadMenuKey(), c.index);
@@ -59,7 +59,7 @@ TEST_F(KeysTest, NavigationKeysFollowTheConsoleKind) {
       {true, 0x3B, kNavNotFound}, {true, 0x50, kNavDown},      {true, 0x0F, kNavTab},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "terminal " << c.terminal << " scan " << int(c.scan));
+    SCOPED_TRACE(testing::Message() << "terminal " << c.terminal << " scan " << int(c.scan));
     SelectKeyTables(c.terminal);
     EXPECT_EQ(LookupNavigationKey(c.scan), c.index);
   }

@@ -8,9 +8,9 @@
 
 #include "console/startup.h"
 #include "program/program.h"
-#include "testing/machine_fixture.h"
+#include "test_support/machine_fixture.h"
 
-namespace fdu::testing {
+namespace fdu::test_support {
 
 // The program as the application composes it.
 inline void SystemTestProgram() {
@@ -32,4 +32,4 @@ inline RunResult RunOnProfile(std::string_view toml, std::string_view script,
 // Seconds of virtual time in a snapshot header ("t=12.345s").
 inline double SnapSeconds(const Snapshot& snap) { return std::stod(snap.Field("t")); }
 
-}  // namespace fdu::testing
+}  // namespace fdu::test_support

@@ -1,7 +1,7 @@
 // The stand-in screen against the simulated machine's video BIOS: the same
 // calls leave the same cells, so a console test on the stand-in sees what
 // the program would see on the machine.
-#include "testing/fake_pc.h"
+#include "test_support/fake_pc.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "console/pc.h"
-#include "testing/machine_fixture.h"
+#include "test_support/machine_fixture.h"
 
-namespace fdu::testing {
+namespace fdu::test_support {
 namespace {
 
 using Cells = std::vector<uint16_t>;  // attribute << 8 | character, row by row
@@ -93,4 +93,4 @@ TEST(FakeVideoTest, ScrollsAndTeletypeLeaveTheCellsTheVideoBiosLeaves) {
 }
 
 }  // namespace
-}  // namespace fdu::testing
+}  // namespace fdu::test_support

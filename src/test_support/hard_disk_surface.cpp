@@ -1,9 +1,9 @@
-#include "testing/hard_disk_surface.h"
+#include "test_support/hard_disk_surface.h"
 
 #include "machine/disks/disk_media.h"
 #include "machine/machine.h"
 
-namespace fdu::testing {
+namespace fdu::test_support {
 
 std::vector<uint8_t> HardDiskSectorOrder(platform::Platform& pc, int unit, uint16_t cylinder,
                                          uint8_t head) {
@@ -12,4 +12,4 @@ std::vector<uint8_t> HardDiskSectorOrder(platform::Platform& pc, int unit, uint1
   return m->HardDiskMedia(unit)->SectorOrder(cylinder, head);
 }
 
-}  // namespace fdu::testing
+}  // namespace fdu::test_support

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "console/console_state.h"
-#include "testing/machine_fixture.h"
+#include "test_support/machine_fixture.h"
 
-namespace fdu::testing {
+namespace fdu::test_support {
 
 struct ExpectedText {
   int row;
@@ -24,7 +24,7 @@ struct ExpectedText {
 inline void ExpectTexts(const Snapshot& snap, const std::vector<ExpectedText>& texts,
                         const Palette& palette) {
   for (const ExpectedText& e : texts) {
-    SCOPED_TRACE(::testing::Message()
+    SCOPED_TRACE(testing::Message()
                  << "(" << e.row << ", " << e.column << ") \"" << e.text << "\"");
     EXPECT_EQ(snap.Text(e.row, e.column, static_cast<int>(e.text.size())), e.text);
     for (size_t k = 0; k < e.text.size(); ++k) {
@@ -47,4 +47,4 @@ inline std::vector<ExpectedText> KeyBarLabels(bool terminal) {
   return texts;
 }
 
-}  // namespace fdu::testing
+}  // namespace fdu::test_support

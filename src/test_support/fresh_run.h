@@ -5,7 +5,7 @@
 
 #include "console/program_run.h"
 
-namespace fdu::testing {
+namespace fdu::test_support {
 
 class FreshRun {
  public:
@@ -16,4 +16,4 @@ class FreshRun {
   RunScope scope_;
 };
 
-}  // namespace fdu::testing
+}  // namespace fdu::test_support

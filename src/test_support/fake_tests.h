@@ -18,7 +18,7 @@
 #include "systest/error_display.h"
 #include "systest/test_contract.h"
 
-namespace fdu::testing {
+namespace fdu::test_support {
 
 struct FakeBehaviour {
   bool present = false;
@@ -107,4 +107,4 @@ inline std::function<void()> FakeTestProgram(FakeState& fakes) {
   };
 }
 
-}  // namespace fdu::testing
+}  // namespace fdu::test_support

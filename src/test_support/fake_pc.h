@@ -18,7 +18,7 @@
 
 #include "platform/platform.h"
 
-namespace fdu::testing {
+namespace fdu::test_support {
 
 // Thrown when the code under test waits for a key the test did not give, so
 // that a wrong dispatch fails the test instead of hanging it.
@@ -466,4 +466,4 @@ class FakePc : public platform::Platform {
   FakeCoprocessor coprocessor_;
 };
 
-}  // namespace fdu::testing
+}  // namespace fdu::test_support

@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "console/program_run.h"
-#include "testing/fake_pc.h"
+#include "test_support/fake_pc.h"
 
-namespace fdu::testing {
+namespace fdu::test_support {
 
-class ConsoleTest : public ::testing::Test {
+class ConsoleTest : public testing::Test {
  protected:
   ConsoleTest() { Reset(); }
 
@@ -33,4 +33,4 @@ class ConsoleTest : public ::testing::Test {
   std::unique_ptr<RunScope> scope_;
 };
 
-}  // namespace fdu::testing
+}  // namespace fdu::test_support

@@ -8,11 +8,11 @@
 
 #include "platform/platform.h"
 
-namespace fdu::testing {
+namespace fdu::test_support {
 
 // The sector numbers of the track in the order they pass the head; empty
 // without the drive.
 std::vector<uint8_t> HardDiskSectorOrder(platform::Platform& pc, int unit, uint16_t cylinder,
                                          uint8_t head);
 
-}  // namespace fdu::testing
+}  // namespace fdu::test_support

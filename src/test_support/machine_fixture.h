@@ -4,10 +4,10 @@
 // script carried out through the runner the headless frontend uses, and
 // back the snapshots, the CMOS bytes kept at power-off and the run's records.
 //
-//   testing::MachineFixture fixture("[vendor]\nfront_panel = false\n");
-//   const testing::RunResult run = fixture.RunProgram("key F2\nkey Y\nsnap menu\n");
+//   test_support::MachineFixture fixture("[vendor]\nfront_panel = false\n");
+//   const test_support::RunResult run = fixture.RunProgram("key F2\nkey Y\nsnap menu\n");
 //   EXPECT_EQ(run.Snap("menu").Text(1, 32, 18), " System Test Menu ");
-//   testing::LookAt look(run);  // the program's records as the run left them
+//   test_support::LookAt look(run);  // the program's records as the run left them
 //   EXPECT_EQ(ErrorCounters().ClockTestErrors, 0);
 #pragma once
 
@@ -23,7 +23,7 @@
 #include "frontend/headless/test_fixture.h"
 #include "platform/platform.h"
 
-namespace fdu::testing {
+namespace fdu::test_support {
 
 using Snapshot = frontend::Snapshot;
 
@@ -72,4 +72,4 @@ class MachineFixture {
   frontend::ScriptFixture runner_;
 };
 
-}  // namespace fdu::testing
+}  // namespace fdu::test_support

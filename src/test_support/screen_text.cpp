@@ -1,8 +1,8 @@
-#include "testing/screen_text.h"
+#include "test_support/screen_text.h"
 
 #include "frontend/headless/cp437.h"
 
-namespace fdu::testing {
+namespace fdu::test_support {
 
 std::string ShownAs(uint8_t character) { return std::string(frontend::Cp437ToUtf8(character)); }
 
@@ -13,4 +13,4 @@ std::string AttributeHex(uint8_t attribute) {
   return {kDigits[attribute >> 4], kDigits[attribute & 0x0F]};
 }
 
-}  // namespace fdu::testing
+}  // namespace fdu::test_support

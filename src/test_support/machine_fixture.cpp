@@ -1,4 +1,4 @@
-#include "testing/machine_fixture.h"
+#include "test_support/machine_fixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -8,7 +8,7 @@
 #include "console/startup.h"
 #include "program/program.h"
 
-namespace fdu::testing {
+namespace fdu::test_support {
 
 namespace {
 
@@ -64,4 +64,4 @@ RunResult MachineFixture::RunCode(const std::function<void(int start)>& body) {
   return Run("", [&] { body(start++); });
 }
 
-}  // namespace fdu::testing
+}  // namespace fdu::test_support

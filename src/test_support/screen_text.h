@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace fdu::testing {
+namespace fdu::test_support {
 
 // One character as a snapshot row holds it (UTF-8).
 std::string ShownAs(uint8_t character);
@@ -15,4 +15,4 @@ std::string ShownAs(std::string_view cp437);
 // An attribute byte as a snapshot's attribute row holds it: two hex digits.
 std::string AttributeHex(uint8_t attribute);
 
-}  // namespace fdu::testing
+}  // namespace fdu::test_support
