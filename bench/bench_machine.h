@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "frontend/headless/headless_host.h"
 #include "machine/machine.h"
 #include "machine/profile.h"
@@ -36,6 +36,6 @@ class BenchMachine {
   std::ostringstream snapshots_;
   frontend::HeadlessHost host_;
   machine::Machine machine_;
-  fdu::ProgramRun run_;
-  fdu::RunScope scope_;
+  fdu::ProgramRecords run_;
+  fdu::RecordsScope scope_;
 };

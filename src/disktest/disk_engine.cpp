@@ -8,7 +8,7 @@
 #include "console/format.h"
 #include "console/pc.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "disktest/disk_data_area.h"
 #include "disktest/disk_errors.h"
 #include "disktest/disk_output.h"
@@ -58,7 +58,7 @@ struct EngineRecord {
   bool OddEvenUp = true;  // one direction for both kinds, kept from pass to pass
 };
 
-EngineRecord& Engine() { return CurrentRun().Part<EngineRecord>(); }
+EngineRecord& Engine() { return CurrentRecords().Record<EngineRecord>(); }
 
 DiskRange& RangeOfKind(int kind) {
   return kind == kFloppy ? DiskSettings().FloppyRange : DiskSettings().HardDiskRange;

@@ -4,7 +4,7 @@
 
 #include "console/pc.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "disktest/disk_engine.h"
 #include "disktest/disk_errors.h"
 #include "disktest/disk_output.h"
@@ -162,7 +162,7 @@ struct ControllerRecord {
 };
 }  // namespace
 
-uint8_t& ControllerStatus() { return CurrentRun().Part<ControllerRecord>().Status; }
+uint8_t& ControllerStatus() { return CurrentRecords().Record<ControllerRecord>().Status; }
 
 DisketteResult DisketteReset(uint8_t drive) {
   EnableDisketteInterrupt();

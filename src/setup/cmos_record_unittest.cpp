@@ -11,7 +11,7 @@
 #include "setup/cmos.h"
 #include "setup/setup_clock.h"
 #include "setup/setup_config.h"
-#include "test_support/fresh_run.h"
+#include "test_support/fresh_records.h"
 #include "test_support/machine_fixture.h"
 
 namespace fdu {
@@ -80,7 +80,7 @@ TEST(BuildCmosImageTest, PacksTheRecordIntoTheRegisters) {
   };
   for (const BuildCase& k : cases) {
     SCOPED_TRACE(k.name);
-    const test_support::FreshRun run;
+    const test_support::FreshRecords run;
     SetupImage()[0x11 - kCmosImageFirst] = 0x5A;  // not interpreted: kept as read
     SetupImage()[0x13 - kCmosImageFirst] = 0xA5;
     SetupConfig& config = Config();
@@ -638,7 +638,7 @@ TEST(SaveConfigAndRebootTest, RestartsThroughPostWhateverShutdownCodeWasLeft) {
 }
 
 TEST(RegisterCmosRecordTest, HooksTheRecordIntoStartUp) {
-  const test_support::FreshRun run;
+  const test_support::FreshRecords run;
   ASSERT_EQ(RegisteredStartupHooks().init_setup_config, nullptr);
   RegisterCmosRecord();
   EXPECT_EQ(RegisteredStartupHooks().init_setup_config, &InitSetupConfig);

@@ -10,7 +10,7 @@
 
 #include "console/pc.h"
 #include "setup/setup_choices.h"
-#include "test_support/fresh_run.h"
+#include "test_support/fresh_records.h"
 #include "test_support/machine_fixture.h"
 
 namespace fdu {
@@ -31,7 +31,7 @@ const FieldSet kFieldSets[] = {
 };
 
 TEST(ConfigureSetupFieldsTest, ShowsTheOptionsEachMachineHas) {
-  const test_support::FreshRun run;
+  const test_support::FreshRecords run;
   for (const FieldSet& set : kFieldSets) {
     SCOPED_TRACE(set.name);
     ConfigureSetupFields(set.front_panel, set.speed, set.keyclick);
@@ -72,7 +72,7 @@ struct MoveCase {
 };
 
 TEST(MovementTargetTest, FollowsTheTablesPastHiddenFields) {
-  const test_support::FreshRun run;
+  const test_support::FreshRecords run;
   using M = Movement;
   const MoveCase cases[] = {
       {"panel and speed",

@@ -3,7 +3,7 @@
 #include "console/console_state.h"
 #include "console/key_footer.h"
 #include "console/pc.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "setup/setup_fields.h"
 #include "setup/setup_screen.h"
 
@@ -55,7 +55,7 @@ bool NextPage() {
 
 }  // namespace
 
-HelpState& SetupHelp() { return CurrentRun().Part<HelpState>(); }
+HelpState& SetupHelp() { return CurrentRecords().Record<HelpState>(); }
 
 void DrawFieldHelpCaptions() {
   DrawCommonCaptions();

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "setup/disk_types.h"
 #include "setup/setup_config.h"
 
@@ -103,7 +103,7 @@ std::optional<Triple> ScanTriple(std::span<const uint8_t> text, uint8_t sep_a, u
 
 }  // namespace
 
-TypedEntry& Typed() { return CurrentRun().Part<TypedEntry>(); }
+TypedEntry& Typed() { return CurrentRecords().Record<TypedEntry>(); }
 
 void StartTyping() {
   SetupFlags().Typing = true;

@@ -11,7 +11,7 @@
 #include "console/print.h"
 #include "setup/setup_clock_tick.h"
 #include "setup/setup_config.h"
-#include "test_support/fresh_run.h"
+#include "test_support/fresh_records.h"
 #include "test_support/machine_fixture.h"
 
 namespace fdu {
@@ -186,7 +186,7 @@ TEST(CommitDriveTypeTest, TakesZeroOrATypeWithARecord) {
 }
 
 TEST(SetupClockTest, OneSecondRollsOverIntoTheNextDayMonthAndYear) {
-  const test_support::FreshRun run;
+  const test_support::FreshRecords run;
   struct Case {
     uint8_t from[6];  // year, month, day, hours, minutes, seconds
     uint8_t to[6];

@@ -7,7 +7,7 @@
 
 #include "systest/multiport_scan.h"
 #include "systest/test_contract.h"
-#include "test_support/systest_run.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -81,7 +81,7 @@ TEST(EquipmentCheckTest, ListsWhatTheBiosAndTheProbesFind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const test_support::RunResult run =
-        RunOnProfile(c.profile, "key F2\nsnap eq\n", test_support::SystemTestProgram, true);
+        RunOnProfile(c.profile, "key F2\nsnap eq\n", test_support::WholeProgram, true);
     const test_support::Snapshot& eq = run.Snap("eq");
     EXPECT_EQ(eq.Text(1, 34, 13), " System Test ");
     EXPECT_EQ(eq.Text(3, 5, 19), "Equipment Installed");
@@ -128,7 +128,7 @@ TEST(EquipmentCheckTest, AnswerIsPrintedAfterTheQuestionAndNoIsADiscrepancy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const test_support::RunResult run = RunOnProfile(
-        "", "key F2\n" + c.keys + "snap answered\n", test_support::SystemTestProgram, true);
+        "", "key F2\n" + c.keys + "snap answered\n", test_support::WholeProgram, true);
     const test_support::Snapshot& s = run.Snap("answered");
     const test_support::LookAt look(run);
     EXPECT_EQ(s.Field("bell"), c.bells);
@@ -149,7 +149,7 @@ TEST(EquipmentCheckTest, DiscrepancyTextStaysUntilEsc) {
       RunOnProfile("",
                    "key F2\nkey N\nsnap refused\nkey Enter\nkey Y\nkey F8\nsnap still\n"
                    "key Esc\nsnap main\nkey F2\nsnap again\n",
-                   test_support::SystemTestProgram, true);
+                   test_support::WholeProgram, true);
   for (const char* name : {"refused", "still"}) {
     SCOPED_TRACE(name);
     const test_support::Snapshot& s = run.Snap(name);

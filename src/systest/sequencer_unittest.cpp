@@ -5,7 +5,7 @@
 #include <string>
 
 #include "test_support/fake_tests.h"
-#include "test_support/systest_run.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {

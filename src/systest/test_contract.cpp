@@ -6,7 +6,7 @@
 #include "console/keys.h"
 #include "console/pc.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "console/text.h"
 
 namespace fdu {
@@ -24,7 +24,7 @@ struct ContractState {
   TestErrorCounters counters;
 };
 
-ContractState& State() { return CurrentRun().Part<ContractState>(); }
+ContractState& State() { return CurrentRecords().Record<ContractState>(); }
 
 }  // namespace
 
@@ -91,7 +91,7 @@ struct RegisteredTests {
 };
 }  // namespace
 
-ComponentTestTable& ComponentTests() { return CurrentRun().Part<RegisteredTests>().table; }
+ComponentTestTable& ComponentTests() { return CurrentRecords().Record<RegisteredTests>().table; }
 
 void RegisterComponentTest(TestEntry entry, const ComponentTest& test) {
   if (entry < kTestCount) ComponentTests()[entry] = test;

@@ -9,7 +9,7 @@
 #include "console/keys.h"
 #include "console/pc.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "console/text.h"
 #include "systest/error_display.h"
 #include "systest/sequencer.h"
@@ -108,7 +108,7 @@ struct MenuState {
   uint8_t current = 0;
 };
 
-MenuState& Menu() { return CurrentRun().Part<MenuState>(); }
+MenuState& Menu() { return CurrentRecords().Record<MenuState>(); }
 
 std::string_view ValueText(uint8_t entry) {
   if (entry >= kFirstTestModeEntry) {

@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "test_support/fresh_run.h"
-#include "test_support/systest_run.h"
+#include "test_support/fresh_records.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -103,7 +103,7 @@ TEST(TestMenuMoveTest, TablesSkipEntriesTheMachineDoesNotHave) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const test_support::FreshRun run;
+    const test_support::FreshRecords run;
     MarkTestEntries(c.lcd, c.row15, c.row12);
     EXPECT_EQ(MoveTarget(c.move, c.from), c.expected);
   }
@@ -146,7 +146,7 @@ TEST(TestMenuTest, KeysMoveTheHighlightOnEachMachine) {
     SCOPED_TRACE(c.what);
     const test_support::RunResult run =
         RunOnProfile(c.profile, "key F2\nkey Y\n" + c.keys + "snap menu\n",
-                     test_support::SystemTestProgram, /*attributes=*/true);
+                     test_support::WholeProgram, /*attributes=*/true);
     const test_support::Snapshot& menu = run.Snap("menu");
     ASSERT_EQ(menu.Text(1, 32, 18), " System Test Menu ");
     EXPECT_EQ(HighlightedPlace(menu), c.expected);
@@ -170,7 +170,7 @@ TEST(TestMenuTest, DrawsTheEntriesOfTheMachineWithLabelsValuesAndKeys) {
   };
   for (const Case& c : cases) {
     const test_support::RunResult run = RunOnProfile(c.profile, "key F2\nkey Y\nsnap m\n",
-                                                 test_support::SystemTestProgram, true);
+                                                 test_support::WholeProgram, true);
     const test_support::Snapshot& m = run.Snap("m");
     EXPECT_EQ(m.Text(12, 41, 36), c.row12);
     EXPECT_EQ(m.Text(15, 41, 36), c.row15);
@@ -217,7 +217,7 @@ TEST(TestMenuTest, ChangeEntrySwitchesTheCurrentTestAndTheMenuKeepsItsState) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const test_support::RunResult run = RunOnProfile(
-        "", "key F2\nkey Y\n" + c.keys + "snap m\n", test_support::SystemTestProgram, true);
+        "", "key F2\nkey Y\n" + c.keys + "snap m\n", test_support::WholeProgram, true);
     const test_support::Snapshot& m = run.Snap("m");
     EXPECT_EQ(m.Text(1, 32, 18), " System Test Menu ");
     EXPECT_EQ(m.Text(3, 27, 8), c.clock_value);
@@ -243,7 +243,7 @@ TEST(TestMenuTest, TheTestModeFieldSwitchesBetweenSingleAndContinuous) {
     SCOPED_TRACE(c.what);
     const test_support::RunResult run =
         RunOnProfile(kNoPanelNoSpeed, "key F2\nkey Y\n" + c.keys + "snap m\n",
-                     test_support::SystemTestProgram, true);
+                     test_support::WholeProgram, true);
     const test_support::Snapshot& m = run.Snap("m");
     EXPECT_EQ(m.Text(15, 41, 10), "Test Mode:");
     EXPECT_EQ(m.Attribute(15, 41), 0x07);  // label, index 5
@@ -258,7 +258,7 @@ TEST(TestMenuTest, KeysWithoutAFunctionShowInvalidEntryUntilTheNextKey) {
       "",
       "key F2\nkey Y\nkey F3\nsnap f3\nkey Down\nsnap moved\nkey Q\nsnap q\nkey F5\nsnap none_on\n"
       "key F2\nsnap f2\nkey F4\nkey Down\nsnap after\n",
-      test_support::SystemTestProgram, true);
+      test_support::WholeProgram, true);
   for (const char* name : {"f3", "q", "f2"}) {
     SCOPED_TRACE(name);
     const test_support::Snapshot& s = run.Snap(name);
@@ -282,7 +282,7 @@ TEST(TestMenuTest, KeysWithoutAFunctionShowInvalidEntryUntilTheNextKey) {
 TEST(TestMenuTest, HelpPageShowsItsTextAndOnlyF8ReturnsToTheMenu) {
   const test_support::RunResult run = RunOnProfile(
       "", "key F2\nkey Y\nkey F7\nsnap help\nkey F1\nsnap invalid\nkey F8\nsnap m\n",
-      test_support::SystemTestProgram, true);
+      test_support::WholeProgram, true);
   const test_support::Snapshot& help = run.Snap("help");
   EXPECT_EQ(help.Text(1, 32, 18), " System Test Help ");
   EXPECT_EQ(help.Text(3, 5, 70),
@@ -306,7 +306,7 @@ TEST(TestMenuTest, OnATerminalTheLettersWork) {
   const test_support::RunResult run =
       RunOnProfile("[vendor]\nconsole = \"terminal\"\n",
                    "key B\nkey Y\nkey A\nsnap changed\nkey F1\nsnap f1\nkey H\nsnap main\n",
-                   test_support::SystemTestProgram, true);
+                   test_support::WholeProgram, true);
   const test_support::Snapshot& changed = run.Snap("changed");
   EXPECT_EQ(changed.Text(3, 27, 8), " On     ");
   EXPECT_EQ(changed.Text(21, 1, 14), " A         B  ");

@@ -10,7 +10,7 @@
 
 #include "console/pc.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "console/startup.h"
 #include "console/startup_facts.h"
 #include "platform/platform.h"
@@ -45,7 +45,7 @@ struct FakeLink {
   void (*mark_test_entries)(bool, bool, bool) = nullptr;  // the system test's own hook
 };
 
-inline FakeState& Fakes() { return *CurrentRun().Part<FakeLink>().state; }
+inline FakeState& Fakes() { return *CurrentRecords().Record<FakeLink>().state; }
 
 template <int N>
 void FakeReset() {
@@ -88,14 +88,14 @@ void RegisterFakes(std::integer_sequence<int, N...>) {
 }
 
 inline void StartContinuous(bool lcd, bool row15, bool row12) {
-  CurrentRun().Part<FakeLink>().mark_test_entries(lcd, row15, row12);
+  CurrentRecords().Record<FakeLink>().mark_test_entries(lcd, row15, row12);
   TestMode() = kContinuousTest;
 }
 
 // The program with `fakes` in the table over whatever is built.
 inline std::function<void()> FakeTestProgram(FakeState& fakes) {
   return [&fakes] {
-    FakeLink& link = CurrentRun().Part<FakeLink>();
+    FakeLink& link = CurrentRecords().Record<FakeLink>();
     link.state = &fakes;
     ComposeProgram();
     RegisterFakes(std::make_integer_sequence<int, kTestCount>{});

@@ -9,6 +9,8 @@
 //   EXPECT_EQ(run.Snap("menu").Text(1, 32, 18), " System Test Menu ");
 //   test_support::LookAt look(run);  // the program's records as the run left them
 //   EXPECT_EQ(ErrorCounters().ClockTestErrors, 0);
+//
+// RunOnProfile does the same in one call with a fixture of its own.
 #pragma once
 
 #include <array>
@@ -19,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "frontend/headless/test_fixture.h"
 #include "platform/platform.h"
 
@@ -33,7 +35,7 @@ struct RunResult : frontend::RunResult {
   // The 64 CMOS bytes the machine kept at power-off.
   std::array<uint8_t, 64> cmos{};
   // One run of the program per start (a save or a restart starts it anew).
-  std::vector<std::shared_ptr<ProgramRun>> starts;
+  std::vector<std::shared_ptr<ProgramRecords>> starts;
 };
 
 // The records of a finished run's last start, as the current run while it
@@ -43,7 +45,7 @@ class LookAt {
   explicit LookAt(const RunResult& result);
 
  private:
-  RunScope scope_;
+  RecordsScope scope_;
 };
 
 class MachineFixture {
@@ -57,7 +59,7 @@ class MachineFixture {
   // and removed with the fixture.
   const std::string& state_dir() const { return runner_.state_dir(); }
 
-  // The program as the application composes it.
+  // The whole program (WholeProgram).
   RunResult RunProgram(std::string_view script);
   // `body` in a fresh run of its own on the machine, called again at each
   // start; a body that returns ends the run as DOS exit would. `after` sees
@@ -71,5 +73,18 @@ class MachineFixture {
   // The headless frontend's own runs; this adds the program's runs.
   frontend::ScriptFixture runner_;
 };
+
+// The program as the application composes it, started.
+void WholeProgram();
+
+// One run of `program` with `script` on the default machine with `toml`
+// over it, in a state of its own.
+RunResult RunOnProfile(std::string_view toml, std::string_view script,
+                       const std::function<void()>& program = WholeProgram,
+                       bool attributes = false,
+                       const std::function<void(platform::Platform&)>& after = {});
+
+// Seconds of virtual time in a snapshot header ("t=12.345s").
+double SnapSeconds(const Snapshot& snap);
 
 }  // namespace fdu::test_support

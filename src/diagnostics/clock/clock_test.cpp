@@ -8,7 +8,7 @@
 #include "console/devices.h"
 #include "console/pc.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "console/text.h"
 #include "systest/error_display.h"
 #include "systest/test_contract.h"
@@ -198,7 +198,7 @@ void ShowResult(const ClockTestState& s) {
 
 }  // namespace
 
-ClockTestState& ClockTestData() { return CurrentRun().Part<ClockTestState>(); }
+ClockTestState& ClockTestData() { return CurrentRecords().Record<ClockTestState>(); }
 
 bool ClockAgreesWithDos(const ClockReading& rtc, const DosReading& dos) {
   const int second_difference = int{dos.seconds} - int{rtc.seconds};

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "test_support/fake_tests.h"
-#include "test_support/systest_run.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -150,7 +150,7 @@ TEST(ClockTestRun, GoodClockPassesInAboutThirtySecondsAtAnySpeed) {
                      std::string(kRunClockTest) +
                          "snap result\nkey Space\nkey Shift+Y\nkey Enter\n"
                          "snap menu\n",
-                     test_support::SystemTestProgram, true, Capture(after));
+                     test_support::WholeProgram, true, Capture(after));
     const test_support::Snapshot& result = run.Snap("result");
     const double seconds = SnapSeconds(result) - SnapSeconds(run.Snap("before"));
     // The alarm comes 30 clock seconds after 23:59:55; where in its second
@@ -210,7 +210,7 @@ TEST(ClockTestRun, EachFaultFailsItsCheck) {
                                                  std::string(kRunClockTest) +
                                                      "snap result\nkey Enter\nsnap dialog\nkey Y\n"
                                                      "snap errors\nkey Esc\nsnap menu\n",
-                                                 test_support::SystemTestProgram, true);
+                                                 test_support::WholeProgram, true);
     const test_support::Snapshot& result = run.Snap("result");
     EXPECT_EQ(result.Text(4, 5, 45), c.accuracy_fails
                                          ? "ERROR - Failed Real Time Clock Accuracy Test "

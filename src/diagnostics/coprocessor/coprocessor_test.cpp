@@ -4,7 +4,7 @@
 #include "console/devices.h"
 #include "console/pc.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "systest/error_display.h"
 #include "systest/test_contract.h"
 
@@ -178,7 +178,7 @@ void ShowResult(const CoprocessorTestState& s) {
 
 }  // namespace
 
-CoprocessorTestState& CoprocessorTestData() { return CurrentRun().Part<CoprocessorTestState>(); }
+CoprocessorTestState& CoprocessorTestData() { return CurrentRecords().Record<CoprocessorTestState>(); }
 
 void ResetCoprocessorTest() {
   ErrorCounters().CoprocessorErrors = 0;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "test_support/fake_tests.h"
-#include "test_support/systest_run.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -83,7 +83,7 @@ TEST(CoprocessorTestRun, EachMachineShowsItsSubTestsAndListsWhatFailed) {
         c.profile,
         std::string(kRunCoprocessorTest) + "snap result\nkey Space\nkey Y\nkey Enter\n" +
             (failed ? "snap dialog\nkey Y\nsnap errors\nkey Esc\n" : "") + "snap menu\n",
-        test_support::SystemTestProgram, true, Capture(after));
+        test_support::WholeProgram, true, Capture(after));
     const test_support::Snapshot& result = run.Snap("result");
     EXPECT_EQ(result.Text(1, 32, 19), "  Coprocessor Test ");
     EXPECT_EQ(result.Attribute(1, 33), 0x03);
@@ -126,7 +126,7 @@ TEST(CoprocessorTestRun, WithoutACoprocessorSingleModeSaysSoAndCountsNothing) {
                                               std::string(kRunCoprocessorTest) +
                                                   "snap result\nkey Enter\nsnap menu\n"
                                                   "key F6\nsnap errors\n",
-                                              test_support::SystemTestProgram, true);
+                                              test_support::WholeProgram, true);
   const test_support::Snapshot& result = run.Snap("result");
   EXPECT_EQ(result.Text(4, 5, 30), "Coprocessor is not installed. ");
   EXPECT_EQ(result.Attribute(4, 5), 0x0F);

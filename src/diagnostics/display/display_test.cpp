@@ -8,7 +8,7 @@
 #include "console/keys.h"
 #include "console/pc.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "diagnostics/display/display_patterns.h"
 #include "systest/error_display.h"
 #include "systest/test_contract.h"
@@ -215,7 +215,7 @@ void Finish(const DisplayTestState& s) {
 
 }  // namespace
 
-DisplayTestState& DisplayTestData() { return CurrentRun().Part<DisplayTestState>(); }
+DisplayTestState& DisplayTestData() { return CurrentRecords().Record<DisplayTestState>(); }
 
 void ResetDisplayErrorCount() { ErrorCounters().DisplayTestErrors = 0; }
 

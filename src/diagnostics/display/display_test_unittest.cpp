@@ -12,7 +12,7 @@
 #include "systest/test_contract.h"
 #include "test_support/layout_check.h"
 #include "test_support/screen_text.h"
-#include "test_support/systest_run.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -96,7 +96,7 @@ TEST(DisplayTestRun, MenuLayout) {
   };
   for (const Case& c : {Case{"", ColourPalette, "0708"}, Case{kMonochrome, MonochromePalette, "0C0D"}}) {
     const test_support::RunResult run =
-        RunOnProfile(c.profile, Script("snap menu\n"), test_support::SystemTestProgram, true);
+        RunOnProfile(c.profile, Script("snap menu\n"), test_support::WholeProgram, true);
     const Snapshot& menu = run.Snap("menu");
     SCOPED_TRACE(menu.header);
     test_support::ExpectTexts(menu, texts, c.palette);
@@ -145,7 +145,7 @@ TEST(DisplayTestRun, EveryPatternFillsDisplayMemoryOnBothAdapters) {
   }
   for (bool colour : {true, false}) {
     const test_support::RunResult run = RunOnProfile(colour ? "" : kMonochrome, Script(keys),
-                                                test_support::SystemTestProgram, true);
+                                                test_support::WholeProgram, true);
     for (const PatternCase& p : Patterns()) {
       SCOPED_TRACE(testing::Message() << p.key << (colour ? " colour" : " monochrome"));
       const Snapshot& snap = run.Snap(p.key);
@@ -170,7 +170,7 @@ TEST(DisplayTestRun, PatternsIgnoreEveryKeyButEscape) {
   const test_support::RunResult run = RunOnProfile(
       "", Script("key F5\nkey x\nkey F1\nkey Enter\nkey Shift+F8\nsnap still\n"
                  "key Esc\nkey F8\nkey Space\nkey F2\nsnap voltage\nkey Esc\nsnap menu\n"),
-      test_support::SystemTestProgram, true);
+      test_support::WholeProgram, true);
   ExpectScreen(run.Snap("still"), IntensityPattern(0x0F));
   ExpectScreen(run.Snap("voltage"), HighVoltagePattern());
   EXPECT_EQ(run.Snap("menu").Text(15, 5, 23), "Enter your selection > ");
@@ -180,7 +180,7 @@ TEST(DisplayTestRun, MenuIgnoresOrdinaryKeysAndRunsNothingForUnknownExtendedKeys
   const test_support::RunResult run =
       RunOnProfile("", Script("key x\nkey 7\nkey Space\nsnap ordinary\nkey F10\nsnap f10\n"
                               "key Up\nkey F5\nsnap f5\n"),
-                   test_support::SystemTestProgram, true);
+                   test_support::WholeProgram, true);
   for (const char* name : {"ordinary", "f10"}) {
     const Snapshot& snap = run.Snap(name);
     EXPECT_EQ(snap.Text(1, 34, 14), " Display Test ") << name;
@@ -219,7 +219,7 @@ TEST(DisplayTestRun, CharacterPagesThroughDos) {
     SCOPED_TRACE(testing::Message() << c.key << " mode " << c.mode);
     const test_support::RunResult run = RunOnProfile(
         c.profile, Script(std::string("key ") + c.key + "\nsnap page\nkey Esc\nsnap menu\n"),
-        test_support::SystemTestProgram, true);
+        test_support::WholeProgram, true);
     const Snapshot& page = run.Snap("page");
     EXPECT_EQ(page.Field("mode"), c.mode);
     ASSERT_EQ(page.rows.size(), 25u);

@@ -6,7 +6,7 @@
 #include "console/devices.h"
 #include "console/pc.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "console/text.h"
 #include "console/vendor_bios.h"
 #include "systest/error_display.h"
@@ -214,7 +214,7 @@ void ShowSummary() {
 
 }  // namespace
 
-FrontPanelTestState& FrontPanelTestData() { return CurrentRun().Part<FrontPanelTestState>(); }
+FrontPanelTestState& FrontPanelTestData() { return CurrentRecords().Record<FrontPanelTestState>(); }
 
 uint8_t NextLcdCharacter(uint8_t last) {
   uint8_t next = static_cast<uint8_t>(last + 1);

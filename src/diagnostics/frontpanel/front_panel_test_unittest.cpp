@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "test_support/fake_tests.h"
-#include "test_support/systest_run.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -67,7 +67,7 @@ TEST(FrontPanelTestRun, BoxesFollowThePushbuttonsAndYesYesPasses) {
           "snap buttons\nbutton 1 down\nbutton 1 up\nsnap one\nbutton 2 down\nsnap two\n"
           "button 2 up\nsnap released\nswitch speed\nkey Enter\nsnap question\nkey Y\nwait 2s\n"
           "now snap lcd\nnow key Y\nsnap summary\nkey Enter\nsnap menu\n",
-      test_support::SystemTestProgram, true, Capture(after));
+      test_support::WholeProgram, true, Capture(after));
   const test_support::Snapshot& buttons = run.Snap("buttons");
   EXPECT_EQ(buttons.Text(1, 25, 32), " Front Panel Test - Pushbuttons ");
   EXPECT_EQ(buttons.Attribute(1, 25), 0x03);
@@ -156,7 +156,7 @@ TEST(FrontPanelTestRun, NoToAQuestionFailsItsCheck) {
         std::string(kRunPanelTest) + "key Enter\nkey X\nkey " + c.buttons_answer +
             "\nwait 1s\nnow key X\nnow key " + c.lcd_answer +
             "\nsnap summary\nkey Enter\nsnap dialog\nkey Y\nsnap errors\n",
-        test_support::SystemTestProgram, true);
+        test_support::WholeProgram, true);
     const test_support::Snapshot& summary = run.Snap("summary");
     EXPECT_EQ(summary.Text(5, 5, strlen(c.buttons_line)), c.buttons_line);
     EXPECT_EQ(summary.Text(6, 5, strlen(c.lcd_line)), c.lcd_line);
@@ -188,7 +188,7 @@ TEST(FrontPanelTestRun, EnterAtTheLcdQuestionAndEscLeaveAtOnce) {
     PanelAfter after;
     const test_support::RunResult run =
         RunOnProfile("", std::string(kRunPanelTest) + c.keys,
-                     test_support::SystemTestProgram, true, Capture(after));
+                     test_support::WholeProgram, true, Capture(after));
     EXPECT_EQ(run.Snap("after").Text(1, 32, 18), " System Test Menu ");
     const test_support::LookAt look(run);  // the run's records as it left them
     EXPECT_EQ(FrontPanelTestData().LcdAnswerSkipped, c.skipped);
@@ -241,7 +241,7 @@ TEST(FrontPanelTestRun, TheFaultsShowOnTheScreenAndTheLcd) {
         RunOnProfile("[faults.front_panel]\nstuck_button = 3\n",
                      std::string(kRunPanelTest) + "wait 1s\nsnap buttons\nbutton 1 down\n"
                                                   "snap held\nbutton 1 up\nsnap released\n",
-                     test_support::SystemTestProgram, true);
+                     test_support::WholeProgram, true);
     // Bit n-1 for button n. With button 3 always pressed every reading
     // redraws the boxes, so box 1 goes dark again as soon as it is let go.
     for (auto [name, lit] : {std::pair{"buttons", 4}, {"held", 5}, {"released", 4}}) {
@@ -256,7 +256,7 @@ TEST(FrontPanelTestRun, TheFaultsShowOnTheScreenAndTheLcd) {
     const test_support::RunResult run = RunOnProfile(
         "[faults.front_panel]\ndead_lcd = true\n",
         std::string(kRunPanelTest) + "key Enter\nkey Y\nwait 2s\nnow snap lcd\nnow key Y\n",
-        test_support::SystemTestProgram, true);
+        test_support::WholeProgram, true);
     const test_support::Snapshot& lcd = run.Snap("lcd");
     EXPECT_NE(lcd.Text(6, 33, 16), std::string(16, ' '));
     EXPECT_EQ(lcd.Field("lcd"), std::string(16, ' '));

@@ -6,7 +6,7 @@
 #include "console/console_state.h"
 #include "console/pc.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "console/text.h"
 #include "console/vendor_bios.h"
 #include "systest/error_display.h"
@@ -127,7 +127,7 @@ void Finish(bool failed) {
 
 }  // namespace
 
-SpeedSwitchTestState& SpeedSwitchTestData() { return CurrentRun().Part<SpeedSwitchTestState>(); }
+SpeedSwitchTestState& SpeedSwitchTestData() { return CurrentRecords().Record<SpeedSwitchTestState>(); }
 
 bool HighCodeAboveStandard(uint8_t speed_codes) {
   return (speed_codes & 0x0F) < (speed_codes >> 4);

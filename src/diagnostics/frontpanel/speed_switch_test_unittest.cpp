@@ -6,7 +6,7 @@
 #include <string>
 
 #include "test_support/fake_tests.h"
-#include "test_support/systest_run.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -81,7 +81,7 @@ TEST(SpeedSwitchTestRun, HighCodeAboveStandardPassesAndTheControlValueIsPutBack)
         std::string("[vendor]\nspeed_codes = ") + c.codes + "\n",
         std::string(kRunSwitchTest) + "snap result\nkey Space\nkey Enter\nsnap next\nkey Y\n"
                                       "snap errors\n",
-        test_support::SystemTestProgram, true,
+        test_support::WholeProgram, true,
         [&](platform::Platform& pc) { state_after = pc.bios().Vendor(0x0700).al(); });
     const test_support::Snapshot& result = run.Snap("result");
     EXPECT_EQ(result.Text(1, 28, 25), " Clock Speed Switch Test ");
@@ -142,7 +142,7 @@ TEST(SpeedCheckTestRun, ShowsTheSpeedTakesTheSwitchAndChecksTheCodes) {
         c.profile,
         std::string(kRunSpeedCheck) + "snap ask\n" + (c.press_switch ? "switch speed\n" : "") +
             "key Space\nkey Enter\nsnap result\n",
-        test_support::SystemTestProgram, true);
+        test_support::WholeProgram, true);
     const test_support::Snapshot& ask = run.Snap("ask");
     EXPECT_EQ(ask.Text(1, 28, 25), " Clock Speed Switch Test ");
     EXPECT_EQ(ask.Text(4, 5, 71),
@@ -201,7 +201,7 @@ TEST(SpeedCheckTestRun, WithoutCodesTheBusyLoopIsTimedAgainstTheDosClock) {
         c.profile,
         std::string(kRunSpeedCheck) + (c.press_switch ? "switch speed\n" : "") +
             "key Space\nkey Enter\nwait 1s\nnow snap timing\nsnap result\n",
-        test_support::SystemTestProgram, true,
+        test_support::WholeProgram, true,
         [&](platform::Platform& pc) { dos_after = pc.dos().GetTime(); });
     const test_support::Snapshot& timing = run.Snap("timing");
     const test_support::Snapshot& result = run.Snap("result");
@@ -274,7 +274,7 @@ TEST(SpeedErrorsTest, TheLineIsListedOnceEvenWithTheEntryOff) {
       RunOnProfile("[vendor]\nspeed_codes = 0x13\n",
                    std::string(kRunSwitchTest) +
                        "key Enter\nkey N\nkey Space\nkey F6\nsnap errors\n",
-                   test_support::SystemTestProgram, true);
+                   test_support::WholeProgram, true);
   const test_support::Snapshot& errors = run.Snap("errors");
   EXPECT_EQ(errors.Text(1, 31, 20), " Error History File ");
   EXPECT_EQ(errors.Text(6, 5, 41), "    1             Clock Speed Switch Test");

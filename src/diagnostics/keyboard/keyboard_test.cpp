@@ -6,7 +6,7 @@
 #include "console/keys.h"
 #include "console/pc.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "diagnostics/keyboard/keyboard_detect.h"
 #include "diagnostics/keyboard/keyboard_hardware.h"
 #include "diagnostics/keyboard/keyboard_screen.h"
@@ -139,7 +139,7 @@ void TestLoop() {
 
 }  // namespace
 
-KeyboardTestState& KeyboardTestData() { return CurrentRun().Part<KeyboardTestState>(); }
+KeyboardTestState& KeyboardTestData() { return CurrentRecords().Record<KeyboardTestState>(); }
 
 bool ProcessKeyCode(uint8_t x) {
   KeyboardTestState& s = KeyboardTestData();

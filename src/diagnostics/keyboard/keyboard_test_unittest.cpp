@@ -7,7 +7,7 @@
 
 #include "diagnostics/keyboard/keyboard_state.h"
 #include "systest/test_contract.h"
-#include "test_support/systest_run.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -64,7 +64,7 @@ TEST(KeyboardTestRun, EveryKeyOfThe101KeyLayoutLightsAndTheAnswerIsTheResult) {
     const test_support::RunResult run = RunOnProfile(
         "", std::string(kStart) + "snap asked\nkey Y\nsnap start\n" + Press(Keys101()) +
                 "snap question\nkey " + c.answer + "\nsnap result\nkey Enter\nsnap after\n",
-        test_support::SystemTestProgram, true);
+        test_support::WholeProgram, true);
     const Snapshot& asked = run.Snap("asked");
     EXPECT_EQ(asked.Text(19, 4, 48), "Is this the keyboard that you are using?  (Y/N) ");
     EXPECT_EQ(asked.Text(5, 76, 4), "[SE]");
@@ -118,7 +118,7 @@ TEST(KeyboardTestRun, The84KeyLayoutIsTakenWithoutAskingAndEveryKeyMustBeTested)
   const test_support::RunResult run = RunOnProfile(
       "[keyboard]\ntype = \"84\"\n",
       std::string(kStart) + "snap start\n" + Press(keys) + "snap question\nkey Y\nsnap result\n",
-      test_support::SystemTestProgram, true);
+      test_support::WholeProgram, true);
   const Snapshot& start = run.Snap("start");
   EXPECT_FALSE(start.Contains("Is this the keyboard"));
   EXPECT_FALSE(start.Contains("Select"));
@@ -143,7 +143,7 @@ TEST(KeyboardTestRun, The102KeyLayoutIsTheSecondOfferAndHasItsOwnKeys) {
       "[keyboard]\ntype = \"102\"\n",
       std::string(kStart) + "key N\nsnap second\nkey Y\nkey RCtrl\nkey Key102\nkey \\\n"
                             "key Up\nkey Home\nsnap keys\n",
-      test_support::SystemTestProgram, true);
+      test_support::WholeProgram, true);
   const Snapshot& second = run.Snap("second");
   EXPECT_EQ(second.Text(13, 9, 1), "\\");
   EXPECT_EQ(second.Text(10, 47, 3), "<─┘");
@@ -181,7 +181,7 @@ TEST(KeyboardTestRun, AKeyCountsOnlyWhenPressedAndReleasedAlone) {
     SCOPED_TRACE(c.what);
     const test_support::RunResult run =
         RunOnProfile("", std::string(kStart) + "key Y\n" + c.keys + "snap keys\n",
-                     test_support::SystemTestProgram, true);
+                     test_support::WholeProgram, true);
     EXPECT_EQ(KeyAttr(run.Snap("keys"), 11, 11), c.a_attr);
     EXPECT_EQ(KeyAttr(run.Snap("keys"), 11, 14), c.s_attr);
   }
@@ -192,7 +192,7 @@ TEST(KeyboardTestRun, AHeldLockKeyTogglesOnceAndTheLedsFollow) {
       "", std::string(kStart) + "key Y\ndown CapsLock\nwait 2s\nsnap held\nup CapsLock\n"
                                 "key NumLock\nkey NumLock\nsnap after\n"
                                 "down LCtrl\ndown LAlt\nkey KP0\nup LAlt\nup LCtrl\n",
-      test_support::SystemTestProgram, true, [](platform::Platform& pc) {
+      test_support::WholeProgram, true, [](platform::Platform& pc) {
         // Put back for the BIOS: Caps Lock on, its LED byte to match.
         EXPECT_EQ(pc.memory().ReadByte({0x40, 0x17}) & 0x70, 0x40);
         EXPECT_EQ(pc.memory().ReadByte({0x40, 0x97}) & 0x07, 0x04);
@@ -228,7 +228,7 @@ TEST(KeyboardTestRun, CtrlAltKeypadKeysLeaveTheTestAndTheVectorIsPutBack) {
         "key F2\nkey Y\nkey Right\nkey Space\nkey Left\nkey Down\nkey Down\nkey Space\n"
         "key F5\nkey Y\n" +
             std::string(c.keys) + "snap after\n",
-        test_support::SystemTestProgram, false, [&](platform::Platform& pc) {
+        test_support::WholeProgram, false, [&](platform::Platform& pc) {
           vector09_after = pc.dos().GetVector(0x09);
           mask = pc.io().In(0x21);
         });
@@ -289,7 +289,7 @@ TEST(KeyboardTestRun, EachFaultyKeyboardShowsItsFault) {
   const test_support::RunResult no_ack = RunOnProfile(
       "[faults.keyboard]\nno_led_ack = true\n",
       std::string(kStart) + "key Y\nkey CapsLock\nkey a\nsnap keys\n",
-      test_support::SystemTestProgram, true);
+      test_support::WholeProgram, true);
   EXPECT_EQ(no_ack.Snap("keys").Text(5, 68, 1), "▓");
   EXPECT_EQ(KeyAttr(no_ack.Snap("keys"), 11, 1), 0x07);
   EXPECT_EQ(KeyAttr(no_ack.Snap("keys"), 11, 11), 0x07);
@@ -298,7 +298,7 @@ TEST(KeyboardTestRun, EachFaultyKeyboardShowsItsFault) {
   std::vector<std::string> keys = Keys101();
   const test_support::RunResult dead = RunOnProfile(
       "[faults.keyboard]\ndead_key = 0x24\n",
-      std::string(kStart) + "key Y\n" + Press(keys) + "snap keys\n", test_support::SystemTestProgram,
+      std::string(kStart) + "key Y\n" + Press(keys) + "snap keys\n", test_support::WholeProgram,
       true);
   EXPECT_EQ(KeyAttr(dead.Snap("keys"), 11, 29), 0x78);
   EXPECT_EQ(KeyAttr(dead.Snap("keys"), 11, 32), 0x07);
@@ -308,7 +308,7 @@ TEST(KeyboardTestRun, EachFaultyKeyboardShowsItsFault) {
   // can be tested.
   const test_support::RunResult stuck = RunOnProfile(
       "[faults.keyboard]\nstuck_key = 0x25\n",
-      std::string(kStart) + "key Y\nkey a\nkey k\nkey s\nsnap keys\n", test_support::SystemTestProgram,
+      std::string(kStart) + "key Y\nkey a\nkey k\nkey s\nsnap keys\n", test_support::WholeProgram,
       true);
   EXPECT_EQ(KeyAttr(stuck.Snap("keys"), 11, 11), 0x07);  // A before it
   EXPECT_EQ(KeyAttr(stuck.Snap("keys"), 11, 14), 0x78);  // S after it

@@ -9,7 +9,7 @@
 #include "diagnostics/memory/expansion_state.h"
 #include "program/program.h"
 #include "systest/test_contract.h"
-#include "test_support/systest_run.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -115,7 +115,7 @@ TEST(ExpansionMemoryTestRun, FaultsAndWidthsEndInTheirFirstErrors) {
                                "wait 3s\nnow key Space\nsnap done\nkey Enter\n";
     uint8_t port61 = 0;
     const test_support::RunResult run =
-        RunOnProfile(c.profile, script, test_support::SystemTestProgram, false,
+        RunOnProfile(c.profile, script, test_support::WholeProgram, false,
                      [&](platform::Platform& pc) { port61 = pc.io().In(0x61); });
     const MemoryRun r = Look(run);
     EXPECT_EQ(r.errors, c.errors);
@@ -147,7 +147,7 @@ TEST(ExpansionMemoryTestRun, TestsTheBanksOfTheSizeAndNoMore) {
                                "wait 1s\nnow key Space\nkey Enter\n";
     uint16_t last = 0, untouched = 0;
     const test_support::RunResult run =
-        RunOnProfile(c.profile, script, test_support::SystemTestProgram, false,
+        RunOnProfile(c.profile, script, test_support::WholeProgram, false,
                      [&](platform::Platform& pc) {
                        // Gate A20 is off again: the span sees the memory above 1 MB.
                        auto word = [&](uint32_t at) {

@@ -6,7 +6,7 @@
 
 #include "console/format.h"
 #include "console/pc.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "systest/extended_memory_move.h"
 #include "systest/program_data.h"
 
@@ -38,7 +38,7 @@ struct BoardInterfaceState {
   uint32_t window_base = 0;
 };
 
-BoardInterfaceState& State() { return CurrentRun().Part<BoardInterfaceState>(); }
+BoardInterfaceState& State() { return CurrentRecords().Record<BoardInterfaceState>(); }
 
 // The buffer as one view of RAM, or empty where memory faults sit in it (then
 // it is reached byte by byte, as the processor would).

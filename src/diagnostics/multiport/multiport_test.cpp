@@ -11,7 +11,7 @@
 #include "console/keys.h"
 #include "console/pc.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "console/text.h"
 #include "diagnostics/multiport/board_interface.h"
 #include "systest/error_display.h"
@@ -300,7 +300,7 @@ std::string ListAddress(size_t index) { return AddressText(MultiportBoards().boa
 
 }  // namespace
 
-MultiportTestState& MultiportTestData() { return CurrentRun().Part<MultiportTestState>(); }
+MultiportTestState& MultiportTestData() { return CurrentRecords().Record<MultiportTestState>(); }
 
 void PrepareMultiportTest() {
   MultiportTestState& s = MultiportTestData();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "systest/test_contract.h"
-#include "test_support/systest_run.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -95,7 +95,7 @@ TEST(MultiportTestRun, EachBoardFaultGivesItsSummaryAndErrorLines) {
     const RunResult run = RunOnProfile(
         c.profile,
         std::string(kRunTest) + "key Enter\nkey N\nsnap summary\nkey Enter\nkey Y\nsnap errors\n",
-        test_support::SystemTestProgram, true);
+        test_support::WholeProgram, true);
     const test_support::Snapshot& summary = run.Snap("summary");
     EXPECT_EQ(summary.Text(4, 5, 56), kFailedC);
     EXPECT_EQ(summary.Attribute(4, 5), 0x0F);
@@ -133,7 +133,7 @@ TEST(MultiportTestRun, HealthyBoardsPassAndAreFoundAgainByTheNextEquipmentCheck)
       script += "snap board" + std::to_string(i) + "\nkey Enter\n";
     }
     script += "snap menu\nkey F8\nkey F2\nsnap again\n";
-    const RunResult run = RunOnProfile(c.profile, script, test_support::SystemTestProgram, true);
+    const RunResult run = RunOnProfile(c.profile, script, test_support::WholeProgram, true);
     const test_support::Snapshot& cables = run.Snap("cables");
     EXPECT_EQ(cables.Text(1, 26, 30), " Multiport Adapter Board Test ");
     EXPECT_EQ(cables.Text(3, 5, 70),
@@ -232,7 +232,7 @@ TEST(MultiportTestRun, TheDetailListShowsEachMessageAndTheBoardSequenceItsLines)
 TEST(MultiportTestRun, WithoutABoardSingleModeCountsNothingAndContinuousCountsEachPass) {
   // Single mode: the screen, Enter, no errors.
   RunResult run = RunOnProfile("", std::string(kRunTest) + "snap none\nkey Enter\nsnap menu\n",
-                               test_support::SystemTestProgram, true);
+                               test_support::WholeProgram, true);
   const test_support::Snapshot& none = run.Snap("none");
   EXPECT_EQ(none.Text(4, 5, 53), "No functional multiport adapter boards are installed.");
   EXPECT_EQ(none.Attribute(4, 5), 0x0F);

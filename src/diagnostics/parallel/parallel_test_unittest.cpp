@@ -7,7 +7,7 @@
 
 #include "diagnostics/parallel/parallel_state.h"
 #include "systest/test_contract.h"
-#include "test_support/systest_run.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -117,7 +117,7 @@ TEST(ParallelTestRun, EachFaultFailsItsTestAndCountsOneErrorPerPass) {
     MachineAfter after;
     const test_support::RunResult run =
         RunOnProfile(c.profile, OnePass('1', "snap menu\nkey Enter\n"),
-                     test_support::SystemTestProgram, false, Capture(after));
+                     test_support::WholeProgram, false, Capture(after));
     const test_support::Snapshot& log = run.Snap("run");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(log.Text(7 + i, 5, 36), c.lines[i]) << i;
     EXPECT_EQ(log.Text(10, 1, 80), std::string(80, ' '));

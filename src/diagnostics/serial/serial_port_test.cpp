@@ -9,7 +9,7 @@
 #include "console/keys.h"
 #include "console/pc.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "console/text.h"
 #include "diagnostics/serial/uart_tests.h"
 #include "systest/error_display.h"
@@ -257,7 +257,7 @@ void ShowHistory(const SerialTestState& s) {
 
 }  // namespace
 
-SerialTestState& SerialTestData() { return CurrentRun().Part<SerialTestState>(); }
+SerialTestState& SerialTestData() { return CurrentRecords().Record<SerialTestState>(); }
 
 void ResetSerialErrorCounts() {
   TestErrorCounters& c = ErrorCounters();

@@ -10,7 +10,7 @@
 #include "console/console_state.h"
 #include "diagnostics/serial/uart_tests.h"
 #include "systest/test_contract.h"
-#include "test_support/systest_run.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "console/pc.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "console/print.h"
 
 namespace fdu {
@@ -75,7 +75,7 @@ struct UartTestRecord {
   SerialPortState Com2;
 };
 
-UartTestRecord& Record() { return CurrentRun().Part<UartTestRecord>(); }
+UartTestRecord& Record() { return CurrentRecords().Record<UartTestRecord>(); }
 uint8_t& InterruptFlags() { return Record().InterruptFlags; }
 
 uint8_t In(const SerialPortContext& port, uint16_t reg) {
