@@ -10,7 +10,7 @@
 #include "console/print.h"
 #include "console/startup_facts.h"
 #include "console/text.h"
-#include "console/vendor_bios.h"
+#include "console/vendor_calls.h"
 
 namespace fdu {
 

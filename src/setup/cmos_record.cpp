@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "console/pc.h"
-#include "setup/cmos.h"
+#include "setup/cmos_layout.h"
 #include "setup/setup_clock.h"
 #include "setup/setup_config.h"
 

@@ -8,7 +8,7 @@
 
 #include "console/pc.h"
 #include "console/startup_facts.h"
-#include "setup/cmos.h"
+#include "setup/cmos_layout.h"
 #include "setup/setup_clock.h"
 #include "setup/setup_config.h"
 #include "test_support/fresh_records.h"

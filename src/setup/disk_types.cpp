@@ -5,7 +5,7 @@
 
 #include "console/pc.h"
 #include "console/program_records.h"
-#include "console/vendor_bios.h"
+#include "console/vendor_calls.h"
 
 namespace fdu {
 

@@ -6,7 +6,7 @@
 #include "console/format.h"
 #include "console/pc.h"
 #include "console/print.h"
-#include "console/vendor_bios.h"
+#include "console/vendor_calls.h"
 #include "setup/disk_types.h"
 #include "setup/setup_clock_tick.h"
 #include "setup/setup_config.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/startup.h"
-#include "setup/cmos.h"
+#include "setup/cmos_layout.h"
 #include "setup/register_setup.h"
 #include "test_support/machine_fixture.h"
 

@@ -10,7 +10,7 @@
 #include "console/print.h"
 #include "console/startup_facts.h"
 #include "console/text.h"
-#include "systest/extended_memory_move.h"
+#include "systest/bios_block_move.h"
 #include "systest/multiport_scan.h"
 
 namespace fdu {
@@ -45,7 +45,7 @@ void PrintCountLine(uint8_t row, unsigned count, std::string_view item) {
 uint16_t& EquipmentErrorCount() { return ErrorCount(); }
 
 bool ExtendedMemoryRead(uint32_t source_base, uint16_t offset, uint16_t byte_count) {
-  return ExtendedMemoryMove(WindowAddress(source_base, offset), BlockMoveBufferAddress().Linear(),
+  return BiosBlockMove(WindowAddress(source_base, offset), BlockMoveBufferAddress().Linear(),
                             byte_count);
 }
 

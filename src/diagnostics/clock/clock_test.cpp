@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "console/cmos.h"
+#include "console/cmos_access.h"
 #include "console/console_state.h"
-#include "console/devices.h"
+#include "console/io_delay.h"
 #include "console/pc.h"
 #include "console/print.h"
 #include "console/program_records.h"

@@ -1,7 +1,7 @@
 #include "diagnostics/coprocessor/coprocessor_test.h"
 
 #include "console/console_state.h"
-#include "console/devices.h"
+#include "console/io_delay.h"
 #include "console/pc.h"
 #include "console/print.h"
 #include "console/program_records.h"

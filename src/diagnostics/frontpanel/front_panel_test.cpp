@@ -3,12 +3,12 @@
 #include <string>
 
 #include "console/console_state.h"
-#include "console/devices.h"
+#include "console/io_delay.h"
 #include "console/pc.h"
 #include "console/print.h"
 #include "console/program_records.h"
 #include "console/text.h"
-#include "console/vendor_bios.h"
+#include "console/vendor_calls.h"
 #include "systest/error_display.h"
 #include "systest/program_data.h"
 #include "systest/test_contract.h"

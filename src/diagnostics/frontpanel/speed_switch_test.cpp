@@ -8,7 +8,7 @@
 #include "console/print.h"
 #include "console/program_records.h"
 #include "console/text.h"
-#include "console/vendor_bios.h"
+#include "console/vendor_calls.h"
 #include "systest/error_display.h"
 #include "systest/test_contract.h"
 

@@ -12,7 +12,7 @@
 #include "diagnostics/memory/expansion_dialogue.h"
 #include "diagnostics/memory/expansion_patterns.h"
 #include "diagnostics/memory/expansion_state.h"
-#include "diagnostics/memory/ext_mem_block_move.h"
+#include "diagnostics/memory/protected_mode_move.h"
 #include "systest/error_display.h"
 #include "systest/test_contract.h"
 

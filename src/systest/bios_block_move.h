@@ -10,7 +10,7 @@ namespace fdu {
 // Moves `byte_count` bytes (even) from `source` to `target`. A failed move
 // (carry) writes "-EXTENDED MEMORY TRANSFER ERROR!!!!!!!" on a new line
 // through DOS; gives false then.
-bool ExtendedMemoryMove(uint32_t source, uint32_t target, uint16_t byte_count);
+bool BiosBlockMove(uint32_t source, uint32_t target, uint16_t byte_count);
 
 // `base` + `offset` the way the program forms a window address: the offset
 // is added to the low word without carry into the bank byte.

@@ -1,4 +1,4 @@
-#include "console/cmos.h"
+#include "console/cmos_access.h"
 
 #include <gtest/gtest.h>
 

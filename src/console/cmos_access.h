@@ -1,7 +1,7 @@
 // Access to the battery-backed CMOS RAM of the real time clock, through
 // index port 70h and data port 71h, and the clock's own registers. The setup
 // record and the clock test both go through it; the setup record's layout
-// of the bytes above the clock is setup's own (setup/cmos.h).
+// of the bytes above the clock is setup's own (setup/cmos_layout.h).
 #pragma once
 
 #include <cstdint>

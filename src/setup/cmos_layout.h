@@ -1,11 +1,11 @@
 // The setup record's registers in the CMOS RAM above the clock, and the
 // power-on self test's diagnostic bits it reads. Access to the RAM and the
-// clock's own registers are the console's (console/cmos.h).
+// clock's own registers are the console's (console/cmos_access.h).
 #pragma once
 
 #include <cstdint>
 
-#include "console/cmos.h"
+#include "console/cmos_access.h"
 
 namespace fdu {
 

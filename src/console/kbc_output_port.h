@@ -1,14 +1,12 @@
-// Small device routines the tests share: I/O recovery delay and the
-// keyboard controller's output port.
+// The 8042 keyboard controller's output port (command D1h), through which
+// the expansion memory test switches address line 20.
 #pragma once
 
 #include <cstdint>
 
 namespace fdu {
 
-// The recovery time between two port accesses: 10 passes of a counting loop.
-void ShortDelay();
-// Writes the 8042 output port (command D1h). Leaves interrupts disabled.
+// Writes the 8042 output port. Leaves interrupts disabled.
 // 0 when every wait for the input buffer succeeded, nonzero on a time-out.
 uint8_t KbcWriteOutputPort(uint8_t value);
 // Polls until the 8042 input buffer is empty, in three passes of at most

@@ -1,4 +1,4 @@
-#include "console/devices.h"
+#include "console/kbc_output_port.h"
 
 #include "console/pc.h"
 
@@ -11,10 +11,7 @@ constexpr uint8_t kKbcInputFull = 0x02;
 constexpr uint8_t kKbcWriteOutputPortCommand = 0xD1;
 constexpr int kKbcPasses = 3;
 constexpr uint32_t kKbcReadsPerPass = 65536;
-constexpr uint32_t kShortDelayIterations = 10;
 }  // namespace
-
-void ShortDelay() { Pc().cpu().Spin(kShortDelayIterations); }
 
 uint8_t KbcWaitInputEmpty() {
   platform::Io& io = Pc().io();

@@ -1,6 +1,6 @@
-#include "console/cmos.h"
+#include "console/cmos_access.h"
 
-#include "console/devices.h"
+#include "console/io_delay.h"
 #include "console/pc.h"
 
 namespace fdu {

@@ -1,4 +1,4 @@
-#include "console/vendor_bios.h"
+#include "console/vendor_calls.h"
 
 #include "console/pc.h"
 

@@ -1,4 +1,4 @@
-#include "systest/extended_memory_move.h"
+#include "systest/bios_block_move.h"
 
 #include <span>
 #include <string_view>
@@ -42,7 +42,7 @@ uint32_t WindowAddress(uint32_t base, uint16_t offset) {
   return (base & 0xFF0000) | static_cast<uint16_t>((base & 0xFFFF) + offset);
 }
 
-bool ExtendedMemoryMove(uint32_t source, uint32_t target, uint16_t byte_count) {
+bool BiosBlockMove(uint32_t source, uint32_t target, uint16_t byte_count) {
   static constexpr std::string_view kError = "\r\n-EXTENDED MEMORY TRANSFER ERROR!!!!!!!$";
   ClearTable();
   PutDescriptor(kSourceDescriptor, source, byte_count);

@@ -1,10 +1,10 @@
-#include "diagnostics/memory/ext_mem_block_move.h"
+#include "diagnostics/memory/protected_mode_move.h"
 
 #include <array>
 #include <span>
 
-#include "console/cmos.h"
-#include "console/devices.h"
+#include "console/cmos_access.h"
+#include "console/kbc_output_port.h"
 #include "console/pc.h"
 #include "diagnostics/memory/expansion_state.h"
 #include "systest/program_data.h"
