@@ -1,25 +1,18 @@
 #include "console/cmos_access.h"
 
-#include "console/io_delay.h"
+#include "console/busy_loops.h"
 #include "console/pc.h"
 
 namespace fdu {
 
-namespace {
-constexpr uint16_t kCmosIndexPort = 0x70;
-constexpr uint16_t kCmosDataPort = 0x71;
-// Bit 7 of the index masks NMI.
-constexpr uint8_t kNmiMask = 0x80;
-}  // namespace
-
 uint8_t CmosRead(uint8_t cmos_register) {
-  Pc().io().Out(kCmosIndexPort, static_cast<uint8_t>(cmos_register & ~kNmiMask));
+  Pc().io().Out(kCmosIndexPort, static_cast<uint8_t>(cmos_register & ~kCmosNmiMask));
   ShortDelay();
   return Pc().io().In(kCmosDataPort);
 }
 
 void CmosWrite(uint8_t cmos_register, uint8_t value) {
-  Pc().io().Out(kCmosIndexPort, static_cast<uint8_t>(cmos_register & ~kNmiMask));
+  Pc().io().Out(kCmosIndexPort, static_cast<uint8_t>(cmos_register & ~kCmosNmiMask));
   ShortDelay();
   Pc().io().Out(kCmosDataPort, value);
 }
@@ -29,10 +22,10 @@ void CmosWriteNmiMasked(uint8_t cmos_register, uint8_t value) {
   platform::Io& io = Pc().io();
   const bool interrupts_were_on = cpu.InterruptsEnabled();
   cpu.DisableInterrupts();
-  io.Out(kCmosIndexPort, static_cast<uint8_t>(cmos_register | kNmiMask));
+  io.Out(kCmosIndexPort, static_cast<uint8_t>(cmos_register | kCmosNmiMask));
   ShortDelay();
   io.Out(kCmosDataPort, value);
-  io.Out(kCmosIndexPort, static_cast<uint8_t>(kCmosStatusD | (cmos_register & kNmiMask)));
+  io.Out(kCmosIndexPort, static_cast<uint8_t>(kCmosStatusD | (cmos_register & kCmosNmiMask)));
   if (interrupts_were_on) cpu.EnableInterrupts();
 }
 

@@ -8,6 +8,11 @@
 
 namespace fdu {
 
+// The index port (bit 7 set masks NMI) and the data port.
+inline constexpr uint16_t kCmosIndexPort = 0x70;
+inline constexpr uint16_t kCmosDataPort = 0x71;
+inline constexpr uint8_t kCmosNmiMask = 0x80;
+
 // The clock's registers.
 inline constexpr uint8_t kCmosStatusA = 0x0A;  // time base and periodic rate
 inline constexpr uint8_t kCmosStatusB = 0x0B;  // format and interrupt enables

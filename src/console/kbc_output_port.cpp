@@ -1,13 +1,11 @@
 #include "console/kbc_output_port.h"
 
 #include "console/pc.h"
+#include "console/pc_codes.h"
 
 namespace fdu {
 
 namespace {
-constexpr uint16_t kKbcDataPort = 0x60;
-constexpr uint16_t kKbcStatusPort = 0x64;
-constexpr uint8_t kKbcInputFull = 0x02;
 constexpr uint8_t kKbcWriteOutputPortCommand = 0xD1;
 constexpr int kKbcPasses = 3;
 constexpr uint32_t kKbcReadsPerPass = 65536;

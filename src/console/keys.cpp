@@ -2,16 +2,14 @@
 
 #include "console/console_state.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 
 namespace fdu {
 
 namespace {
-constexpr uint8_t kReadRaw = 0x07;  // DOS input without echo or Ctrl-C check
-constexpr uint8_t kBell = 0x07;
-constexpr uint8_t kEscape = 0x1B;
 }  // namespace
 
-uint8_t WaitKey() { return Pc().dos().FlushAndRead(kReadRaw); }
+uint8_t WaitKey() { return Pc().dos().FlushAndRead(kDosReadRaw); }
 
 void WaitKeyUntilEscape() {
   while (WaitKey() != kEscape) {

@@ -21,5 +21,8 @@ uint8_t ReadMenuKey();
 uint8_t MenuKeyIndex(uint8_t scan);
 // The bell, written to standard output through DOS.
 void Beep();
+// A key's character upper-cased the program's way: codes 60h and above
+// less 20h (so "`" and "{" change too, and an extended key's 00h stays).
+constexpr uint8_t Upper(uint8_t c) { return c >= 0x60 ? static_cast<uint8_t>(c - 0x20) : c; }
 
 }  // namespace fdu

@@ -22,6 +22,11 @@ inline constexpr uint16_t kVendorPanelRestore = 0x0702;
 inline constexpr uint16_t kVendorFrontPanel = 0x0705;
 inline constexpr uint16_t kVendorConsoleKind = 0x0707;
 
+// 0701h takes the front panel state byte of 0700h shifted right by 2; the
+// tests set bit 1 of it while they run.
+inline constexpr int kPanelControlShift = 2;
+inline constexpr uint8_t kPanelControlTestBit = 0x02;
+
 // Calls one vendor function with AX, BL and DS:SI; gives AX and ES:BX after
 // it. AL still holding the sub-function means the function is not there.
 platform::VendorResult VendorBiosServices(uint16_t ax, uint8_t bl = 0, platform::FarPtr text = {});

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "console/text.h"
 
@@ -17,8 +18,6 @@ std::string Decimal(uint32_t value, int digits) {
   return out;
 }
 
-uint8_t Upper(uint8_t c) { return c >= 0x60 ? static_cast<uint8_t>(c - 0x20) : c; }
-
 uint8_t HexDigit(uint8_t c) {
   return static_cast<uint8_t>(c > '9' ? ((c & 0x0F) + 9) & 0x0F : c & 0x0F);
 }
@@ -26,7 +25,7 @@ uint8_t HexDigit(uint8_t c) {
 uint16_t DecimalField(const TypedLine& line, size_t from, size_t* end) {
   uint16_t value = 0;
   size_t i = from;
-  for (; i < from + 4 && line.at(i) != kDiskReturn && line.at(i) != ' '; ++i) {
+  for (; i < from + 4 && line.at(i) != kCarriageReturn && line.at(i) != ' '; ++i) {
     value = static_cast<uint16_t>(value * 10 + (line.at(i) & 0x0F));
   }
   if (end != nullptr) *end = i;
@@ -35,7 +34,7 @@ uint16_t DecimalField(const TypedLine& line, size_t from, size_t* end) {
 
 uint16_t HexField(const TypedLine& line) {
   uint16_t value = 0;
-  for (size_t i = 0; i < 4 && line.at(i) != kDiskReturn; ++i) {
+  for (size_t i = 0; i < 4 && line.at(i) != kCarriageReturn; ++i) {
     value = static_cast<uint16_t>(value << 4 | HexDigit(line.at(i)));
   }
   return value;
@@ -49,7 +48,7 @@ void DiskTestFooter() {
 void WaitForEscape() {
   platform::Dos& dos = Pc().dos();
   uint8_t c = dos.FlushAndRead(0x08);
-  while (c != kDiskEscape) c = dos.ReadCharNoEcho();
+  while (c != kEscape) c = dos.ReadCharNoEcho();
 }
 
 TypedLine ReadTypedLine() {
@@ -61,15 +60,15 @@ TypedLine ReadTypedLine() {
       dos.ReadCharEcho();  // an extended key: its scan code follows; neither is typed
       continue;
     }
-    if (c == kDiskEscape) {
+    if (c == kEscape) {
       line.escaped = true;
       return line;
     }
-    if (c == kDiskReturn) {
-      line.text.push_back(static_cast<char>(kDiskReturn));
+    if (c == kCarriageReturn) {
+      line.text.push_back(static_cast<char>(kCarriageReturn));
       return line;
     }
-    if (c == kDiskBackspace) {
+    if (c == kBackspace) {
       if (!line.text.empty()) {
         line.text.pop_back();
       } else {
@@ -82,9 +81,9 @@ TypedLine ReadTypedLine() {
     }
     if (line.text.size() >= kLineLength) {
       // The field is full: the character goes, on the screen too.
-      dos.WriteChar(kDiskBackspace);
+      dos.WriteChar(kBackspace);
       dos.WriteChar(' ');
-      dos.WriteChar(kDiskBackspace);
+      dos.WriteChar(kBackspace);
       continue;
     }
     line.text.push_back(static_cast<char>(c));

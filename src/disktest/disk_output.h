@@ -7,19 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "console/pc_codes.h"
+
 namespace fdu {
 
-inline constexpr uint8_t kDiskEscape = 0x1B;
-inline constexpr uint8_t kDiskReturn = 0x0D;
-inline constexpr uint8_t kDiskBackspace = 0x08;
 inline constexpr size_t kLineLength = 32;
 
 // "\n\r" and the like, byte by byte as the program writes them.
 inline constexpr std::string_view kLfCr = "\n\r";
 
 std::string Decimal(uint32_t value, int digits);  // leading zeros, cut to the last digits
-// Codes 60h and above less 20h.
-uint8_t Upper(uint8_t c);
 // A character taken as a hexadecimal digit: its low four bits, plus 9 above "9".
 uint8_t HexDigit(uint8_t c);
 
@@ -35,7 +32,7 @@ struct TypedLine {
   std::string text;  // with its carriage return
   bool escaped = false;
   uint8_t at(size_t i) const {
-    return i < text.size() ? static_cast<uint8_t>(text[i]) : kDiskReturn;
+    return i < text.size() ? static_cast<uint8_t>(text[i]) : kCarriageReturn;
   }
 };
 TypedLine ReadTypedLine();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "console/text.h"
 #include "hdprep/bad_track_save.h"
@@ -62,12 +63,12 @@ TypedLine ReadLine() {
       dos.ReadCharRaw();  // an extended key's scan code, not typed and not shown
       continue;
     }
-    if (c == kPrepEscape) {
+    if (c == kEscape) {
       line.escaped = true;
       return line;
     }
-    if (c == kPrepReturn) return line;
-    if (c == kPrepBackspace) {
+    if (c == kEnter) return line;
+    if (c == kBackspace) {
       if (line.text.empty()) {
         dos.WriteChar(' ');
       } else {
@@ -88,7 +89,7 @@ TypedLine ReadLine() {
 uint8_t ReadYesNoEsc() {
   for (;;) {
     const uint8_t key = ReadUpperKey();
-    if (key == kPrepEscape) return key;
+    if (key == kEscape) return key;
     if (key == 'Y' || key == 'N') {
       Pc().dos().WriteChar(key);
       return key;
@@ -118,7 +119,7 @@ BadTrackList TypeBadTracks() {
     PrepText("\n\r\r\nIs entry correct ?   Press `Y` if OK or `N` to cancel\r\n\n");
     const uint8_t answer = ReadYesNoEsc();
     if (answer == 'Y') typed.push_back(r.entry);
-    if (answer == kPrepEscape) return typed;
+    if (answer == kEscape) return typed;
   }
 }
 

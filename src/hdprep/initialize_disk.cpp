@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "console/text.h"
 #include "hdprep/interleave.h"
@@ -40,7 +41,7 @@ bool Confirmed() {
                            "Are you sure you want to do this? (Y/N) "));
   for (;;) {
     const uint8_t key = FlushReadUpperKey();
-    if (key == kPrepEscape) return false;
+    if (key == kEscape) return false;
     if (key == 'N') {
       PrepText("No");
       return false;
@@ -51,8 +52,8 @@ bool Confirmed() {
   PrintFieldText("\r\nPress " + Paint(kRunBright, 5) + "Enter to start initializing.");
   for (;;) {
     const uint8_t key = FlushReadUpperKey();
-    if (key == kPrepEscape) return false;
-    if (key == kPrepReturn) return true;
+    if (key == kEscape) return false;
+    if (key == kEnter) return true;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "console/console_state.h"
 #include "console/keys.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "console/text.h"
 #include "hdprep/interleave.h"
@@ -20,7 +21,7 @@ constexpr uint8_t kAnswerRow = 11;
 constexpr uint8_t kAnswerColumn = 45;
 constexpr uint8_t kAnswerField = 20;
 constexpr size_t kMaxAnswer = 19;
-constexpr uint8_t kMessageRow = 13;
+constexpr uint8_t kAnswerMessageRow = 13;
 
 void DrawInterleaveScreen() {
   ClearScreen();
@@ -51,12 +52,12 @@ std::optional<std::string> ReadAnswer() {
       dos.ReadCharRaw();  // an extended key's scan code: no character of the answer
       continue;
     }
-    if (c == kPrepEscape) return std::nullopt;
-    if (c == kPrepReturn) return answer;
-    if (c == kPrepBackspace) {
+    if (c == kEscape) return std::nullopt;
+    if (c == kEnter) return answer;
+    if (c == kBackspace) {
       if (!answer.empty()) {
         answer.pop_back();
-        for (uint8_t out : {kPrepBackspace, uint8_t{' '}, kPrepBackspace}) dos.WriteChar(out);
+        for (uint8_t out : {kBackspace, uint8_t{' '}, kBackspace}) dos.WriteChar(out);
       }
       continue;
     }
@@ -82,10 +83,10 @@ void SelectInterleave() {
         Session().InterleaveFactor = r.factor;
         return;
       case InterleaveAnswer::kInvalid:
-        PrintText(At(kMessageRow, 1) + "Invalid entry; please try again." + std::string(16, ' '));
+        PrintText(At(kAnswerMessageRow, 1) + "Invalid entry; please try again." + std::string(16, ' '));
         break;
       case InterleaveAnswer::kOutOfRange:
-        PrintText(At(kMessageRow, 1) + "Please choose an interleave factor from 1 to 16.");
+        PrintText(At(kAnswerMessageRow, 1) + "Please choose an interleave factor from 1 to 16.");
         break;
     }
   }

@@ -8,10 +8,6 @@
 
 namespace fdu::hdprep {
 
-inline constexpr uint8_t kPrepEscape = 0x1B;
-inline constexpr uint8_t kPrepReturn = 0x0D;
-inline constexpr uint8_t kPrepBackspace = 0x08;
-
 // A text through DOS output (INT 21h AH=09h); it must hold no '$'.
 void PrepText(std::string_view text);
 // A text with the selected drive's letter put for each "C:" it names.

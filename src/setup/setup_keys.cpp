@@ -3,6 +3,7 @@
 #include "console/console_state.h"
 #include "console/keys.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "setup/setup_choices.h"
 #include "setup/setup_clock_tick.h"
@@ -17,7 +18,6 @@ namespace fdu {
 
 namespace {
 
-constexpr std::string_view kInvalidEntry = "Invalid entry.";
 constexpr std::string_view kConfigErased =
     "The configuration data has been erased; the default values are shown above.";
 constexpr std::string_view kMemorySizeChanged = "The memory size has changed since the last save.";
@@ -29,12 +29,6 @@ constexpr std::string_view kLeavePrompt =
 constexpr std::string_view kLeavePromptTerminal =
     "The above settings have not been saved.  Press H again if this is OK.";
 
-constexpr uint8_t kBackspace = 0x08;
-constexpr uint8_t kSpace = 0x20;
-constexpr uint8_t kMessageRow = 25;
-constexpr uint8_t kMessageColumn = 2;
-constexpr uint8_t kScreenColumns = 80;
-constexpr uint8_t kPlainAttribute = 0x07;
 
 // Where a handled key sends the loop.
 enum class Next {
@@ -64,11 +58,6 @@ void IdleUntilKey() {
     if (Pc().keyboard().KeyAvailable(&waiting)) return;
     Pc().cpu().Idle();
   }
-}
-
-void ClearMessageLine() {
-  SetCursor(kMessageRow, kMessageColumn);
-  Pc().video().WriteCharAttr(' ', kPlainAttribute, kScreenColumns);
 }
 
 void PlaceTypingCursor() {

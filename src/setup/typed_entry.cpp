@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "console/program_records.h"
 #include "setup/disk_types.h"
@@ -23,8 +24,6 @@ constexpr std::string_view kInvalidTime = "Invalid time.";
 constexpr std::array<uint8_t, 13> kDaysPerMonth = {0,  31, 28, 31, 30, 31, 30,
                                                    31, 31, 30, 31, 30, 31};
 constexpr uint8_t kFebruary = 2;
-constexpr uint8_t kBlank = ' ';
-constexpr uint8_t kTab = 0x09;
 
 // Reads the typed characters from the front.
 class Scanner {
@@ -34,7 +33,7 @@ class Scanner {
   bool AtEnd() const { return next_ >= text_.size(); }
 
   void SkipBlanks() {
-    while (!AtEnd() && (text_[next_] == kBlank || text_[next_] == kTab)) ++next_;
+    while (!AtEnd() && (text_[next_] == kSpace || text_[next_] == kTab)) ++next_;
   }
 
   // Digits up to the first non-digit; nothing when there is no digit or the
@@ -107,7 +106,7 @@ TypedEntry& Typed() { return CurrentRecords().Record<TypedEntry>(); }
 
 void StartTyping() {
   SetupFlags().Typing = true;
-  Typed().text.fill(kBlank);
+  Typed().text.fill(kSpace);
   Typed().TypedCount = 0;
 }
 

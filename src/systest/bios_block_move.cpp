@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "systest/program_data.h"
 
 namespace fdu {
@@ -13,7 +14,6 @@ namespace {
 // Offsets in the descriptor table of the move.
 constexpr uint16_t kSourceDescriptor = 0x10;
 constexpr uint16_t kTargetDescriptor = 0x18;
-constexpr uint8_t kDataAccess = 0x93;  // present, data, writable
 
 void PutDescriptor(uint16_t at, uint32_t base, uint16_t limit) {
   platform::Memory& memory = Pc().memory();
@@ -26,7 +26,7 @@ void PutDescriptor(uint16_t at, uint32_t base, uint16_t limit) {
   put(2, static_cast<uint8_t>(base & 0xFF));
   put(3, static_cast<uint8_t>((base >> 8) & 0xFF));
   put(4, static_cast<uint8_t>((base >> 16) & 0xFF));
-  put(5, kDataAccess);
+  put(5, kDataSegmentAccess);
 }
 
 void ClearTable() {

@@ -5,6 +5,7 @@
 #include "console/console_state.h"
 #include "console/keys.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "console/program_records.h"
 #include "console/text.h"
@@ -13,9 +14,6 @@ namespace fdu {
 
 namespace {
 
-constexpr uint8_t kEnter = 0x0D;
-constexpr uint8_t kEscape = 0x1B;
-constexpr uint8_t kFooterFrameHeight = 22;  // rows 1..24
 
 struct ContractState {
   TestSelectionBytes selection{};
@@ -67,7 +65,7 @@ void ShowTestFooter() {
                                         Pal(kPalBody) + " to go on to the next test.";
   static const std::string kEscLine = At(22, 5) + "Press " + Pal(kPalEmphasis) + "Esc" +
                                       Pal(kPalBody) + " to return to the system test menu.";
-  DrawFrame(kFooterFrameHeight);
+  DrawFrame(kTestFrameHeight);
   Console().PaletteIndex = kPalBody;
   if (TestMode() != kContinuousTest) PrintText(kEnterLine);
   PrintText(kEscLine);

@@ -21,10 +21,6 @@ namespace {
 
 constexpr uint8_t kTabScan = 0x0F;
 constexpr uint8_t kShiftTabCharacter = 0x00;  // Tab's scan code without its character
-constexpr uint8_t kMessageRow = 25;
-constexpr uint8_t kMessageColumn = 2;
-constexpr uint8_t kMessageBlankAttribute = 0x07;
-constexpr uint8_t kMessageWidth = 80;
 
 struct MenuEntry {
   uint8_t row;
@@ -154,12 +150,7 @@ void WaitForKeystroke() {
 }
 
 // A message stays on row 25 until the next key arrives.
-void BlankMessageLine() {
-  SetCursor(kMessageRow, kMessageColumn);
-  Pc().video().WriteCharAttr(' ', kMessageBlankAttribute, kMessageWidth);
-}
-
-void ShowInvalidEntry() { ShowMessage("Invalid entry."); }
+void ShowInvalidEntry() { ShowMessage(kInvalidEntry); }
 
 void DrawHelpPage() {
   DrawKeyFooterFrame();
@@ -278,7 +269,7 @@ void SystemTestMenu() {
   for (;;) {
     Console().PaletteIndex = kPalBody;
     WaitForKeystroke();
-    BlankMessageLine();
+    ClearMessageLine();
     switch (Dispatch(Pc().keyboard().ReadKey())) {
       case Next::kStay:
         break;

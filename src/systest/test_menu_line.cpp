@@ -4,15 +4,13 @@
 
 #include "console/keys.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "systest/test_contract.h"
 
 namespace fdu {
 
 namespace {
 
-constexpr uint8_t kEnter = 0x0D;
-constexpr uint8_t kEscape = 0x1B;
-constexpr uint8_t kBackspace = 0x08;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/busy_loops.h"
 #include "console/pc.h"
 #include "console/print.h"
 #include "console/program_records.h"
@@ -56,7 +57,7 @@ template <int N>
 void FakeRun() {
   const FakeBehaviour& b = Fakes().behaviour[N];
   Fakes().log += "run" + std::to_string(N) + " ";
-  for (int i = 0; i < b.busy_slices; ++i) Pc().cpu().Spin(65536);
+  SpinSlices(static_cast<uint32_t>(b.busy_slices));
   if (b.idle_once) Pc().cpu().Idle();
   if (b.count_error) ++ErrorCounters().DisplayTestErrors;
   if (b.hard_disk_errors != 0) ErrorCounters().HardDiskTestErrors = b.hard_disk_errors;

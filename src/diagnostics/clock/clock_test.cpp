@@ -5,8 +5,9 @@
 
 #include "console/cmos_access.h"
 #include "console/console_state.h"
-#include "console/io_delay.h"
+#include "console/busy_loops.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "console/program_records.h"
 #include "console/text.h"
@@ -17,15 +18,8 @@ namespace fdu {
 
 namespace {
 
-constexpr uint8_t kFrameHeight = 22;  // rows 1..24
 constexpr uint8_t kAlarmVector = 0x4A;
-constexpr uint16_t kMasterCommand = 0x20;
-constexpr uint16_t kMasterMask = 0x21;
-constexpr uint16_t kSlaveCommand = 0xA0;
-constexpr uint16_t kSlaveMask = 0xA1;
-constexpr uint8_t kEndOfInterrupt = 0x20;
 constexpr uint8_t kIrq8Bit = 0x01;     // slave mask
-constexpr uint8_t kCascadeBit = 0x04;  // master mask, IRQ 2
 
 constexpr std::array<uint8_t, 12> kDaysInMonth = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -34,7 +28,6 @@ constexpr std::array<uint8_t, 12> kDaysInMonth = {31, 28, 31, 30, 31, 30, 31, 31
 // same whatever the processor speed: the accuracy check must come a few
 // seconds after the rollover, and the alarm wait must outlast the thirty
 // seconds from the test moment to the alarm.
-constexpr uint32_t kSliceIterations = 65536;
 constexpr uint32_t kAccuracyWaitHundredths = 1200;
 constexpr uint32_t kAlarmWaitHundredths = 3300;
 // Bounds for a DOS clock that does not move at all: about four times the
@@ -58,7 +51,7 @@ template <typename Done>
 void WaitSlices(uint32_t limit, uint32_t max_slices, Done done) {
   const uint32_t start = DosHundredths();
   for (uint32_t slice = 0; slice < max_slices; ++slice) {
-    Pc().cpu().Spin(kSliceIterations);
+    Pc().cpu().Spin(kLoopSliceIterations);
     if (done() || HundredthsSince(start) >= limit) return;
   }
 }
@@ -108,7 +101,7 @@ void DrawTestScreen() {
       {5, 5, kPalBody, "both be changed during this test.  You will have to go to the \"Setup"},
       {6, 5, kPalBody, "System Configuration\" screen to set the real time clock."},
   }};
-  DrawFrame(kFrameHeight);
+  DrawFrame(kTestFrameHeight);
   Console().PaletteIndex = kPalBody;
   ResetRtcStatus();
   if (TestMode() != kSingleTest) PrintText(kEscLine);
@@ -140,8 +133,8 @@ uint8_t ReadMask(uint16_t port) {
 void ClockAlarmHandler() {
   Pc().cpu().DisableInterrupts();
   ClockTestData().AlarmSeen = 0xFF;
-  Pc().io().Out(kSlaveCommand, kEndOfInterrupt);
-  Pc().io().Out(kMasterCommand, kEndOfInterrupt);
+  Pc().io().Out(kPicSlaveCommand, kEndOfInterrupt);
+  Pc().io().Out(kPicMasterCommand, kEndOfInterrupt);
 }
 
 void CheckInterrupt(ClockTestState& s) {
@@ -154,10 +147,10 @@ void CheckInterrupt(ClockTestState& s) {
   cpu.DisableInterrupts();
   s.saved_vector = dos.GetVector(kAlarmVector);
   dos.SetVector(kAlarmVector, handler);
-  s.saved_master_mask = ReadMask(kMasterMask);
-  s.saved_slave_mask = ReadMask(kSlaveMask);
-  Mask(kSlaveMask, static_cast<uint8_t>(s.saved_slave_mask & ~kIrq8Bit));
-  Mask(kMasterMask, static_cast<uint8_t>(s.saved_master_mask & ~kCascadeBit));
+  s.saved_master_mask = ReadMask(kPicMasterMask);
+  s.saved_slave_mask = ReadMask(kPicSlaveMask);
+  Mask(kPicSlaveMask, static_cast<uint8_t>(s.saved_slave_mask & ~kIrq8Bit));
+  Mask(kPicMasterMask, static_cast<uint8_t>(s.saved_master_mask & ~kCascadeBit));
   cpu.EnableInterrupts();
 
   WaitSlices(kAlarmWaitHundredths, kAlarmWaitMaxSlices, [&s] { return s.AlarmSeen == 0xFF; });
@@ -171,8 +164,8 @@ void CheckInterrupt(ClockTestState& s) {
     s.PassFailed = true;
   }
   s.AlarmSeen = 0x00;
-  Mask(kMasterMask, s.saved_master_mask);
-  Mask(kSlaveMask, s.saved_slave_mask);
+  Mask(kPicMasterMask, s.saved_master_mask);
+  Mask(kPicSlaveMask, s.saved_slave_mask);
 }
 
 void PutClockBack(const ClockTestState& s) {

@@ -6,6 +6,7 @@
 #include "console/cmos_access.h"
 #include "console/kbc_output_port.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "diagnostics/memory/expansion_state.h"
 #include "systest/program_data.h"
 
@@ -21,26 +22,21 @@ constexpr uint16_t kCodeSelector = 0x20;
 constexpr uint16_t kDataSelector = 0x28;
 constexpr uint16_t kDescriptorSize = 8;
 constexpr uint16_t kSegmentLimit = 0xFFFF;
-constexpr uint8_t kDataAccess = 0x93;  // present, writable data, accessed
 constexpr uint8_t kCodeAccess = 0x9B;  // present, readable code, accessed
 constexpr uint8_t kTrapGate = 0x87;    // present 80286 trap gate
 constexpr uint8_t kGates = 32;         // the processor's exception vectors
 constexpr uint16_t kGdtLimit = 6 * kDescriptorSize - 1;
 constexpr uint16_t kIdtLimit = kGates * kDescriptorSize - 1;
 
-constexpr platform::FarPtr kResumeVector{0x0040, 0x0067};
-constexpr uint16_t kKbcStatusPort = 0x64;
-constexpr uint8_t kKbcInputFull = 0x02;
+constexpr platform::FarPtr kResumeVector{kBdaSegment, kBdaResumePointer};
 constexpr uint8_t kKbcPulseReset = 0xFE;
 constexpr uint8_t kGateA20On = 0xDF;
 constexpr uint8_t kGateA20Off = 0xDD;
 // The shutdown byte, written with bit 7 set so that NMI stays masked until
 // the move is over: a parity error must be found in port 61h, not come in
 // through the exception gates.
-constexpr uint8_t kShutdownRegisterNmiMasked = 0x8F;
+constexpr uint8_t kShutdownRegisterNmiMasked = kCmosShutdown | kCmosNmiMask;
 constexpr uint8_t kShutdownResume = 0x0A;  // resume through 0040:0067h, no POST
-constexpr uint16_t kCmosIndexPort = 0x70;
-constexpr uint8_t kCmosStatusDNmiOn = 0x0D;
 constexpr uint16_t kSystemControlPort = 0x61;
 constexpr uint8_t kParityCheckLatch = 0x80;
 constexpr uint8_t kChannelCheckLatch = 0x40;
@@ -96,14 +92,14 @@ void BuildTables(MoveDirection direction, uint8_t bank) {
   const uint32_t read_window = platform::FarPtr{*s.read_window, 0}.Linear();
   const platform::FarPtr exit = *s.exception_exit;
   Tables t{};
-  PutDescriptor(t, kGdtSelector, gdt, kSegmentLimit, kDataAccess);
+  PutDescriptor(t, kGdtSelector, gdt, kSegmentLimit, kDataSegmentAccess);
   PutDescriptor(t, kSourceSelector, direction == MoveDirection::kWrite ? write_window : bank_base,
-                kSegmentLimit, kDataAccess);
+                kSegmentLimit, kDataSegmentAccess);
   PutDescriptor(t, kTargetSelector, direction == MoveDirection::kWrite ? bank_base : read_window,
-                kSegmentLimit, kDataAccess);
+                kSegmentLimit, kDataSegmentAccess);
   PutDescriptor(t, kCodeSelector, platform::FarPtr{exit.segment, 0}.Linear(), kSegmentLimit,
                 kCodeAccess);
-  PutDescriptor(t, kDataSelector, s.data_base, kSegmentLimit, kDataAccess);
+  PutDescriptor(t, kDataSelector, s.data_base, kSegmentLimit, kDataSegmentAccess);
   for (uint8_t v = 0; v < kGates; ++v) {
     uint8_t* gate = &t[kExpansionGdtSize + v * kDescriptorSize];
     PutWord(gate, exit.offset);
@@ -142,7 +138,7 @@ bool Copy(uint16_t words) {
 // Step 9, after the reset or straight from a Gate A20 failure.
 uint8_t Resume(uint8_t result) {
   if (KbcWriteOutputPort(kGateA20Off) != 0 && result == kMoveOk) result = kMoveGateA20Failed;
-  Pc().io().Out(kCmosIndexPort, kCmosStatusDNmiOn);
+  Pc().io().Out(kCmosIndexPort, kCmosStatusD);  // NMI on again
   Pc().cpu().EnableInterrupts();
   return result;
 }

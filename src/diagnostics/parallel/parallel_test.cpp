@@ -8,6 +8,7 @@
 #include "console/format.h"
 #include "console/keys.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "console/text.h"
 #include "diagnostics/parallel/parallel_checks.h"
@@ -21,13 +22,6 @@ namespace fdu {
 
 namespace {
 
-constexpr uint8_t kFrameHeight = 22;    // rows 1..24
-constexpr uint8_t kRunFrameHeight = 3;  // rows 1..5
-constexpr uint16_t kBdaSegment = 0x0040;
-constexpr uint16_t kBdaPrinterPorts = 0x0008;
-constexpr uint16_t kMasterMask = 0x21;
-constexpr uint8_t kEnter = 0x0D;
-constexpr uint8_t kEscape = 0x1B;
 constexpr size_t kLineLength = 9;  // characters before the carriage return
 constexpr uint8_t kFieldWidth = 28;
 constexpr uint8_t kPromptRow = 18;
@@ -104,7 +98,7 @@ void NoCardScreen() {
 }
 
 void RefusalScreen() {
-  DrawFrame(kFrameHeight);
+  DrawFrame(kTestFrameHeight);
   EscLine();
   PrintPlaced(kTitle);
 }
@@ -142,7 +136,7 @@ void RunPasses(ParallelTestState& s) {
   s.Counts[lpt] = {};
   uint16_t& errors = lpt == 0 ? ErrorCounters().Lpt1Errors : ErrorCounters().Lpt2Errors;
   errors = 0;
-  DrawFrame(kRunFrameHeight);
+  DrawFrame(kHeaderFrameHeight);
   PrintPlaced(kTitle);
   PrintText(At(3, 5) + Pal(kPalBody) + "Press " + Pal(kPalEmphasis) + "Esc" + Pal(kPalBody) +
             " to return to the parallel port test menu.");
@@ -195,7 +189,7 @@ uint8_t HistoryRows(const ParallelTestState& s, int lpt, uint8_t row) {
 }
 
 void ErrorHistory(const ParallelTestState& s) {
-  DrawFrame(kFrameHeight);
+  DrawFrame(kTestFrameHeight);
   EscLine();
   PrintPlaced(kTitle);
   PrintPlaced({4, 5, kPalBody, "ERROR HISTORY"});
@@ -244,7 +238,7 @@ void ParallelPortTest() {
     s.PortTable[i] =
         Pc().memory().ReadWord({kBdaSegment, static_cast<uint16_t>(kBdaPrinterPorts + 2 * i)});
   }
-  s.SavedMask = Pc().io().In(kMasterMask);
+  s.SavedMask = Pc().io().In(kPicMasterMask);
   if (s.PortTable[0] == 0) {
     NoCardScreen();
     return;

@@ -1,6 +1,4 @@
-#include "console/io_delay.h"
-
-#include <cstdint>
+#include "console/busy_loops.h"
 
 #include "console/pc.h"
 
@@ -11,5 +9,9 @@ constexpr uint32_t kShortDelayIterations = 10;
 }  // namespace
 
 void ShortDelay() { Pc().cpu().Spin(kShortDelayIterations); }
+
+void SpinSlices(uint32_t slices) {
+  for (uint32_t i = 0; i < slices; ++i) Pc().cpu().Spin(kLoopSliceIterations);
+}
 
 }  // namespace fdu
