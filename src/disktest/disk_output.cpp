@@ -52,42 +52,16 @@ void WaitForEscape() {
 }
 
 TypedLine ReadTypedLine() {
-  platform::Dos& dos = Pc().dos();
-  TypedLine line;
-  for (;;) {
-    uint8_t c = dos.ReadCharEcho();
-    if (c == 0x00) {
-      dos.ReadCharEcho();  // an extended key: its scan code follows; neither is typed
-      continue;
-    }
-    if (c == kEscape) {
-      line.escaped = true;
-      return line;
-    }
-    if (c == kCarriageReturn) {
-      line.text.push_back(static_cast<char>(kCarriageReturn));
-      return line;
-    }
-    if (c == kBackspace) {
-      if (!line.text.empty()) {
-        line.text.pop_back();
-      } else {
-        // Nothing to take back: the echo stepped onto the prompt, so step off
-        // it again by writing what is there.
-        uint8_t under = static_cast<uint8_t>(Pc().video().ReadCharAttr() & 0xFF);
-        dos.WriteChar(under);
-      }
-      continue;
-    }
-    if (line.text.size() >= kLineLength) {
-      // The field is full: the character goes, on the screen too.
-      dos.WriteChar(kBackspace);
-      dos.WriteChar(' ');
-      dos.WriteChar(kBackspace);
-      continue;
-    }
-    line.text.push_back(static_cast<char>(c));
-  }
+  // An extended key is dropped, its scan code echoed as DOS reads it; a
+  // Backspace at the start steps back off the prompt by writing what is
+  // there.
+  return ReadLine({.max_characters = kLineLength,
+                   .read = KeyRead::kDosEcho,
+                   .extended = ExtendedKey::kDropped,
+                   .escape_echoed = false,
+                   .return_kept = true,
+                   .when_full = FullLine::kTakeBack,
+                   .backspace_at_start = BackspaceAtStart::kRewriteUnderCursor});
 }
 
 }  // namespace fdu

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/pc_codes.h"
+#include "console/line_editor.h"
 
 namespace fdu {
 
@@ -28,13 +28,6 @@ void WaitForEscape();
 // A typed line, each character echoed (DOS AH=01h). Ends with Enter (the
 // carriage return is stored) or Esc (`escaped`). The line is cut at
 // kLineLength characters: what is typed beyond is taken back off the screen.
-struct TypedLine {
-  std::string text;  // with its carriage return
-  bool escaped = false;
-  uint8_t at(size_t i) const {
-    return i < text.size() ? static_cast<uint8_t>(text[i]) : kCarriageReturn;
-  }
-};
 TypedLine ReadTypedLine();
 
 // The numbers typed for B, P and D F, not checked: every character counts

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "console/line_editor.h"
 #include "console/pc.h"
 #include "console/pc_codes.h"
 #include "console/print.h"
@@ -45,44 +46,17 @@ void ShowEntryMessage(std::string_view message, std::string_view after = {}) {
   WaitForEsc(false);
 }
 
-struct TypedLine {
-  std::string text;
-  bool typed = false;    // a character other than Backspace came before Enter
-  bool escaped = false;  // Esc: the entering is over
-};
-
 // One line with echo. Backspace at the start of the line cannot take back
 // what is not there: its echo has stepped onto the prompt, which a space
 // puts back. Beyond 40 characters a key is taken back off the screen.
-TypedLine ReadLine() {
-  platform::Dos& dos = Pc().dos();
-  TypedLine line;
-  for (;;) {
-    const uint8_t c = dos.ReadCharEcho();
-    if (c == 0x00) {
-      dos.ReadCharRaw();  // an extended key's scan code, not typed and not shown
-      continue;
-    }
-    if (c == kEscape) {
-      line.escaped = true;
-      return line;
-    }
-    if (c == kEnter) return line;
-    if (c == kBackspace) {
-      if (line.text.empty()) {
-        dos.WriteChar(' ');
-      } else {
-        line.text.pop_back();
-      }
-      continue;
-    }
-    line.typed = true;
-    if (line.text.size() >= kMaxTypedLine) {
-      PrepText("\b \b");
-      continue;
-    }
-    line.text.push_back(static_cast<char>(c));
-  }
+TypedLine ReadBadTrackLine() {
+  return ReadLine({.max_characters = kMaxTypedLine,
+                   .read = KeyRead::kDosEcho,
+                   .extended = ExtendedKey::kDroppedUnechoed,
+                   .escape_echoed = false,
+                   .return_kept = false,
+                   .when_full = FullLine::kTakeBack,
+                   .backspace_at_start = BackspaceAtStart::kBlankWritten});
 }
 
 // Y, N or Esc, echoed.
@@ -102,7 +76,7 @@ BadTrackList TypeBadTracks() {
   BadTrackList typed;
   for (;;) {
     DrawEntryScreen();
-    const TypedLine line = ReadLine();
+    const TypedLine line = ReadBadTrackLine();
     if (line.escaped) return typed;
     if (!line.typed) continue;
     const TrackEntryResult r = CheckTrackEntry(line.text, Session().DriveGeometry, typed);

@@ -4,9 +4,7 @@
 #include <string>
 
 #include "console/console_state.h"
-#include "console/keys.h"
-#include "console/pc.h"
-#include "console/pc_codes.h"
+#include "console/line_editor.h"
 #include "console/print.h"
 #include "console/text.h"
 #include "hdprep/interleave.h"
@@ -42,32 +40,17 @@ void DrawInterleaveScreen() {
 
 // The answer as typed, or none for Esc.
 std::optional<std::string> ReadAnswer() {
-  platform::Dos& dos = Pc().dos();
   PrintText(At(kAnswerRow, kAnswerColumn) + std::string(kAnswerField, ' ') +
             At(kAnswerRow, kAnswerColumn));
-  std::string answer;
-  for (;;) {
-    const uint8_t c = dos.ReadCharRaw();
-    if (c == 0x00) {
-      dos.ReadCharRaw();  // an extended key's scan code: no character of the answer
-      continue;
-    }
-    if (c == kEscape) return std::nullopt;
-    if (c == kEnter) return answer;
-    if (c == kBackspace) {
-      if (!answer.empty()) {
-        answer.pop_back();
-        for (uint8_t out : {kBackspace, uint8_t{' '}, kBackspace}) dos.WriteChar(out);
-      }
-      continue;
-    }
-    if (answer.size() >= kMaxAnswer) {
-      Beep();
-      continue;
-    }
-    answer.push_back(static_cast<char>(c));
-    dos.WriteChar(c);
-  }
+  const TypedLine answer = ReadLine({.max_characters = kMaxAnswer,
+                                     .read = KeyRead::kDosRaw,
+                                     .extended = ExtendedKey::kDroppedUnechoed,
+                                     .escape_echoed = false,
+                                     .return_kept = false,
+                                     .when_full = FullLine::kBeep,
+                                     .backspace_at_start = BackspaceAtStart::kIgnored});
+  if (answer.escaped) return std::nullopt;
+  return answer.text;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "setup/setup_keys.h"
 
 #include "console/console_state.h"
-#include "console/keys.h"
 #include "console/pc.h"
 #include "console/pc_codes.h"
 #include "console/print.h"
@@ -62,7 +61,7 @@ void IdleUntilKey() {
 
 void PlaceTypingCursor() {
   const SetupField& field = SetupFieldTable()[CurrentField()];
-  SetCursor(field.value_row, static_cast<uint8_t>(field.value_column + Typed().TypedCount));
+  SetCursor(field.value_row, static_cast<uint8_t>(field.value_column + Typed().TypedCount()));
   RestoreCursorShape();
 }
 
@@ -73,14 +72,7 @@ void TypedCharacter(uint8_t character) {
     return;
   }
   if (!SetupFlags().Typing) StartTyping();
-  TypedEntry& typed = Typed();
-  if (character == kBackspace) {
-    if (typed.TypedCount > 0) typed.text[--typed.TypedCount] = ' ';
-  } else if (typed.TypedCount >= field.typed_max) {
-    Beep();
-  } else {
-    typed.text[typed.TypedCount++] = character;
-  }
+  TypeIntoField(character, field.typed_max);
   DrawField(CurrentField(), true);
   PlaceTypingCursor();
 }
@@ -106,7 +98,7 @@ void CommitTyped() {
 }
 
 void EndTyping() {
-  if (Typed().TypedCount > 0) CommitTyped();
+  if (Typed().TypedCount() > 0) CommitTyped();
   SetupStatus& flags = SetupFlags();
   flags.Typing = false;
   HideCursor();

@@ -104,10 +104,25 @@ std::optional<Triple> ScanTriple(std::span<const uint8_t> text, uint8_t sep_a, u
 
 TypedEntry& Typed() { return CurrentRecords().Record<TypedEntry>(); }
 
+uint8_t TypedEntry::Shown(size_t position) const {
+  return position < line.text.size() ? static_cast<uint8_t>(line.text[position]) : kSpace;
+}
+
 void StartTyping() {
   SetupFlags().Typing = true;
-  Typed().text.fill(kSpace);
-  Typed().TypedCount = 0;
+  Typed().line = TypedLine{};
+}
+
+void TypeIntoField(uint8_t key, uint8_t typed_max) {
+  // The key loop reads the keys; the field is redrawn from the line.
+  TypeKey(Typed().line, key,
+          {.max_characters = typed_max,
+           .read = KeyRead::kByCaller,
+           .extended = ExtendedKey::kTyped,
+           .escape_echoed = false,
+           .return_kept = false,
+           .when_full = FullLine::kBeep,
+           .backspace_at_start = BackspaceAtStart::kIgnored});
 }
 
 uint8_t DaysInMonth(uint8_t month, uint8_t year) {
