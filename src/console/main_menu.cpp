@@ -90,7 +90,7 @@ void ShowConfigurationError() {
       "Esc" + Pal(kPalBody) + At(22, 5) + "to return to the main menu.)";
   Console().PaletteIndex = kPalBody;
   PrintText(kText);
-  WaitKeyUntilEscape();
+  WaitForEscape();
 }
 
 // What a key does; true when the menu must be drawn again.

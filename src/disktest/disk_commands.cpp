@@ -77,8 +77,10 @@ void MediaTypeCommand() {
     SetCursor(22, 1);
     PrintFieldText("Have to select a floppy drive first ");
     DiskTestFooter();
-    while (Pc().dos().ReadCharNoEcho() != kEscape) {
-    }
+    // The type-ahead is kept here: a key typed before the message counts.
+    WaitForEscape({.read_function = kDosReadNoEcho,
+                   .type_ahead = TypeAhead::kKept,
+                   .extended_keys_dropped = false});
     return;
   }
   const std::string indent(14, ' ');

@@ -75,7 +75,7 @@ void ShowErrorCounts() {
     }
   }
   DiskTestFooter();
-  WaitForEscape();
+  WaitForEscape(kDiskEscapeWait);
 }
 
 void ShowErrorHistory() {
@@ -93,7 +93,7 @@ void ShowErrorHistory() {
     PrintDosText(RecordLine(r));
   }
   DiskTestFooter();
-  WaitForEscape();
+  WaitForEscape(kDiskEscapeWait);
 }
 
 }  // namespace fdu

@@ -45,12 +45,6 @@ void DiskTestFooter() {
   PrintFieldText("Press " + Paint(kRunBright, 3) + "Esc to return to floppy/hard disk test menu");
 }
 
-void WaitForEscape() {
-  platform::Dos& dos = Pc().dos();
-  uint8_t c = dos.FlushAndRead(0x08);
-  while (c != kEscape) c = dos.ReadCharNoEcho();
-}
-
 TypedLine ReadTypedLine() {
   // An extended key is dropped, its scan code echoed as DOS reads it; a
   // Backspace at the start steps back off the prompt by writing what is

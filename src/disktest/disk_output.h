@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/keys.h"
 #include "console/line_editor.h"
 
 namespace fdu {
@@ -22,8 +23,11 @@ uint8_t HexDigit(uint8_t c);
 
 // Row 24: "Press Esc to return to floppy/hard disk test menu".
 void DiskTestFooter();
-// Waits for Esc: the type-ahead flushed first, other keys ignored.
-void WaitForEscape();
+// How the disk test's screens wait for Esc: the type-ahead thrown away
+// first, then keys read without echo (AH=08h), others ignored.
+inline constexpr EscapeWait kDiskEscapeWait = {.read_function = kDosReadNoEcho,
+                                               .type_ahead = TypeAhead::kFlushedOnce,
+                                               .extended_keys_dropped = false};
 
 // A typed line, each character echoed (DOS AH=01h). Ends with Enter (the
 // carriage return is stored) or Esc (`escaped`). The line is cut at

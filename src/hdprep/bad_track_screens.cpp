@@ -43,7 +43,7 @@ void ShowEntryMessage(std::string_view message, std::string_view after = {}) {
   PrintFieldText("\r\n\n" + Paint(kRunBright, static_cast<uint8_t>(message.size())) +
                  std::string(message) + std::string(after));
   ContinueFooter();
-  WaitForEsc(false);
+  WaitForEscape(kKeptKeysEscapeWait);
 }
 
 // One line with echo. Backspace at the start of the line cannot take back
@@ -129,7 +129,7 @@ void DisplayBadTrackList() {
   ShowBadTrackList(list);
   PrepText("\n\r\r\nTotal number of bad tracks =" + RightAligned(list.size(), 6));
   ReturnFooter(false);
-  WaitForEsc(false);
+  WaitForEscape(kKeptKeysEscapeWait);
 }
 
 void EnterBadTracks() {
@@ -144,7 +144,7 @@ void EnterBadTracks() {
   PrepText("\n\r");
   PrintFieldText("\r\nNumber of new bad tracks entered =" + RightAligned(additions.size(), 6));
   ContinueFooter();
-  WaitForEsc(false);
+  WaitForEscape(kKeptKeysEscapeWait);
   if (additions.empty()) return;
   ClearScreen();
   ReturnFooter(false);

@@ -29,7 +29,7 @@ void Fail() {
   ReturnFooter(true);
   SetCursor(2, 1);
   PrepText("Failed to initialize the selected hard disk. ");
-  WaitForEsc(true);
+  WaitForEscape();
 }
 
 // The two confirmations; false when the user declines.
@@ -120,7 +120,7 @@ void InitializeHardDisk() {
     PrepText(WithDriveLetter("Hardware error - failed to access the selected drive C:") +
              "\r\nCheck the cable connection on the hard disk and disk controller card "
              "\r\nand run the program again. ");
-    WaitForEsc(true);
+    WaitForEscape();
     return;
   }
   if (!Confirmed()) return;  // nothing has been written
@@ -152,7 +152,7 @@ void InitializeHardDisk() {
   ReturnFooter(true);
   SetCursor(1, 1);
   PrintFieldText("\r\nInitialization complete. ");
-  WaitForEsc(true);
+  WaitForEscape();
 }
 
 }  // namespace fdu::hdprep

@@ -66,13 +66,4 @@ uint8_t ReadUpperKey() { return Upper(Key(Pc().dos().ReadCharRaw())); }
 // with it.
 uint8_t FlushReadUpperKey() { return Upper(WaitKey()); }
 
-void WaitForEsc(bool flush) {
-  if (flush) {
-    WaitKeyUntilEscape();
-    return;
-  }
-  while (ReadUpperKey() != kEscape) {
-  }
-}
-
 }  // namespace fdu::hdprep

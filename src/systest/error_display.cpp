@@ -60,7 +60,7 @@ void ShowErrorHistoryFile() {
     ListAll();
   }
   PrintText(kEscLine);
-  WaitKeyUntilEscape();
+  WaitForEscape();
 }
 
 void BeginErrorLine(uint16_t count) {

@@ -127,7 +127,7 @@ void ShowImage(const PatternImage& image) {
 
 void ShowAndWait(const PatternImage& image) {
   ShowImage(image);
-  WaitKeyUntilEscape();
+  WaitForEscape();
 }
 
 void HighVoltage() {
@@ -152,7 +152,7 @@ void CharacterPage(uint8_t mode, int length) {
     }
     for (char c : CharacterPageLine(line, length)) dos.DirectConsoleOutput(static_cast<uint8_t>(c));
   }
-  WaitKeyUntilEscape();
+  WaitForEscape();
 }
 
 struct PatternKey {

@@ -119,7 +119,7 @@ bool CheckSelections(const ParallelTestState& s) {
   } else {
     return true;
   }
-  WaitKeyUntilEscape();
+  WaitForEscape();
   return false;
 }
 
@@ -151,7 +151,7 @@ void RunPasses(ParallelTestState& s) {
     if (s.FailedThisPass[lpt]) ++errors;
     if (EscapePressed()) return;
     if (!s.Continuous) {
-      WaitKeyUntilEscape();
+      WaitForEscape();
       return;
     }
   }
@@ -196,7 +196,7 @@ void ErrorHistory(const ParallelTestState& s) {
   PrintPlaced({7, 5, kPalBody, "Test Description                Pass Count          Fail Count"});
   const uint8_t next = HistoryRows(s, 0, kHistoryFirstRow);
   if (s.PortTable[1] != 0) HistoryRows(s, 1, static_cast<uint8_t>(next + 1));
-  WaitKeyUntilEscape();
+  WaitForEscape();
 }
 
 enum class MenuResult { kRedraw, kStay, kLeave };

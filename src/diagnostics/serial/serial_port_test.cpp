@@ -75,7 +75,7 @@ void ShowRefusal(std::span<const PlacedText> lines) {
   PrintPlaced(kTitle);
   PrintPlacedTexts(lines);
   PrintText(SerialMenuEscLine());
-  WaitKeyUntilEscape();
+  WaitForEscape();
 }
 
 void ShowNoTestRefusal() {
@@ -249,7 +249,7 @@ void ShowHistory(const SerialTestState& s) {
     PrintHistoryRows(Com2Context());
   }
   PrintText(SerialMenuEscLine());
-  WaitKeyUntilEscape();
+  WaitForEscape();
 }
 
 }  // namespace
