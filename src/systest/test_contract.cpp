@@ -1,19 +1,12 @@
 #include "systest/test_contract.h"
 
-#include <string>
-
-#include "console/console_state.h"
-#include "console/keys.h"
 #include "console/pc.h"
 #include "console/pc_codes.h"
-#include "console/print.h"
 #include "console/program_records.h"
-#include "console/text.h"
 
 namespace fdu {
 
 namespace {
-
 
 struct ContractState {
   TestSelectionBytes selection{};
@@ -58,28 +51,6 @@ bool PollEscape() {
   const bool abort = AbortRequested() == kAbort;
   AbortRequested() = kNoAbort;
   return abort;
-}
-
-void ShowTestFooter() {
-  static const std::string kEnterLine = At(20, 5) + "Press " + Pal(kPalEmphasis) + "Enter" +
-                                        Pal(kPalBody) + " to go on to the next test.";
-  static const std::string kEscLine = At(22, 5) + "Press " + Pal(kPalEmphasis) + "Esc" +
-                                      Pal(kPalBody) + " to return to the system test menu.";
-  DrawFrame(kTestFrameHeight);
-  Console().PaletteIndex = kPalBody;
-  if (TestMode() != kContinuousTest) PrintText(kEnterLine);
-  PrintText(kEscLine);
-}
-
-bool WaitForEnterOrEscape() {
-  for (;;) {
-    const uint8_t key = WaitKey();
-    if (key == kEnter) return false;
-    if (key == kEscape) {
-      AbortRequested() = kAbort;
-      return true;
-    }
-  }
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "console/program_records.h"
 #include "console/text.h"
 #include "systest/error_display.h"
+#include "systest/result_screen.h"
 #include "systest/test_contract.h"
 
 namespace fdu {
@@ -180,12 +181,8 @@ void PutClockBack(const ClockTestState& s) {
 void ShowResult(const ClockTestState& s) {
   ShowTestFooter();
   PrintPlaced({1, 30, kPalFrame, " Real Time Clock Test "});
-  PrintPlaced({4, 5, kPalEmphasis,
-               s.AccuracyErrors == 0 ? "PASSED - Real Time Clock Accuracy Test"
-                                     : "ERROR - Failed Real Time Clock Accuracy Test"});
-  PrintPlaced({5, 5, kPalEmphasis,
-               s.InterruptErrors == 0 ? "PASSED - Real Time Clock Interrupt Test"
-                                      : "ERROR - Failed Real Time Clock Interrupt Test"});
+  ShowResultLine(4, s.AccuracyErrors == 0, "Real Time Clock Accuracy Test");
+  ShowResultLine(5, s.InterruptErrors == 0, "Real Time Clock Interrupt Test");
   WaitForEnterOrEscape();
 }
 

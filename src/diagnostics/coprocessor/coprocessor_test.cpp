@@ -7,6 +7,7 @@
 #include "console/print.h"
 #include "console/program_records.h"
 #include "systest/error_display.h"
+#include "systest/result_screen.h"
 #include "systest/test_contract.h"
 
 namespace fdu {
@@ -154,18 +155,10 @@ void ShowResult(const CoprocessorTestState& s) {
   if (s.CoproNotInstalled) {
     PrintPlaced({4, 5, kPalEmphasis, "Coprocessor is not installed."});
   } else {
-    PrintPlaced(
-        {4, 5, kPalEmphasis,
-         s.CoproRegisterErrors == 0 ? "PASSED - Register Test" : "ERROR - Failed Register Test"});
-    PrintPlaced({5, 5, kPalEmphasis,
-                 s.CoproFunctionalErrors == 0 ? "PASSED - Functional Test"
-                                              : "ERROR - Failed Functional Test"});
-    PrintPlaced({6, 5, kPalEmphasis,
-                 s.CoproInterruptErrors == 0 ? "PASSED - Interrupt Test"
-                                             : "ERROR - Failed Interrupt Test"});
-    PrintPlaced({7, 5, kPalEmphasis,
-                 s.CoproControlWordErrors == 0 ? "PASSED - Control Word Test"
-                                               : "ERROR - Failed Control Word Test"});
+    ShowResultLine(4, s.CoproRegisterErrors == 0, "Register Test");
+    ShowResultLine(5, s.CoproFunctionalErrors == 0, "Functional Test");
+    ShowResultLine(6, s.CoproInterruptErrors == 0, "Interrupt Test");
+    ShowResultLine(7, s.CoproControlWordErrors == 0, "Control Word Test");
   }
   WaitForEnterOrEscape();
 }

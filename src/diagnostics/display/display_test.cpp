@@ -12,6 +12,7 @@
 #include "console/program_records.h"
 #include "diagnostics/display/display_patterns.h"
 #include "systest/error_display.h"
+#include "systest/result_screen.h"
 #include "systest/test_contract.h"
 
 namespace fdu {

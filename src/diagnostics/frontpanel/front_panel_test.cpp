@@ -12,6 +12,7 @@
 #include "console/vendor_calls.h"
 #include "systest/error_display.h"
 #include "systest/program_data.h"
+#include "systest/result_screen.h"
 #include "systest/test_contract.h"
 
 namespace fdu {
@@ -199,12 +200,8 @@ void LcdPart(FrontPanelTestState& s, bool single) {
 void ShowSummary() {
   ShowTestFooter();
   PrintPlaced({1, 32, kPalFrame, " Front Panel Test "});
-  PrintPlaced({5, 5, kPalEmphasis,
-               ErrorCounters().PushbuttonErrors == 0 ? "PASSED - Front Panel Button Test"
-                                                     : "ERROR - Failed Front Panel Button Test"});
-  PrintPlaced({6, 5, kPalEmphasis,
-               ErrorCounters().LcdErrors == 0 ? "PASSED - Front Panel LCD Test"
-                                              : "ERROR - Failed Front Panel LCD Test"});
+  ShowResultLine(5, ErrorCounters().PushbuttonErrors == 0, "Front Panel Button Test");
+  ShowResultLine(6, ErrorCounters().LcdErrors == 0, "Front Panel LCD Test");
   WaitForEnterOrEscape();
 }
 

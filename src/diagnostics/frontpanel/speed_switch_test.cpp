@@ -12,6 +12,7 @@
 #include "console/text.h"
 #include "console/vendor_calls.h"
 #include "systest/error_display.h"
+#include "systest/result_screen.h"
 #include "systest/test_contract.h"
 
 namespace fdu {
@@ -104,8 +105,7 @@ void ShowTimingScreen(uint8_t speed_state) {
 
 // The result line, then the wait both tests share.
 void Finish(bool failed) {
-  PrintPlaced({4, 5, kPalEmphasis,
-               failed ? "ERROR - Failed Clock Speed Switch Test" : "PASSED - Clock Speed Switch Test"});
+  ShowResultLine(4, !failed, "Clock Speed Switch Test");
   if (TestMode() == kContinuousTest) {
     SpinSlices(kContinuousPauseSlices);
     return;

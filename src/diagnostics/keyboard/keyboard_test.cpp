@@ -13,6 +13,7 @@
 #include "diagnostics/keyboard/keyboard_screen.h"
 #include "diagnostics/keyboard/keyboard_state.h"
 #include "systest/error_display.h"
+#include "systest/result_screen.h"
 #include "systest/test_contract.h"
 
 namespace fdu {
@@ -91,9 +92,7 @@ void Finish() {
   s.QuestionShown = false;
   ShowTestFooter();
   PrintKeyboardTitle();
-  PrintPlaced({4, 5, kPalEmphasis,
-               ErrorCounters().KeyboardTestErrors == 0 ? "PASSED - Keyboard Test"
-                                                       : "ERROR - Failed Keyboard Test"});
+  ShowResultLine(4, ErrorCounters().KeyboardTestErrors == 0, "Keyboard Test");
   WaitForEnterOrEscape();
 }
 

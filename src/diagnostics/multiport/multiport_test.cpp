@@ -16,6 +16,7 @@
 #include "console/text.h"
 #include "diagnostics/multiport/board_interface.h"
 #include "systest/error_display.h"
+#include "systest/result_screen.h"
 #include "systest/test_contract.h"
 
 namespace fdu {

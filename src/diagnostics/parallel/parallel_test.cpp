@@ -15,6 +15,7 @@
 #include "diagnostics/parallel/parallel_commands.h"
 #include "diagnostics/parallel/parallel_state.h"
 #include "systest/error_display.h"
+#include "systest/result_screen.h"
 #include "systest/test_contract.h"
 #include "systest/test_menu_line.h"
 

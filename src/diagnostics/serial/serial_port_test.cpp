@@ -14,6 +14,7 @@
 #include "console/text.h"
 #include "diagnostics/serial/uart_tests.h"
 #include "systest/error_display.h"
+#include "systest/result_screen.h"
 #include "systest/test_contract.h"
 #include "systest/test_menu_line.h"
 
