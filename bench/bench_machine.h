@@ -1,6 +1,6 @@
 // The machine a benchmark runs the utility's code on: built from a profile,
 // powered on, headless in virtual time with no limit a benchmark would reach,
-// and a run of the program current while it lives, as the utility's code
+// and the program's records current while it lives, as the utility's code
 // expects when it runs.
 #pragma once
 
@@ -16,8 +16,8 @@ class BenchMachine {
   explicit BenchMachine(const machine::Profile& profile)
       : host_({}, snapshots_, false),
         machine_(profile, Options(), &host_),
-        run_(PoweredOn()),
-        scope_(run_) {}
+        records_(PoweredOn()),
+        scope_(records_) {}
 
   machine::Machine& machine() { return machine_; }
 
@@ -36,6 +36,6 @@ class BenchMachine {
   std::ostringstream snapshots_;
   frontend::HeadlessHost host_;
   machine::Machine machine_;
-  fdu::ProgramRecords run_;
+  fdu::ProgramRecords records_;
   fdu::RecordsScope scope_;
 };
