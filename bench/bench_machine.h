@@ -1,12 +1,12 @@
 // The machine a benchmark runs the utility's code on: built from a profile,
 // powered on, headless in virtual time with no limit a benchmark would reach,
-// and a run of the program current while it lives, as the utility's code
+// and the program's records current while it lives, as the utility's code
 // expects when it runs.
 #pragma once
 
 #include <sstream>
 
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "frontend/headless/headless_host.h"
 #include "machine/machine.h"
 #include "machine/profile.h"
@@ -16,8 +16,8 @@ class BenchMachine {
   explicit BenchMachine(const machine::Profile& profile)
       : host_({}, snapshots_, false),
         machine_(profile, Options(), &host_),
-        run_(PoweredOn()),
-        scope_(run_) {}
+        records_(PoweredOn()),
+        scope_(records_) {}
 
   machine::Machine& machine() { return machine_; }
 
@@ -36,6 +36,6 @@ class BenchMachine {
   std::ostringstream snapshots_;
   frontend::HeadlessHost host_;
   machine::Machine machine_;
-  fdu::ProgramRun run_;
-  fdu::RunScope scope_;
+  fdu::ProgramRecords records_;
+  fdu::RecordsScope scope_;
 };

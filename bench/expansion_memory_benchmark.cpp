@@ -21,7 +21,7 @@
 #include "diagnostics/memory/expansion_memory_test.h"
 #include "diagnostics/memory/expansion_patterns.h"
 #include "diagnostics/memory/expansion_state.h"
-#include "diagnostics/memory/ext_mem_block_move.h"
+#include "diagnostics/memory/protected_mode_move.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <span>
 
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "machine/machine.h"
 #include "machine/profile.h"
 #include "setup/setup_config.h"
@@ -35,10 +35,10 @@ machine::Machine& Board() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   machine::Machine& board = Board();
-  // A run of its own for each input: the console state and the setup
+  // Records of their own for each input: the console state and the setup
   // record start fresh, as at a start of the program.
-  fdu::ProgramRun run(board);
-  fdu::RunScope scope(run);
+  fdu::ProgramRecords records(board);
+  fdu::RecordsScope scope(records);
   std::span<const uint8_t> typed(data + 1, std::min<size_t>(size - 1, fdu::kTypedMax));
   switch (data[0] % 4) {
     case 0:

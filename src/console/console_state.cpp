@@ -1,10 +1,10 @@
 #include "console/console_state.h"
 
-#include "console/program_run.h"
+#include "console/program_records.h"
 
 namespace fdu {
 
-ConsoleState& Console() { return CurrentRun().Part<ConsoleState>(); }
+ConsoleState& Console() { return CurrentRecords().Record<ConsoleState>(); }
 
 uint8_t PaletteAttribute(uint8_t index) {
   const Palette& palette = *Console().Palette;

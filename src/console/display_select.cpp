@@ -1,6 +1,7 @@
 #include "console/display_select.h"
 
 #include "console/pc.h"
+#include "console/pc_codes.h"
 
 namespace fdu {
 
@@ -9,8 +10,6 @@ namespace {
 constexpr uint16_t kColourStatusPort = 0x3DA;
 constexpr uint8_t kVerticalRetrace = 0x08;
 constexpr uint8_t kDisplayDisabled = 0x01;
-constexpr uint16_t kEquipmentVideoMask = 0x0030;
-constexpr uint16_t kEquipmentMonochrome = 0x0030;  // 80×25 monochrome adapter
 constexpr int kMeasuredTicks = 8;                  // about 440 ms
 constexpr int kFewestFrameEnds = 25;
 constexpr int kMostFrameEnds = 28;

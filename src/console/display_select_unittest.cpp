@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "testing/console_fixture.h"
+#include "test_support/console_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::ConsoleTest;
+using test_support::ConsoleTest;
 
 // A colour monitor seen through the status port: every poll of the port or
 // of the tick count moves a virtual clock on by one microsecond.
@@ -92,7 +92,7 @@ TEST_F(DisplaySelectTest, ColourPaletteOnlyForSixtyHertzAndTwoOrThreeHundredLine
       {59.92, 359, 370, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.hz << " Hz, " << c.displayed << " lines");
+    SCOPED_TRACE(testing::Message() << c.hz << " Hz, " << c.displayed << " lines");
     Crt crt{c.hz, c.displayed, c.total};
     Attach(crt);
     const DisplayChoice choice = SelectDisplay(false);

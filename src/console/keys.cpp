@@ -2,19 +2,26 @@
 
 #include "console/console_state.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 
 namespace fdu {
 
 namespace {
-constexpr uint8_t kReadRaw = 0x07;  // DOS input without echo or Ctrl-C check
-constexpr uint8_t kBell = 0x07;
-constexpr uint8_t kEscape = 0x1B;
 }  // namespace
 
-uint8_t WaitKey() { return Pc().dos().FlushAndRead(kReadRaw); }
+uint8_t WaitKey() { return Pc().dos().FlushAndRead(kDosReadRaw); }
 
-void WaitKeyUntilEscape() {
-  while (WaitKey() != kEscape) {
+void WaitForEscape(const EscapeWait& how) {
+  platform::Dos& dos = Pc().dos();
+  auto read = [&] {
+    return how.read_function == kDosReadNoEcho ? dos.ReadCharNoEcho() : dos.ReadCharRaw();
+  };
+  bool flush = how.type_ahead != TypeAhead::kKept;
+  for (;;) {
+    const uint8_t key = flush ? dos.FlushAndRead(how.read_function) : read();
+    if (how.type_ahead == TypeAhead::kFlushedOnce) flush = false;
+    if (key == kEscape) return;
+    if (key == kExtendedKey && how.extended_keys_dropped) read();
   }
 }
 

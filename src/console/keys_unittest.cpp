@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "console/busy_loops.h"
 #include "console/console_state.h"
-#include "testing/console_fixture.h"
+#include "console/print.h"
+#include "test_support/console_fixture.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::ConsoleTest;
+using test_support::ConsoleTest;
 
 class KeysTest : public ConsoleTest {};
 
@@ -36,7 +39,7 @@ TEST_F(KeysTest, MenuKeyIsFoundByScanCodeInTheTableInForce) {
       {true, 0x17, 'i', 8},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "terminal " << c.terminal << " scan " << int(c.scan));
+    SCOPED_TRACE(testing::Message() << "terminal " << c.terminal << " scan " << int(c.scan));
     SelectKeyTables(c.terminal);
     pc_.PushKey(c.scan, c.character);
     EXPECT_EQ(ReadMenuKey(), c.index);
@@ -59,7 +62,7 @@ TEST_F(KeysTest, NavigationKeysFollowTheConsoleKind) {
       {true, 0x3B, kNavNotFound}, {true, 0x50, kNavDown},      {true, 0x0F, kNavTab},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "terminal " << c.terminal << " scan " << int(c.scan));
+    SCOPED_TRACE(testing::Message() << "terminal " << c.terminal << " scan " << int(c.scan));
     SelectKeyTables(c.terminal);
     EXPECT_EQ(LookupNavigationKey(c.scan), c.index);
   }
@@ -74,6 +77,62 @@ TEST_F(KeysTest, WaitKeyEmptiesTypeAheadAndReadsWithoutEcho) {
 TEST_F(KeysTest, BeepGoesThroughDos) {
   Beep();
   EXPECT_EQ(pc_.dos_.bells_, 1);
+}
+
+// An extended key comes from DOS as 00h and its scan code; a scan code of
+// 1Bh is read as Esc unless the wait drops it with its 00h.
+TEST_F(KeysTest, WaitForEscapeDropsAnExtendedKeysScanCodeWhereAsked) {
+  for (const bool dropped : {false, true}) {
+    SCOPED_TRACE(dropped ? "dropped" : "read as a key");
+    Reset();
+    for (int character : {0x00, 0x1B, int{'x'}, 0x1B}) pc_.PushKey(0, static_cast<uint8_t>(character));
+    WaitForEscape({.read_function = kDosReadRaw,
+                   .type_ahead = TypeAhead::kKept,
+                   .extended_keys_dropped = dropped});
+    EXPECT_EQ(pc_.keyboard_.keys_.size(), dropped ? 0u : 2u);
+  }
+}
+
+// The waits for Esc on the machine: a key typed while the program is busy
+// (type-ahead), then the wait, then "done" and an any-key pause. The
+// snapshot at the first input point after the keys shows whether they
+// ended the wait.
+TEST(WaitForEscapeTest, TypeAheadAsEachScreenTakesIt) {
+  const EscapeWait flush_every_key = {};
+  const EscapeWait flush_once = {.read_function = kDosReadNoEcho,
+                                 .type_ahead = TypeAhead::kFlushedOnce,
+                                 .extended_keys_dropped = false};
+  const EscapeWait kept = {.read_function = kDosReadNoEcho,
+                           .type_ahead = TypeAhead::kKept,
+                           .extended_keys_dropped = false};
+  struct Case {
+    const char* what;
+    EscapeWait how;
+    std::string_view keys;  // delivered while the program is busy, or at the wait
+    bool ended;
+  };
+  const Case cases[] = {
+      {"Esc typed ahead is thrown away before every key", flush_every_key, "now key Esc\n", false},
+      {"Esc typed ahead is thrown away when the wait starts", flush_once, "now key Esc\n", false},
+      {"Esc typed ahead ends a wait that keeps it", kept, "now key Esc\n", true},
+      {"other keys before Esc in the type-ahead are passed over", kept,
+       "now key A\nnow key B\nnow key Esc\n", true},
+      {"at the wait Esc ends it, however it reads", flush_once, "wait 2s\nkey Esc\n", true},
+      {"a key that is not Esc does not", flush_every_key, "wait 2s\nkey Enter\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::MachineFixture fixture;
+    const test_support::RunResult run =
+        fixture.Run("wait 100ms\n" + std::string(c.keys) + "snap first\nkey Esc\nkey Esc\n", [&] {
+          ClearScreen();
+          SpinSlices(16);  // about a second and a half at 8 MHz
+          WaitForEscape(c.how);
+          PrintText("done");
+          WaitKey();
+        });
+    EXPECT_EQ(run.Snap("first").Text(1, 1, 4), c.ended ? "done" : "    ");
+  }
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ void MainHelp() {
       page = 1;
       DrawMainHelpPage(page);
     } else {
-      ShowMessage("Invalid entry.");
+      ShowMessage(kInvalidEntry);
     }
   }
 }

@@ -7,7 +7,7 @@
 #include "console/keys.h"
 #include "console/main_help.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "console/startup.h"
 #include "console/text.h"
 
@@ -90,7 +90,7 @@ void ShowConfigurationError() {
       "Esc" + Pal(kPalBody) + At(22, 5) + "to return to the main menu.)";
   Console().PaletteIndex = kPalBody;
   PrintText(kText);
-  WaitKeyUntilEscape();
+  WaitForEscape();
 }
 
 // What a key does; true when the menu must be drawn again.
@@ -133,7 +133,7 @@ bool Dispatch(uint8_t index) {
 
 }  // namespace
 
-MainMenuHandlers& RegisteredMainMenuHandlers() { return CurrentRun().Part<MainMenuHandlers>(); }
+MainMenuHandlers& RegisteredMainMenuHandlers() { return CurrentRecords().Record<MainMenuHandlers>(); }
 
 void DrawMainMenu() {
   const bool terminal = Console().TerminalMode;

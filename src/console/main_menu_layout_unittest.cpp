@@ -8,15 +8,15 @@
 
 #include "console/console_state.h"
 #include "console/startup.h"
-#include "testing/layout_check.h"
-#include "testing/machine_fixture.h"
+#include "test_support/layout_check.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::ExpectedText;
-using testing::ExpectTexts;
-using testing::KeyBarLabels;
+using test_support::ExpectedText;
+using test_support::ExpectTexts;
+using test_support::KeyBarLabels;
 
 const std::vector<ExpectedText> kMenuCommon = {
     {1, 21, "  Field Diagnostics Utility, Ver. 1.07  ", 0},
@@ -131,7 +131,7 @@ std::vector<ExpectedText> HelpPage2(bool terminal) {
 }
 
 // Frame of double lines over rows 1..h+2 in palette index 0.
-void ExpectFrame(const testing::Snapshot& snap, int h, const Palette& palette) {
+void ExpectFrame(const test_support::Snapshot& snap, int h, const Palette& palette) {
   // Row 1 carries the title in its middle; its ends are the frame's.
   EXPECT_EQ(snap.Text(1, 1, 1), "\u2554");
   for (int column : {2, 10, 79}) EXPECT_EQ(snap.Text(1, column, 1), "\u2550") << column;
@@ -174,12 +174,12 @@ const Variant kVariants[] = {
 TEST(MainMenuLayoutTest, MenuAndHelpPagesMatchTheDocumentedLayout) {
   for (const Variant& v : kVariants) {
     SCOPED_TRACE(v.name);
-    testing::MachineFixture fixture(v.profile);
+    test_support::MachineFixture fixture(v.profile);
     fixture.set_attributes(true);
     const char* script = v.terminal ? "snap menu\nkey G\nsnap help1\nkey B\nsnap help2\n"
                                     : "snap menu\nkey F7\nsnap help1\nkey F2\nsnap help2\n";
-    const testing::RunResult run = fixture.Run(script, [] { Startup(); });
-    const testing::Snapshot& menu = run.Snap("menu");
+    const test_support::RunResult run = fixture.Run(script, [] { Startup(); });
+    const test_support::Snapshot& menu = run.Snap("menu");
     ExpectFrame(menu, v.terminal ? 22 : 23, *v.palette);
     ExpectTexts(menu, kMenuCommon, *v.palette);
     ExpectTexts(menu, v.terminal ? kTerminalLabels : kKeyboardLabels, *v.palette);
@@ -189,21 +189,21 @@ TEST(MainMenuLayoutTest, MenuAndHelpPagesMatchTheDocumentedLayout) {
     }
     EXPECT_EQ(menu.Field("mode"), v.mode);
 
-    const testing::Snapshot& help1 = run.Snap("help1");
+    const test_support::Snapshot& help1 = run.Snap("help1");
     ExpectFrame(help1, 18, *v.palette);
     ExpectTexts(help1, HelpPage1(v.terminal), *v.palette);
-    const testing::Snapshot& help2 = run.Snap("help2");
+    const test_support::Snapshot& help2 = run.Snap("help2");
     ExpectFrame(help2, 18, *v.palette);
     ExpectTexts(help2, HelpPage2(v.terminal), *v.palette);
   }
 }
 
 TEST(MainMenuLayoutTest, HelpRefusesOtherKeysOnTheMessageLine) {
-  testing::MachineFixture fixture;
+  test_support::MachineFixture fixture;
   fixture.set_attributes(true);
-  const testing::RunResult run =
+  const test_support::RunResult run =
       fixture.Run("key F7\nkey F1\nsnap refused\nkey F2\nsnap page2\nkey F8\nsnap menu\n", [] { Startup(); });
-  const testing::Snapshot& refused = run.Snap("refused");
+  const test_support::Snapshot& refused = run.Snap("refused");
   EXPECT_EQ(refused.Text(1, 28, 25), " Main Menu Help - Page 1 ");
   EXPECT_EQ(refused.Text(25, 1, 80), " Invalid entry." + std::string(65, ' '));
   for (int column = 2; column <= 80; ++column) {
@@ -214,18 +214,18 @@ TEST(MainMenuLayoutTest, HelpRefusesOtherKeysOnTheMessageLine) {
 }
 
 TEST(MainMenuLayoutTest, CtrlCAndCtrlBreakDoNotEndTheProgram) {
-  testing::MachineFixture fixture;
-  const testing::RunResult run =
+  test_support::MachineFixture fixture;
+  const test_support::RunResult run =
       fixture.Run("key Ctrl+C\nkey Ctrl+Pause\nkey F7\nsnap help\nkey F8\nkey F8\n", [] { Startup(); });
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.Snap("help").Text(1, 28, 25), " Main Menu Help - Page 1 ");
 }
 
 TEST(MainMenuLayoutTest, ExitAndWrongModelEndWithStatusZero) {
-  testing::MachineFixture fixture;
+  test_support::MachineFixture fixture;
   EXPECT_EQ(fixture.Run("key F8\n", [] { Startup(); }).exit_code, 0);
-  testing::MachineFixture wrong_model("model = 0xFE\n");
-  const testing::RunResult refused = wrong_model.Run("snap refused\n", [] { Startup(); });
+  test_support::MachineFixture wrong_model("model = 0xFE\n");
+  const test_support::RunResult refused = wrong_model.Run("snap refused\n", [] { Startup(); });
   EXPECT_EQ(refused.exit_code, 0);
   EXPECT_EQ(refused.Snap("refused").Text(1, 1, 58),
             "This diagnostic diskette will run only on a Corvex system.");

@@ -6,14 +6,14 @@
 
 #include "console/console_state.h"
 #include "console/main_help.h"
-#include "testing/console_fixture.h"
+#include "test_support/console_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::ConsoleTest;
-using testing::ExitCalled;
-using testing::OutOfKeys;
+using test_support::ConsoleTest;
+using test_support::ExitCalled;
+using test_support::OutOfKeys;
 
 constexpr uint8_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F, kF6 = 0x40,
                   kF7 = 0x41, kF8 = 0x42, kEsc = 0x01;
@@ -42,7 +42,7 @@ TEST_F(MainMenuTest, UnregisteredAndUnusedKeysBeepWithoutRedrawing) {
       {true, 0x20, 'd'}, {true, kF7, 0},  {true, kF8, 0},     {true, 0x1E, 'a'},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "terminal " << c.terminal << " scan " << int(c.scan));
+    SCOPED_TRACE(testing::Message() << "terminal " << c.terminal << " scan " << int(c.scan));
     Reset();
     Console().Palette = &ColourPalette;
     Console().TerminalMode = c.terminal;

@@ -1,9 +1,9 @@
 #include "console/pc.h"
 
-#include "console/program_run.h"
+#include "console/program_records.h"
 
 namespace fdu {
 
-platform::Platform& Pc() { return CurrentRun().pc(); }
+platform::Platform& Pc() { return CurrentRecords().pc(); }
 
 }  // namespace fdu

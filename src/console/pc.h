@@ -1,4 +1,4 @@
-// The machine the utility runs on: the machine of the current run.
+// The machine the utility runs on: the one the current records belong to.
 #pragma once
 
 #include "platform/platform.h"

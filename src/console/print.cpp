@@ -4,21 +4,16 @@
 
 #include "console/console_state.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/text.h"
 
 namespace fdu {
 
 namespace {
 
-constexpr uint8_t kLineFeed = 0x0A;
-constexpr uint8_t kCarriageReturn = 0x0D;
-constexpr uint8_t kBell = 0x07;
-constexpr uint8_t kBackspace = 0x08;
-constexpr uint8_t kMessageRow = 25;
-constexpr uint8_t kScreenColumns = 80;
 constexpr uint16_t kHiddenCursorShape = 0x0F0F;
+constexpr uint8_t kPlainAttribute = 0x07;  // light grey on black
 constexpr uint8_t kOffScreen = 0xFF;
-constexpr uint8_t kBlank = ' ';
 
 bool IsTeletypeControl(uint8_t byte) {
   return byte == kLineFeed || byte == kCarriageReturn || byte == kBell || byte == kBackspace;
@@ -89,7 +84,7 @@ void PrintFieldText(std::string_view text) {
     if (IsRunCode(byte)) {
       if (i + 1 >= text.size()) return;
       uint8_t count = static_cast<uint8_t>(text[++i]);
-      video.WriteCharAttr(kBlank, RunAttribute(byte), count);
+      video.WriteCharAttr(kSpace, RunAttribute(byte), count);
       continue;
     }
     video.Teletype(byte);
@@ -97,8 +92,8 @@ void PrintFieldText(std::string_view text) {
 }
 
 void ShowMessage(std::string_view text) {
-  SetCursor(kMessageRow, 2);
-  Pc().video().WriteCharAttr(kBlank, PaletteAttribute(kPalMessage), kScreenColumns);
+  SetCursor(kMessageRow, kMessageColumn);
+  Pc().video().WriteCharAttr(kSpace, PaletteAttribute(kPalMessage), kScreenColumns);
   Console().PaletteIndex = kPalMessage;
   PrintText(text);
 }
@@ -129,8 +124,13 @@ void DrawFrame(uint8_t h) {
   console.PaletteIndex = saved_index;
 }
 
+void ClearMessageLine() {
+  SetCursor(kMessageRow, kMessageColumn);
+  Pc().video().WriteCharAttr(' ', kPlainAttribute, kScreenColumns);
+}
+
 void ClearScreen() {
-  Pc().video().ScrollUp(0, 0x07, 0, 0, kMessageRow - 1, kScreenColumns - 1);
+  Pc().video().ScrollUp(0, kPlainAttribute, 0, 0, kMessageRow - 1, kScreenColumns - 1);
   SetCursor(1, 1);
 }
 

@@ -8,6 +8,17 @@
 
 namespace fdu {
 
+// The screen, and the message line on its last row.
+inline constexpr uint8_t kScreenColumns = 80;
+inline constexpr uint8_t kMessageRow = 25;
+inline constexpr uint8_t kMessageColumn = 2;
+// What a screen shows on the message line for a key it has no use for.
+inline constexpr std::string_view kInvalidEntry = "Invalid entry.";
+
+// The frame heights (rows of the side borders) most screens share.
+inline constexpr uint8_t kTestFrameHeight = 22;    // rows 1..24: tests, results, error lists
+inline constexpr uint8_t kHeaderFrameHeight = 3;   // rows 1..5: a header above a scrolling log
+
 // Prints a text with palette (FFh n) and cursor (7Fh r c) codes at the cursor,
 // up to its 00h or the end of the view. A code cut off by the end of the text
 // ends it.
@@ -22,6 +33,8 @@ void PrintDosText(std::string_view text);
 // Shows a PrintText text on the message line, row 25, and leaves
 // PaletteIndex at the message index.
 void ShowMessage(std::string_view text);
+// Blanks the message line (columns 2..80 of row 25) in attribute 07h.
+void ClearMessageLine();
 // Clears the screen and draws the double-line frame with side borders `h`
 // rows high (rows 1..h+2); the cursor is left hidden.
 void DrawFrame(uint8_t h);

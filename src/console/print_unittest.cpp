@@ -6,12 +6,12 @@
 
 #include "console/console_state.h"
 #include "console/text.h"
-#include "testing/console_fixture.h"
+#include "test_support/console_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::ConsoleTest;
+using test_support::ConsoleTest;
 
 class PrintTest : public ConsoleTest {};
 

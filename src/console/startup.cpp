@@ -7,10 +7,11 @@
 #include "console/display_select.h"
 #include "console/main_menu.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "console/startup_facts.h"
 #include "console/text.h"
-#include "console/vendor_bios.h"
+#include "console/vendor_calls.h"
 
 namespace fdu {
 
@@ -20,7 +21,7 @@ constexpr platform::FarPtr kModelByte{0xF000, 0xFFFE};
 constexpr uint8_t kRefusedModel = 0xFE;
 constexpr platform::FarPtr kOptionRomSignature{0xC000, 0x0000};
 constexpr uint16_t kOptionRomMagic = 0xAA55;  // bytes 55h AAh
-constexpr platform::FarPtr kKeyclickByte{0x0040, 0x0015};
+constexpr platform::FarPtr kKeyclickByte{kBdaSegment, kBdaVendorFlags};
 constexpr uint8_t kKeyclickBit = 0x80;
 constexpr uint8_t kCtrlCVector = 0x23;
 // What the program keeps of its block: its own image, data and stack.

@@ -5,7 +5,7 @@
 
 namespace fdu {
 
-// In the current run (console/program_run.h): checks the model, learns what
+// With the current records (console/program_records.h): checks the model, learns what
 // the machine has, sets up the display and enters the main menu. The run
 // ends through DOS exit or a restart, never by returning.
 [[noreturn]] void Startup();

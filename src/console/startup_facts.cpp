@@ -1,11 +1,11 @@
 #include "console/startup_facts.h"
 
-#include "console/program_run.h"
+#include "console/program_records.h"
 
 namespace fdu {
 
-StartupFacts& Facts() { return CurrentRun().Part<StartupFacts>(); }
+StartupFacts& Facts() { return CurrentRecords().Record<StartupFacts>(); }
 
-StartupHooks& RegisteredStartupHooks() { return CurrentRun().Part<StartupHooks>(); }
+StartupHooks& RegisteredStartupHooks() { return CurrentRecords().Record<StartupHooks>(); }
 
 }  // namespace fdu

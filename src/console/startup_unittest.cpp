@@ -6,15 +6,15 @@
 
 #include "console/console_state.h"
 #include "console/startup_facts.h"
-#include "testing/console_fixture.h"
+#include "test_support/console_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::ConsoleTest;
-using testing::ExitCalled;
-using testing::FakePc;
-using testing::OutOfKeys;
+using test_support::ConsoleTest;
+using test_support::ExitCalled;
+using test_support::FakePc;
+using test_support::OutOfKeys;
 
 constexpr platform::FarPtr kKeyclickByte{0x0040, 0x0015};
 
@@ -167,7 +167,7 @@ TEST_F(StartupTest, MachineWithoutExtensionsIsAKeyboardConsoleWithoutPanel) {
 TEST_F(StartupTest, KeyclickProbeLeavesTheStateAsItWas) {
   for (bool follows : {true, false}) {
     for (uint8_t initial : {0x00, 0x80, 0x7F, 0xFF}) {
-      SCOPED_TRACE(::testing::Message() << "follows " << follows << " byte " << int(initial));
+      SCOPED_TRACE(testing::Message() << "follows " << follows << " byte " << int(initial));
       Reset();
       pc_.memory_.WriteByte({0xF000, 0xFFFE}, 0xFC);
       pc_.memory_.WriteByte(kKeyclickByte, initial);

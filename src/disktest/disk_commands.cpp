@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "console/keys.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "disktest/disk_engine.h"
 #include "disktest/disk_errors.h"
@@ -24,7 +26,7 @@ void ReadHardDiskLimits(uint8_t drive) {
 void SelectDrives(const TypedLine& line) {
   DiskTestSettings& s = DiskSettings();
   s.DriveCount = 0;
-  for (size_t i = 2; line.at(i) != kDiskReturn; ++i) {
+  for (size_t i = 2; line.at(i) != kCarriageReturn; ++i) {
     const uint8_t letter = Upper(line.at(i));
     if (letter < 'A' || letter > 'D') {
       s.SelectedLetter = kNoLetter;
@@ -75,8 +77,10 @@ void MediaTypeCommand() {
     SetCursor(22, 1);
     PrintFieldText("Have to select a floppy drive first ");
     DiskTestFooter();
-    while (Pc().dos().ReadCharNoEcho() != kDiskEscape) {
-    }
+    // The type-ahead is kept here: a key typed before the message counts.
+    WaitForEscape({.read_function = kDosReadNoEcho,
+                   .type_ahead = TypeAhead::kKept,
+                   .extended_keys_dropped = false});
     return;
   }
   const std::string indent(14, ' ');
@@ -93,7 +97,7 @@ void MediaTypeCommand() {
     const TypedLine line = ReadTypedLine();
     if (line.escaped) return;
     s.MediaType[s.CurrentDrive] = HexDigit(line.at(0));
-    if (line.at(1) == kDiskReturn) return;
+    if (line.at(1) == kCarriageReturn) return;
   }
 }
 
@@ -117,14 +121,14 @@ void HardDiskRangeCommand() {
             Decimal(first, 4) + " " + Decimal(last, 4) + "  ");
     const TypedLine values = ReadTypedLine();
     if (values.escaped) return;
-    if (values.at(0) == kDiskReturn) continue;
+    if (values.at(0) == kCarriageReturn) continue;
     // Each number is stored as soon as it is read; the line ends at its
     // carriage return, so a line of one number changes only the first.
     // What follows a second number is not looked at.
     size_t at = 0;
     first = DecimalField(values, 0, &at);
     if (values.at(at) == ' ') ++at;
-    if (values.at(at) != kDiskReturn) last = DecimalField(values, at, nullptr);
+    if (values.at(at) != kCarriageReturn) last = DecimalField(values, at, nullptr);
   }
 }
 
@@ -143,7 +147,7 @@ void EnterBadTracks() {
     // continuous testing would bring B back for ever, every Esc used up by
     // its prompt, so there Esc ends the repetition as it does in a run.
     if (line.escaped && s.ContinuousTesting) s.Abort = true;
-    if (line.escaped || line.at(0) == kDiskReturn) return;
+    if (line.escaped || line.at(0) == kCarriageReturn) return;
     // The list holds twenty; numbers beyond are not taken.
     if (s.SkipCount < kMaxSkipTracks) s.SkipTracks[s.SkipCount++] = DecimalField(line, 0, nullptr);
   }

@@ -10,7 +10,7 @@
 #include "disktest/disk_errors.h"
 #include "disktest/disk_test.h"
 #include "disktest/disk_test_settings.h"
-#include "testing/console_fixture.h"
+#include "test_support/console_fixture.h"
 
 namespace fdu {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 constexpr uint8_t kWrite = 0x03, kRead = 0x02, kFormat = 0x05;
 constexpr uint8_t kEsc = 0x1B;
 
-class DiskCommandsTest : public testing::ConsoleTest {
+class DiskCommandsTest : public test_support::ConsoleTest {
  protected:
   DiskCommandsTest() { Fresh(); }
   // A new machine and run; C has tracks 0-3, head 0 and 17 sectors (four
@@ -30,7 +30,7 @@ class DiskCommandsTest : public testing::ConsoleTest {
       p.last = {3, 17, 0};
       return p;
     };
-    pc_.disk_.answer_ = [](const testing::FakeDisk::Call&) { return testing::FakeDisk::kDone; };
+    pc_.disk_.answer_ = [](const test_support::FakeDisk::Call&) { return test_support::FakeDisk::kDone; };
   }
   // Each character typed as it comes; "\r" is Enter, "\x1b" Esc.
   void Type(std::string_view keys) {
@@ -40,7 +40,7 @@ class DiskCommandsTest : public testing::ConsoleTest {
   // menu's prompt for more. (Keys typed ahead of a run are taken by its key
   // checks, as on the machine.)
   void RunToPrompt() {
-    EXPECT_THROW(DiskTest(), testing::OutOfKeys);
+    EXPECT_THROW(DiskTest(), test_support::OutOfKeys);
     EXPECT_EQ(pc_.video_.TextAt(22, 1, 23), "Enter your selection > ");
   }
   size_t Calls(uint8_t function) const { return pc_.disk_.CallsOf(function).size(); }
@@ -84,9 +84,9 @@ TEST_F(DiskCommandsTest, ContinuousTestingRepeatsTheLineUntilEscWithoutAskingAga
   auto esc_in_fourth_pass = [&](uint8_t function) {
     Fresh();
     calls = 0;
-    pc_.disk_.answer_ = [&, function](const testing::FakeDisk::Call& call) {
+    pc_.disk_.answer_ = [&, function](const test_support::FakeDisk::Call& call) {
       if (call.function == function && ++calls == 4 * 3 + 1) pc_.PushKey(0, kEsc);
-      return testing::FakeDisk::kDone;
+      return test_support::FakeDisk::kDone;
     };
   };
   // The warning was answered once.
@@ -215,7 +215,7 @@ TEST_F(DiskCommandsTest, MediaType) {
   // Without a diskette drive selected T waits for Esc, other keys ignored.
   Fresh();
   Type("T\r3\r");
-  EXPECT_THROW(DiskTest(), testing::OutOfKeys);
+  EXPECT_THROW(DiskTest(), test_support::OutOfKeys);
   EXPECT_EQ(pc_.video_.TextAt(22, 1, 36), "Have to select a floppy drive first ");
 }
 

@@ -1,7 +1,7 @@
 #include "disktest/disk_data_area.h"
 
 #include "console/pc.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 
 namespace fdu {
 
@@ -13,7 +13,7 @@ namespace {
 // disk test keeps between its runs lives here (its records are the run's).
 constexpr uint16_t kAreaParagraphsFromPsp = 0x0600;
 
-DiskDataArea& Area() { return CurrentRun().Part<DiskDataArea>(); }
+DiskDataArea& Area() { return CurrentRecords().Record<DiskDataArea>(); }
 
 }  // namespace
 

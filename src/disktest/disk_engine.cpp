@@ -7,8 +7,9 @@
 
 #include "console/format.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "disktest/disk_data_area.h"
 #include "disktest/disk_errors.h"
 #include "disktest/disk_output.h"
@@ -19,8 +20,6 @@ namespace fdu {
 
 namespace {
 
-constexpr uint8_t kCtrlD = 0x04;
-constexpr uint8_t kDisketteVector = 0x1E;
 constexpr std::array<uint8_t, 11> kLowDensityParameters = {0xDF, 0x02, 0x25, 0x02, 0x09, 0x1B,
                                                            0xFF, 0x50, 0xF6, 0x0F, 0x08};
 constexpr std::array<uint8_t, 11> kHighDensityParameters = {0xDF, 0x02, 0x25, 0x02, 0x0F, 0x1B,
@@ -58,7 +57,7 @@ struct EngineRecord {
   bool OddEvenUp = true;  // one direction for both kinds, kept from pass to pass
 };
 
-EngineRecord& Engine() { return CurrentRun().Part<EngineRecord>(); }
+EngineRecord& Engine() { return CurrentRecords().Record<EngineRecord>(); }
 
 DiskRange& RangeOfKind(int kind) {
   return kind == kFloppy ? DiskSettings().FloppyRange : DiskSettings().HardDiskRange;
@@ -399,7 +398,7 @@ void CheckKeys() {
   if (!dos.InputStatus()) return;
   const uint8_t c = dos.ReadCharEcho();
   if (c == kCtrlD) Engine().DisplayOperations = !Engine().DisplayOperations;
-  if (c == kDiskEscape) DiskSettings().Abort = true;
+  if (c == kEscape) DiskSettings().Abort = true;
 }
 
 void DisketteSetUp(uint8_t drive) {
@@ -411,7 +410,7 @@ void DisketteSetUp(uint8_t drive) {
   for (uint16_t i = 0; i < bytes.size(); ++i) {
     Pc().memory().WriteByte({table.segment, static_cast<uint16_t>(table.offset + i)}, bytes[i]);
   }
-  Pc().dos().SetVector(kDisketteVector, table);
+  Pc().dos().SetVector(kDisketteParameterVector, table);
   s.FloppyRange.LastTrack = high ? 79 : 39;
   s.FloppyRange.LastSector = high ? 15 : 9;
   Pc().disk().SetMediaType(drive, media);

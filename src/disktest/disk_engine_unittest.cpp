@@ -10,21 +10,21 @@
 #include "disktest/disk_engine.h"
 #include "disktest/disk_errors.h"
 #include "disktest/disk_test_settings.h"
-#include "testing/console_fixture.h"
+#include "test_support/console_fixture.h"
 
 namespace fdu {
 namespace {
 
 constexpr uint8_t kRead = 0x02, kWrite = 0x03;
 
-class DiskEngineTest : public testing::ConsoleTest {
+class DiskEngineTest : public test_support::ConsoleTest {
  protected:
   DiskEngineTest() { Fresh(); }
   // A new run with drive C under test over `tracks` 0..last, heads 0..last.
   void Fresh(uint16_t last_track = 79, uint16_t last_head = 0) {
     Reset();
     PlaceDataArea();  // as the test's entry does
-    pc_.disk_.answer_ = [](const testing::FakeDisk::Call&) { return testing::FakeDisk::kDone; };
+    pc_.disk_.answer_ = [](const test_support::FakeDisk::Call&) { return test_support::FakeDisk::kDone; };
     DiskTestSettings& s = DiskSettings();
     s.DriveList[0] = kDriveC;
     s.DriveCount = 1;
@@ -118,8 +118,8 @@ TEST_F(DiskEngineTest, RandomOrderStaysInsideARangeOfOneTrackAndOneHead) {
 
 TEST_F(DiskEngineTest, RandomRunsRecordTheirErrorsWithTheRandomMark) {
   Fresh(3, 0);
-  pc_.disk_.answer_ = [](const testing::FakeDisk::Call& call) {
-    return call.function == kRead ? platform::DiskResult{true, 0x10, 0} : testing::FakeDisk::kDone;
+  pc_.disk_.answer_ = [](const test_support::FakeDisk::Call& call) {
+    return call.function == kRead ? platform::DiskResult{true, 0x10, 0} : test_support::FakeDisk::kDone;
   };
   RunOperation(kOpRead, {.random = true, .odd_even = false});
   const DiskErrorHistoryRing& ring = DiskErrorHistory();

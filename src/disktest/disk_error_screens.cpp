@@ -4,6 +4,7 @@
 
 #include "console/format.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "console/text.h"
 #include "disktest/disk_errors.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr std::string_view kCountLabels[4] = {"Operation Count    ", "Soft Error Count   ",
                                               "Hard Error Count   ", "Total Retry Count  "};
-constexpr uint8_t kCtrlS = 0x13;
 
 char DriveLetter(uint8_t drive) {
   return static_cast<char>(IsDiskette(drive) ? 'A' + drive : 'C' + drive - kDriveC);
@@ -75,7 +75,7 @@ void ShowErrorCounts() {
     }
   }
   DiskTestFooter();
-  WaitForEscape();
+  WaitForEscape(kDiskEscapeWait);
 }
 
 void ShowErrorHistory() {
@@ -93,7 +93,7 @@ void ShowErrorHistory() {
     PrintDosText(RecordLine(r));
   }
   DiskTestFooter();
-  WaitForEscape();
+  WaitForEscape(kDiskEscapeWait);
 }
 
 }  // namespace fdu

@@ -1,6 +1,6 @@
 #include "disktest/disk_errors.h"
 
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "disktest/disk_test_settings.h"
 
 namespace fdu {
@@ -14,7 +14,7 @@ struct DiskErrorStores {
   HistoryContext Context;
 };
 
-DiskErrorStores& Stores() { return CurrentRun().Part<DiskErrorStores>(); }
+DiskErrorStores& Stores() { return CurrentRecords().Record<DiskErrorStores>(); }
 
 }  // namespace
 

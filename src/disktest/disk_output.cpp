@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "console/text.h"
 
@@ -17,8 +18,6 @@ std::string Decimal(uint32_t value, int digits) {
   return out;
 }
 
-uint8_t Upper(uint8_t c) { return c >= 0x60 ? static_cast<uint8_t>(c - 0x20) : c; }
-
 uint8_t HexDigit(uint8_t c) {
   return static_cast<uint8_t>(c > '9' ? ((c & 0x0F) + 9) & 0x0F : c & 0x0F);
 }
@@ -26,7 +25,7 @@ uint8_t HexDigit(uint8_t c) {
 uint16_t DecimalField(const TypedLine& line, size_t from, size_t* end) {
   uint16_t value = 0;
   size_t i = from;
-  for (; i < from + 4 && line.at(i) != kDiskReturn && line.at(i) != ' '; ++i) {
+  for (; i < from + 4 && line.at(i) != kCarriageReturn && line.at(i) != ' '; ++i) {
     value = static_cast<uint16_t>(value * 10 + (line.at(i) & 0x0F));
   }
   if (end != nullptr) *end = i;
@@ -35,7 +34,7 @@ uint16_t DecimalField(const TypedLine& line, size_t from, size_t* end) {
 
 uint16_t HexField(const TypedLine& line) {
   uint16_t value = 0;
-  for (size_t i = 0; i < 4 && line.at(i) != kDiskReturn; ++i) {
+  for (size_t i = 0; i < 4 && line.at(i) != kCarriageReturn; ++i) {
     value = static_cast<uint16_t>(value << 4 | HexDigit(line.at(i)));
   }
   return value;
@@ -46,49 +45,17 @@ void DiskTestFooter() {
   PrintFieldText("Press " + Paint(kRunBright, 3) + "Esc to return to floppy/hard disk test menu");
 }
 
-void WaitForEscape() {
-  platform::Dos& dos = Pc().dos();
-  uint8_t c = dos.FlushAndRead(0x08);
-  while (c != kDiskEscape) c = dos.ReadCharNoEcho();
-}
-
 TypedLine ReadTypedLine() {
-  platform::Dos& dos = Pc().dos();
-  TypedLine line;
-  for (;;) {
-    uint8_t c = dos.ReadCharEcho();
-    if (c == 0x00) {
-      dos.ReadCharEcho();  // an extended key: its scan code follows; neither is typed
-      continue;
-    }
-    if (c == kDiskEscape) {
-      line.escaped = true;
-      return line;
-    }
-    if (c == kDiskReturn) {
-      line.text.push_back(static_cast<char>(kDiskReturn));
-      return line;
-    }
-    if (c == kDiskBackspace) {
-      if (!line.text.empty()) {
-        line.text.pop_back();
-      } else {
-        // Nothing to take back: the echo stepped onto the prompt, so step off
-        // it again by writing what is there.
-        uint8_t under = static_cast<uint8_t>(Pc().video().ReadCharAttr() & 0xFF);
-        dos.WriteChar(under);
-      }
-      continue;
-    }
-    if (line.text.size() >= kLineLength) {
-      // The field is full: the character goes, on the screen too.
-      dos.WriteChar(kDiskBackspace);
-      dos.WriteChar(' ');
-      dos.WriteChar(kDiskBackspace);
-      continue;
-    }
-    line.text.push_back(static_cast<char>(c));
-  }
+  // An extended key is dropped, its scan code echoed as DOS reads it; a
+  // Backspace at the start steps back off the prompt by writing what is
+  // there.
+  return ReadLine({.max_characters = kLineLength,
+                   .read = KeyRead::kDosEcho,
+                   .extended = ExtendedKey::kDropped,
+                   .escape_echoed = false,
+                   .return_kept = true,
+                   .when_full = FullLine::kTakeBack,
+                   .backspace_at_start = BackspaceAtStart::kRewriteUnderCursor});
 }
 
 }  // namespace fdu

@@ -7,37 +7,31 @@
 #include <string>
 #include <string_view>
 
+#include "console/keys.h"
+#include "console/line_editor.h"
+
 namespace fdu {
 
-inline constexpr uint8_t kDiskEscape = 0x1B;
-inline constexpr uint8_t kDiskReturn = 0x0D;
-inline constexpr uint8_t kDiskBackspace = 0x08;
 inline constexpr size_t kLineLength = 32;
 
 // "\n\r" and the like, byte by byte as the program writes them.
 inline constexpr std::string_view kLfCr = "\n\r";
 
 std::string Decimal(uint32_t value, int digits);  // leading zeros, cut to the last digits
-// Codes 60h and above less 20h.
-uint8_t Upper(uint8_t c);
 // A character taken as a hexadecimal digit: its low four bits, plus 9 above "9".
 uint8_t HexDigit(uint8_t c);
 
 // Row 24: "Press Esc to return to floppy/hard disk test menu".
 void DiskTestFooter();
-// Waits for Esc: the type-ahead flushed first, other keys ignored.
-void WaitForEscape();
+// How the disk test's screens wait for Esc: the type-ahead thrown away
+// first, then keys read without echo (AH=08h), others ignored.
+inline constexpr EscapeWait kDiskEscapeWait = {.read_function = kDosReadNoEcho,
+                                               .type_ahead = TypeAhead::kFlushedOnce,
+                                               .extended_keys_dropped = false};
 
 // A typed line, each character echoed (DOS AH=01h). Ends with Enter (the
 // carriage return is stored) or Esc (`escaped`). The line is cut at
 // kLineLength characters: what is typed beyond is taken back off the screen.
-struct TypedLine {
-  std::string text;  // with its carriage return
-  bool escaped = false;
-  uint8_t at(size_t i) const {
-    return i < text.size() ? static_cast<uint8_t>(text[i]) : kDiskReturn;
-  }
-};
 TypedLine ReadTypedLine();
 
 // The numbers typed for B, P and D F, not checked: every character counts

@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/keys.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "console/text.h"
 #include "disktest/disk_commands.h"
@@ -19,7 +21,6 @@ namespace fdu {
 
 namespace {
 
-constexpr uint8_t kDisketteVector = 0x1E;
 constexpr uint8_t kAttemptLimit = 5;
 
 struct MenuRow {
@@ -96,7 +97,7 @@ bool Warn(bool* skip) {
       *skip = true;
       return false;
     }
-    if (answer == kDiskEscape) {
+    if (answer == kEscape) {
       s.Abort = true;
       return false;
     }
@@ -143,7 +144,7 @@ void RunLine(const TypedLine& line) {
     size_t i = 0;
     while (!s.Abort) {
       const uint8_t c = Upper(line.at(i));
-      if (c == kDiskReturn) break;
+      if (c == kCarriageReturn) break;
       size_t next = i + 1;
       if (IsOperation(c)) {
         OperationOptions options;
@@ -177,7 +178,7 @@ void Leave() {
   DiskTestSettings& s = DiskSettings();
   s.CurrentDrive = kDriveA;
   s.MediaType[0] = 3;
-  Pc().dos().SetVector(kDisketteVector, s.SavedDisketteVector);
+  Pc().dos().SetVector(kDisketteParameterVector, s.SavedDisketteVector);
 }
 
 }  // namespace
@@ -186,7 +187,7 @@ void DiskTest() {
   DiskTestSettings& s = DiskSettings();
   ClearErrorHistory();
   s.DataPattern = DataPatternKind::kPosition;
-  s.SavedDisketteVector = Pc().dos().GetVector(kDisketteVector);
+  s.SavedDisketteVector = Pc().dos().GetVector(kDisketteParameterVector);
   // Before any command: P and I D install a diskette parameter table too,
   // and an area not yet laid out would put it over the vector table.
   PlaceDataArea();
@@ -203,7 +204,7 @@ void DiskTest() {
     }
     bool draw = true;
     switch (Upper(line.at(0))) {
-      case kDiskReturn:
+      case kCarriageReturn:
       case 'M':
         break;
       case 'D':

@@ -1,10 +1,10 @@
 #include "disktest/disk_test_settings.h"
 
-#include "console/program_run.h"
+#include "console/program_records.h"
 
 namespace fdu {
 
-DiskTestSettings& DiskSettings() { return CurrentRun().Part<DiskTestSettings>(); }
+DiskTestSettings& DiskSettings() { return CurrentRecords().Record<DiskTestSettings>(); }
 
 DiskRange& RangeOf(uint8_t drive) {
   DiskTestSettings& s = DiskSettings();

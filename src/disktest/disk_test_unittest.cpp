@@ -15,7 +15,7 @@
 #include "disktest/diskette_seek_test.h"
 #include "console/startup.h"
 #include "program/program.h"
-#include "testing/machine_fixture.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -36,7 +36,7 @@ std::string Script(std::string_view before, std::string_view line) {
 }
 
 TEST(DiskTestImageTest, WriteLeavesThePositionPatternInEveryTrack) {
-  testing::MachineFixture fixture;
+  test_support::MachineFixture fixture;
   fixture.RunProgram(Script("", "W"));
   const std::string image = fixture.state_dir() + "/hdc.img";
   for (uint16_t c : {0, 1, 2}) {
@@ -55,8 +55,8 @@ TEST(DiskTestImageTest, WriteLeavesThePositionPatternInEveryTrack) {
 }
 
 TEST(DiskTestImageTest, CombinationWithAFixedWordLeavesThatWordInEverySector) {
-  testing::MachineFixture fixture;
-  const testing::RunResult run =
+  test_support::MachineFixture fixture;
+  const test_support::RunResult run =
       fixture.RunProgram(Script("text \"D F\"\nkey Enter\ntext \"a5C3\"\nkey Enter\n", "C"));
   const std::string image = fixture.state_dir() + "/hdc.img";
   for (uint16_t c : {0, 1, 2}) {
@@ -73,8 +73,8 @@ TEST(DiskTestImageTest, CombinationWithAFixedWordLeavesThatWordInEverySector) {
 TEST(DiskTestImageTest, AWriteDeclinedInContinuousTestingStaysSkippedInEveryRepetition) {
   // N to the warning for W; the R after it runs in every repetition of the
   // line, the W in none.
-  testing::MachineFixture fixture;
-  const testing::RunResult run = fixture.RunProgram(
+  test_support::MachineFixture fixture;
+  const test_support::RunResult run = fixture.RunProgram(
       "key F3\ntext \"D C\"\nkey Enter\ntext \"P\"\nkey Enter\ntext \"T\"\nkey Enter\n"
       "text \"0000 0002\"\nkey Enter\nkey Esc\ntext \"L\"\nkey Enter\n"
       "text \"W,R\"\nkey Enter\nkey N\nwait 20s\nnow key Esc\nsnap done\n");
@@ -87,7 +87,7 @@ TEST(DiskTestImageTest, AWriteDeclinedInContinuousTestingStaysSkippedInEveryRepe
           << "track " << c << ", head " << int(h) << " written";
     }
   }
-  testing::LookAt look(run);
+  test_support::LookAt look(run);
   EXPECT_EQ(DiskErrorCounts()[kDriveC][kEventOperation][kOpWrite - 1], 0u);
   EXPECT_GE(DiskErrorCounts()[kDriveC][kEventOperation][kOpRead - 1], 2u);
 }
@@ -105,7 +105,7 @@ TEST(DiskTestVectorTest, LeavingTheTestPutsBackEveryVectorItsCommandsTouched) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    testing::MachineFixture fixture;
+    test_support::MachineFixture fixture;
     constexpr uint16_t kTableBytes = 4 * 0x1F;  // vectors 0 to 1Eh
     std::array<uint8_t, kTableBytes> before{}, after{};
     fixture.Run(
@@ -126,9 +126,9 @@ TEST(DiskTestVectorTest, LeavingTheTestPutsBackEveryVectorItsCommandsTouched) {
 }
 
 TEST(DisketteResetTest, DriveWithoutTrack0FailsTheResetWithItsMessage) {
-  testing::MachineFixture fixture("[faults.fdb]\nno_track0 = true\n");
+  test_support::MachineFixture fixture("[faults.fdb]\nno_track0 = true\n");
   DisketteResult bad, good;
-  const testing::RunResult run = fixture.Run("snap end\n", [&] {
+  const test_support::RunResult run = fixture.Run("snap end\n", [&] {
     Pc().video().SetMode(3);
     PlaceDataArea();  // as the test's entry does
     bad = DisketteReset(kDriveB);

@@ -3,8 +3,9 @@
 #include <array>
 
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "disktest/disk_engine.h"
 #include "disktest/disk_errors.h"
 #include "disktest/disk_output.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr uint16_t kDorPort = 0x3F2;
 constexpr uint16_t kMsrPort = 0x3F4;
 constexpr uint16_t kDataPort = 0x3F5;
-constexpr uint16_t kMaskPort = 0x21;          // the first 8259's interrupt mask
 constexpr uint8_t kDisketteIrqOpen = 0xBF;    // bit 6: IRQ 6
 constexpr uint8_t kMsrRequest = 0x80;
 constexpr uint8_t kMsrToHost = 0x40;
@@ -30,8 +30,7 @@ constexpr uint8_t kSt3Track0 = 0x10;
 constexpr uint8_t kSt0AbnormalSeek = 0x60;    // bits 6 and 5 both set
 constexpr uint8_t kDeviceDiskette = 0x01;     // INT 15h AX=9001h
 constexpr uint8_t kInterruptSeen = 0x80;      // 0040:003Eh bit 7
-constexpr platform::FarPtr kSeekStatus{0x0040, 0x003E};
-constexpr uint16_t kCurrentCylinder = 0x0094;  // 0040:0094h plus the drive
+constexpr platform::FarPtr kSeekStatus{kBdaSegment, kBdaDisketteSeekStatus};
 constexpr uint32_t kPollLimit = 2 * 65536;
 constexpr uint32_t kInterruptPolls = 4 * 65536;
 // One pass of the ROM-style polling loop of the seek status byte.
@@ -46,7 +45,7 @@ std::array<uint8_t, kMaxResults> g_results{};
 
 void EnableDisketteInterrupt() {
   platform::Io& io = Pc().io();
-  io.Out(kMaskPort, io.In(kMaskPort) & kDisketteIrqOpen);
+  io.Out(kPicMasterMask, io.In(kPicMasterMask) & kDisketteIrqOpen);
 }
 
 bool PollMsr(uint8_t mask, uint8_t want) {
@@ -147,7 +146,7 @@ bool Recalibrate(uint8_t drive) {
     ok = RecalibrateOnce(drive);
   }
   if (ok) {
-    Pc().memory().WriteByte({0x0040, static_cast<uint16_t>(kCurrentCylinder + drive)}, 0);
+    Pc().memory().WriteByte({kBdaSegment, static_cast<uint16_t>(kBdaDisketteCylinder + drive)}, 0);
   }
   return ok;
 }
@@ -162,7 +161,7 @@ struct ControllerRecord {
 };
 }  // namespace
 
-uint8_t& ControllerStatus() { return CurrentRun().Part<ControllerRecord>().Status; }
+uint8_t& ControllerStatus() { return CurrentRecords().Record<ControllerRecord>().Status; }
 
 DisketteResult DisketteReset(uint8_t drive) {
   EnableDisketteInterrupt();
@@ -191,7 +190,7 @@ DisketteResult DisketteSeekTest(uint8_t drive, uint8_t media_type, bool first_at
   Pc().cpu().Spin(2 * 65536);
   uint8_t target = static_cast<uint8_t>(DiskSettings().FloppyRange.LastTrack);
   if (media_type == 2) target = static_cast<uint8_t>(target * 2);  // stepped twice per track
-  Pc().memory().WriteByte({0x0040, static_cast<uint16_t>(kCurrentCylinder + drive)}, target);
+  Pc().memory().WriteByte({kBdaSegment, static_cast<uint16_t>(kBdaDisketteCylinder + drive)}, target);
   if (!AtTrackZero(drive)) return Failed();
   if (!SeekTo(drive, target)) return Failed();
   if (target > 49) {

@@ -61,7 +61,7 @@ void SaveBadTracks(const ListSector& sector, const BadTrackList& additions) {
     PrintFieldText("Bad track list has been saved.\r\n\nRun " + Paint(kRunBright, 5) + "FDISK and " +
                    Paint(kRunBright, 6) + "FORMAT to spare bad tracks.");
   }
-  WaitForEsc(false);
+  WaitForEscape(kKeptKeysEscapeWait);
 }
 
 }  // namespace fdu::hdprep

@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "console/line_editor.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "console/text.h"
 #include "hdprep/bad_track_save.h"
@@ -41,54 +43,27 @@ void ShowEntryMessage(std::string_view message, std::string_view after = {}) {
   PrintFieldText("\r\n\n" + Paint(kRunBright, static_cast<uint8_t>(message.size())) +
                  std::string(message) + std::string(after));
   ContinueFooter();
-  WaitForEsc(false);
+  WaitForEscape(kKeptKeysEscapeWait);
 }
-
-struct TypedLine {
-  std::string text;
-  bool typed = false;    // a character other than Backspace came before Enter
-  bool escaped = false;  // Esc: the entering is over
-};
 
 // One line with echo. Backspace at the start of the line cannot take back
 // what is not there: its echo has stepped onto the prompt, which a space
 // puts back. Beyond 40 characters a key is taken back off the screen.
-TypedLine ReadLine() {
-  platform::Dos& dos = Pc().dos();
-  TypedLine line;
-  for (;;) {
-    const uint8_t c = dos.ReadCharEcho();
-    if (c == 0x00) {
-      dos.ReadCharRaw();  // an extended key's scan code, not typed and not shown
-      continue;
-    }
-    if (c == kPrepEscape) {
-      line.escaped = true;
-      return line;
-    }
-    if (c == kPrepReturn) return line;
-    if (c == kPrepBackspace) {
-      if (line.text.empty()) {
-        dos.WriteChar(' ');
-      } else {
-        line.text.pop_back();
-      }
-      continue;
-    }
-    line.typed = true;
-    if (line.text.size() >= kMaxTypedLine) {
-      PrepText("\b \b");
-      continue;
-    }
-    line.text.push_back(static_cast<char>(c));
-  }
+TypedLine ReadBadTrackLine() {
+  return ReadLine({.max_characters = kMaxTypedLine,
+                   .read = KeyRead::kDosEcho,
+                   .extended = ExtendedKey::kDroppedUnechoed,
+                   .escape_echoed = false,
+                   .return_kept = false,
+                   .when_full = FullLine::kTakeBack,
+                   .backspace_at_start = BackspaceAtStart::kBlankWritten});
 }
 
 // Y, N or Esc, echoed.
 uint8_t ReadYesNoEsc() {
   for (;;) {
     const uint8_t key = ReadUpperKey();
-    if (key == kPrepEscape) return key;
+    if (key == kEscape) return key;
     if (key == 'Y' || key == 'N') {
       Pc().dos().WriteChar(key);
       return key;
@@ -101,7 +76,7 @@ BadTrackList TypeBadTracks() {
   BadTrackList typed;
   for (;;) {
     DrawEntryScreen();
-    const TypedLine line = ReadLine();
+    const TypedLine line = ReadBadTrackLine();
     if (line.escaped) return typed;
     if (!line.typed) continue;
     const TrackEntryResult r = CheckTrackEntry(line.text, Session().DriveGeometry, typed);
@@ -118,7 +93,7 @@ BadTrackList TypeBadTracks() {
     PrepText("\n\r\r\nIs entry correct ?   Press `Y` if OK or `N` to cancel\r\n\n");
     const uint8_t answer = ReadYesNoEsc();
     if (answer == 'Y') typed.push_back(r.entry);
-    if (answer == kPrepEscape) return typed;
+    if (answer == kEscape) return typed;
   }
 }
 
@@ -154,7 +129,7 @@ void DisplayBadTrackList() {
   ShowBadTrackList(list);
   PrepText("\n\r\r\nTotal number of bad tracks =" + RightAligned(list.size(), 6));
   ReturnFooter(false);
-  WaitForEsc(false);
+  WaitForEscape(kKeptKeysEscapeWait);
 }
 
 void EnterBadTracks() {
@@ -169,7 +144,7 @@ void EnterBadTracks() {
   PrepText("\n\r");
   PrintFieldText("\r\nNumber of new bad tracks entered =" + RightAligned(additions.size(), 6));
   ContinueFooter();
-  WaitForEsc(false);
+  WaitForEscape(kKeptKeysEscapeWait);
   if (additions.empty()) return;
   ClearScreen();
   ReturnFooter(false);

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "hdprep/bad_track_list.h"
-#include "testing/hard_disk_surface.h"
-#include "testing/machine_fixture.h"
+#include "test_support/hard_disk_surface.h"
+#include "test_support/machine_fixture.h"
 #include "console/startup.h"
 #include "program/program.h"
 
@@ -66,12 +66,12 @@ std::string EnterScript(std::initializer_list<const char*> lines, const char* an
 }
 
 TEST(BadTrackSaveTest, MergesSortsAndKeepsEveryByteOutsideTheList) {
-  testing::MachineFixture fixture;
+  test_support::MachineFixture fixture;
   const std::string image = fixture.state_dir() + "/hdc.img";
   const SectorBytes before = UsedSector({{300, 1}, {5, 2}});
   SeedImage(image, before);
   // 5,2 is on the disk already; "2 ,0" is refused.
-  const testing::RunResult saved = fixture.RunProgram(
+  const test_support::RunResult saved = fixture.RunProgram(
       "key F5\ntext \"0c1\"\n" + Typed({"100,3", "5,2"}) +
       "text \"2 ,0\"\nkey Enter\nsnap refused\nkey Esc\n" + Typed({"  2,  0  "}) +
       "key Esc\nsnap summary\nkey Esc\nsnap question\ntext \"y\"\nsnap saved\nkey Esc\nkey Esc\n");
@@ -92,12 +92,12 @@ TEST(BadTrackSaveTest, MergesSortsAndKeepsEveryByteOutsideTheList) {
 }
 
 TEST(BadTrackSaveTest, EightyOldAndFiveNewSave83WithTheOverflowText) {
-  testing::MachineFixture fixture;
+  test_support::MachineFixture fixture;
   const std::string image = fixture.state_dir() + "/hdc.img";
   BadTrackList old;
   for (uint16_t c = 100; c < 180; ++c) old.push_back({c, 0});
   SeedImage(image, UsedSector(old));
-  const testing::RunResult run =
+  const test_support::RunResult run =
       fixture.RunProgram(EnterScript({"5,0", "50,1", "150,2", "400,0", "401,0"}, "Y"));
   EXPECT_EQ(run.Snap("saved").Text(1, 1, 46), "Total number of bad tracks exceeded the limit.");
   EXPECT_EQ(run.Snap("saved").Text(2, 1, 41), "Only first 83 bad tracks have been saved.");
@@ -112,12 +112,12 @@ TEST(BadTrackSaveTest, EightyOldAndFiveNewSave83WithTheOverflowText) {
 TEST(BadTrackSaveTest, NoOrEscAtTheQuestionWritesNothing) {
   for (const char* answer : {"N", "\\u001b"}) {
     SCOPED_TRACE(answer);
-    testing::MachineFixture fixture;
+    test_support::MachineFixture fixture;
     const std::string image = fixture.state_dir() + "/hdc.img";
     const SectorBytes before = UsedSector({{7, 1}});
     SeedImage(image, before);
     const std::string key = std::string(answer) == "N" ? "text \"n\"\n" : "key Esc\n";
-    const testing::RunResult run = fixture.RunProgram(
+    const test_support::RunResult run = fixture.RunProgram(
         "key F5\ntext \"0c1\"\n" + Typed({"9,1"}) + "key Esc\nkey Esc\n" + key +
         "snap menu\nkey Esc\n");
     EXPECT_EQ(run.Snap("menu").Text(1, 1, 21), "HARD DISK PREPARATION");
@@ -126,11 +126,11 @@ TEST(BadTrackSaveTest, NoOrEscAtTheQuestionWritesNothing) {
 }
 
 TEST(BadTrackSaveTest, AFailedWriteLeavesTheOldListAndSaysSo) {
-  testing::MachineFixture fixture(ShippedProfile("faulty-hd-sector0-write.toml"));
+  test_support::MachineFixture fixture(ShippedProfile("faulty-hd-sector0-write.toml"));
   const std::string image = fixture.state_dir() + "/hdc.img";
   const SectorBytes before = UsedSector({{7, 1}});
   SeedImage(image, before);
-  const testing::RunResult run = fixture.RunProgram(EnterScript({"9,1"}, "Y"));
+  const test_support::RunResult run = fixture.RunProgram(EnterScript({"9,1"}, "Y"));
   EXPECT_EQ(run.Snap("saved").Text(1, 1, 50), "Failed to save bad track list into selected drive.");
   EXPECT_EQ(run.Snap("saved").Text(3, 1, 52),
             "The bad track list on the disk has not been changed.");
@@ -138,27 +138,27 @@ TEST(BadTrackSaveTest, AFailedWriteLeavesTheOldListAndSaysSo) {
 }
 
 TEST(BadTrackDisplayTest, SeventeenEntriesShowAFullPageThenTheLastOne) {
-  testing::MachineFixture fixture;
+  test_support::MachineFixture fixture;
   BadTrackList list;
   for (uint16_t c = 0; c < 17; ++c) list.push_back({static_cast<uint16_t>(600 - c), 3});
   SeedImage(fixture.state_dir() + "/hdc.img", UsedSector(list));
-  const testing::RunResult run =
+  const test_support::RunResult run =
       fixture.RunProgram("key F5\ntext \"0C4\"\nsnap page1\nkey Enter\nkey Space\nsnap page2\n"
                          "key Esc\nkey Esc\n");
-  const testing::Snapshot& p1 = run.Snap("page1");
+  const test_support::Snapshot& p1 = run.Snap("page1");
   EXPECT_EQ(p1.Text(3, 1, 24), "     CYLINDER       HEAD");
   EXPECT_EQ(p1.Text(5, 1, 22), "       584           3");  // sorted: the smallest first
   EXPECT_EQ(p1.Text(20, 1, 22), "       599           3");
   EXPECT_EQ(p1.Text(22, 1, 53), "Press spacebar to display next page of bad track list");
-  const testing::Snapshot& p2 = run.Snap("page2");
+  const test_support::Snapshot& p2 = run.Snap("page2");
   EXPECT_EQ(p2.Text(3, 1, 12), "     CYLINDE");
   EXPECT_EQ(p2.Text(5, 1, 22), "       600           3");
   EXPECT_EQ(p2.Text(8, 1, 34), "Total number of bad tracks =    17");
 }
 
 TEST(BadTrackDisplayTest, ABlankSectorIsAnIncompatiblePartition) {
-  testing::MachineFixture fixture;
-  const testing::RunResult run =
+  test_support::MachineFixture fixture;
+  const test_support::RunResult run =
       fixture.RunProgram("key F5\ntext \"0C4\"\nsnap shown\nkey Esc\nkey Esc\n");
   EXPECT_EQ(run.Snap("shown").Text(1, 1, 20), "HARD DISK DRIVE TEST");
   EXPECT_EQ(run.Snap("shown").Text(5, 1, 23), "Incompatible partition ");
@@ -168,7 +168,7 @@ TEST(BadTrackDisplayTest, ABlankSectorIsAnIncompatiblePartition) {
 
 // The program as the application runs it, with `after` looking at the
 // machine at the end.
-testing::RunResult RunWith(testing::MachineFixture& fixture, const std::string& script,
+test_support::RunResult RunWith(test_support::MachineFixture& fixture, const std::string& script,
                            const std::function<void(platform::Platform&)>& after = {}) {
   return fixture.Run(
       script,
@@ -187,7 +187,7 @@ SectorBytes ListSectorOf(const BadTrackList& list) {
 }
 
 TEST(InitializationTest, FormatsEveryTrackInTheInterleaveOrderAndListsTheTracksFoundBad) {
-  testing::MachineFixture fixture(ShippedProfile("faulty-hd-format-bad-tracks.toml"));
+  test_support::MachineFixture fixture(ShippedProfile("faulty-hd-format-bad-tracks.toml"));
   SeedImage(fixture.state_dir() + "/hdc.img", UsedSector({{7, 1}}));
   const std::vector<uint8_t> interleave3 = {1, 7, 13, 2, 8, 14, 3, 9, 15, 4, 10, 16, 5, 11, 17, 6, 12};
   const std::vector<uint8_t> interleave2 = {1, 10, 2, 11, 3, 12, 4, 13, 5, 14, 6, 15, 7, 16, 8, 17, 9};
@@ -196,7 +196,7 @@ TEST(InitializationTest, FormatsEveryTrackInTheInterleaveOrderAndListsTheTracksF
   int c_wrong = 0, d_wrong = 0;
   std::vector<uint8_t> diagnostic_cylinder;
   // C with interleave 3, then D with interleave 2 in the same run.
-  const testing::RunResult run = RunWith(
+  const test_support::RunResult run = RunWith(
       fixture,
       "key F5\ntext \"2\"\ntext \"3\"\nkey Enter\ntext \"0C3\"\nkey Y\nsnap enter\nkey Enter\n"
       "snap done\nkey Esc\ntext \"2\"\ntext \"2\"\nkey Enter\ntext \"0D3\"\nkey Y\nkey Enter\n"
@@ -207,15 +207,15 @@ TEST(InitializationTest, FormatsEveryTrackInTheInterleaveOrderAndListsTheTracksF
           for (uint8_t h = 0; h < 4; ++h) {
             const bool bad_c = (c == 12 && h == 1) || (c == 300 && h == 0);
             const bool bad_d = c == 40 && h == 2;
-            if (testing::HardDiskSectorOrder(pc, 0, c, h) != (bad_c ? factory : interleave3)) {
+            if (test_support::HardDiskSectorOrder(pc, 0, c, h) != (bad_c ? factory : interleave3)) {
               ++c_wrong;
             }
-            if (testing::HardDiskSectorOrder(pc, 1, c, h) != (bad_d ? factory : interleave2)) {
+            if (test_support::HardDiskSectorOrder(pc, 1, c, h) != (bad_d ? factory : interleave2)) {
               ++d_wrong;
             }
           }
         }
-        diagnostic_cylinder = testing::HardDiskSectorOrder(pc, 0, 614, 0);
+        diagnostic_cylinder = test_support::HardDiskSectorOrder(pc, 0, 614, 0);
       });
   EXPECT_EQ(c_wrong, 0);
   EXPECT_EQ(d_wrong, 0);
@@ -243,12 +243,12 @@ TEST(InitializationTest, EachFailureEndsWithItsTextAndWritesNoList) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.profile);
-    testing::MachineFixture fixture(ShippedProfile(c.profile));
+    test_support::MachineFixture fixture(ShippedProfile(c.profile));
     const std::string image = fixture.state_dir() + "/hdc.img";
     SeedImage(image, UsedSector({{7, 1}}));
-    const testing::RunResult run = RunWith(
+    const test_support::RunResult run = RunWith(
         fixture, "key F5\ntext \"0C3\"\nkey Y\nkey Enter\nsnap failed\nkey Esc\nkey Esc\n");
-    const testing::Snapshot& failed = run.Snap("failed");
+    const test_support::Snapshot& failed = run.Snap("failed");
     EXPECT_EQ(failed.Text(1, 1, 80), std::string(c.row1) + std::string(80 - std::string(c.row1).size(), ' '));
     EXPECT_EQ(failed.Text(2, 1, 45), "Failed to initialize the selected hard disk. ");
     EXPECT_EQ(failed.Text(25, 1, 50), "Press Esc to return to hard disk preparation menu.");
@@ -259,11 +259,11 @@ TEST(InitializationTest, EachFailureEndsWithItsTextAndWritesNoList) {
 TEST(InitializationTest, DecliningWritesNothingButExitRestartsTheMachine) {
   for (const char* decline : {"text \"n\"\n", "key Esc\n", "key Y\nkey Esc\n"}) {
     SCOPED_TRACE(decline);
-    testing::MachineFixture fixture;
+    test_support::MachineFixture fixture;
     const std::string image = fixture.state_dir() + "/hdc.img";
     const SectorBytes before = UsedSector({{7, 1}});
     SeedImage(image, before);
-    const testing::RunResult run =
+    const test_support::RunResult run =
         RunWith(fixture, "key F5\ntext \"0C3\"\n" + std::string(decline) +
                              "snap menu\nkey Esc\nkey F8\nsnap restarted\n");
     EXPECT_EQ(run.Snap("menu").Text(1, 1, 21), "HARD DISK PREPARATION");
@@ -273,10 +273,10 @@ TEST(InitializationTest, DecliningWritesNothingButExitRestartsTheMachine) {
 }
 
 TEST(InitializationTest, ADriveTheBiosDoesNotCountIsAHardwareError) {
-  testing::MachineFixture fixture;
-  const testing::RunResult run =
+  test_support::MachineFixture fixture;
+  const test_support::RunResult run =
       RunWith(fixture, "key F5\ntext \"0d3\"\nsnap error\nkey Esc\nkey Esc\n");
-  const testing::Snapshot& e = run.Snap("error");
+  const test_support::Snapshot& e = run.Snap("error");
   EXPECT_EQ(e.Text(1, 1, 55), "Hardware error - failed to access the selected drive D:");
   EXPECT_EQ(e.Text(2, 1, 69), "Check the cable connection on the hard disk and disk controller card ");
   EXPECT_EQ(e.Text(3, 1, 27), "and run the program again. ");

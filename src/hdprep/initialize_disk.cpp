@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "console/text.h"
 #include "hdprep/interleave.h"
@@ -28,7 +29,7 @@ void Fail() {
   ReturnFooter(true);
   SetCursor(2, 1);
   PrepText("Failed to initialize the selected hard disk. ");
-  WaitForEsc(true);
+  WaitForEscape();
 }
 
 // The two confirmations; false when the user declines.
@@ -40,7 +41,7 @@ bool Confirmed() {
                            "Are you sure you want to do this? (Y/N) "));
   for (;;) {
     const uint8_t key = FlushReadUpperKey();
-    if (key == kPrepEscape) return false;
+    if (key == kEscape) return false;
     if (key == 'N') {
       PrepText("No");
       return false;
@@ -51,8 +52,8 @@ bool Confirmed() {
   PrintFieldText("\r\nPress " + Paint(kRunBright, 5) + "Enter to start initializing.");
   for (;;) {
     const uint8_t key = FlushReadUpperKey();
-    if (key == kPrepEscape) return false;
-    if (key == kPrepReturn) return true;
+    if (key == kEscape) return false;
+    if (key == kEnter) return true;
   }
 }
 
@@ -119,7 +120,7 @@ void InitializeHardDisk() {
     PrepText(WithDriveLetter("Hardware error - failed to access the selected drive C:") +
              "\r\nCheck the cable connection on the hard disk and disk controller card "
              "\r\nand run the program again. ");
-    WaitForEsc(true);
+    WaitForEscape();
     return;
   }
   if (!Confirmed()) return;  // nothing has been written
@@ -151,7 +152,7 @@ void InitializeHardDisk() {
   ReturnFooter(true);
   SetCursor(1, 1);
   PrintFieldText("\r\nInitialization complete. ");
-  WaitForEsc(true);
+  WaitForEscape();
 }
 
 }  // namespace fdu::hdprep

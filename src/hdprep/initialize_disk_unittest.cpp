@@ -9,15 +9,15 @@
 #include <utility>
 
 #include "hdprep/prep_buffers.h"
-#include "testing/console_fixture.h"
+#include "test_support/console_fixture.h"
 
 namespace fdu::hdprep {
 namespace {
 
-using Call = testing::FakeDisk::Call;
+using Call = test_support::FakeDisk::Call;
 using Track = std::pair<uint16_t, uint8_t>;
 
-class FormatPassTest : public testing::ConsoleTest {
+class FormatPassTest : public test_support::ConsoleTest {
  protected:
   // A drive of `cylinders` × `heads` × 17; the tracks in `bad` fail every
   // format, those in `once` their first.
@@ -31,13 +31,13 @@ class FormatPassTest : public testing::ConsoleTest {
       return p;
     };
     pc_.disk_.answer_ = [bad, once, tried = std::set<Track>()](const Call& c) mutable {
-      if (c.function != 0x05) return testing::FakeDisk::kDone;
+      if (c.function != 0x05) return test_support::FakeDisk::kDone;
       const Track t{c.cylinder(), c.at.dh};
       const bool first = tried.insert(t).second;
       if (bad.contains(t) || (once.contains(t) && first)) {
         return platform::DiskResult{true, 0xCC, 0};
       }
-      return testing::FakeDisk::kDone;
+      return test_support::FakeDisk::kDone;
     };
   }
   std::vector<Track> Formatted() const {
@@ -145,7 +145,7 @@ TEST_F(FormatPassTest, An84thBadTrackEndsThePass) {
 }
 
 TEST_F(FormatPassTest, NoDriveParametersFormatNothing) {
-  pc_.disk_.answer_ = [](const Call&) { return testing::FakeDisk::kDone; };
+  pc_.disk_.answer_ = [](const Call&) { return test_support::FakeDisk::kDone; };
   FormatOutcome outcome = FormatEveryTrack(0x80, 3);
   EXPECT_FALSE(outcome.bad_tracks);
   EXPECT_TRUE(Formatted().empty());

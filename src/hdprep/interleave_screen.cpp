@@ -4,8 +4,7 @@
 #include <string>
 
 #include "console/console_state.h"
-#include "console/keys.h"
-#include "console/pc.h"
+#include "console/line_editor.h"
 #include "console/print.h"
 #include "console/text.h"
 #include "hdprep/interleave.h"
@@ -20,7 +19,7 @@ constexpr uint8_t kAnswerRow = 11;
 constexpr uint8_t kAnswerColumn = 45;
 constexpr uint8_t kAnswerField = 20;
 constexpr size_t kMaxAnswer = 19;
-constexpr uint8_t kMessageRow = 13;
+constexpr uint8_t kAnswerMessageRow = 13;
 
 void DrawInterleaveScreen() {
   ClearScreen();
@@ -41,32 +40,17 @@ void DrawInterleaveScreen() {
 
 // The answer as typed, or none for Esc.
 std::optional<std::string> ReadAnswer() {
-  platform::Dos& dos = Pc().dos();
   PrintText(At(kAnswerRow, kAnswerColumn) + std::string(kAnswerField, ' ') +
             At(kAnswerRow, kAnswerColumn));
-  std::string answer;
-  for (;;) {
-    const uint8_t c = dos.ReadCharRaw();
-    if (c == 0x00) {
-      dos.ReadCharRaw();  // an extended key's scan code: no character of the answer
-      continue;
-    }
-    if (c == kPrepEscape) return std::nullopt;
-    if (c == kPrepReturn) return answer;
-    if (c == kPrepBackspace) {
-      if (!answer.empty()) {
-        answer.pop_back();
-        for (uint8_t out : {kPrepBackspace, uint8_t{' '}, kPrepBackspace}) dos.WriteChar(out);
-      }
-      continue;
-    }
-    if (answer.size() >= kMaxAnswer) {
-      Beep();
-      continue;
-    }
-    answer.push_back(static_cast<char>(c));
-    dos.WriteChar(c);
-  }
+  const TypedLine answer = ReadLine({.max_characters = kMaxAnswer,
+                                     .read = KeyRead::kDosRaw,
+                                     .extended = ExtendedKey::kDroppedUnechoed,
+                                     .escape_echoed = false,
+                                     .return_kept = false,
+                                     .when_full = FullLine::kBeep,
+                                     .backspace_at_start = BackspaceAtStart::kIgnored});
+  if (answer.escaped) return std::nullopt;
+  return answer.text;
 }
 
 }  // namespace
@@ -82,10 +66,10 @@ void SelectInterleave() {
         Session().InterleaveFactor = r.factor;
         return;
       case InterleaveAnswer::kInvalid:
-        PrintText(At(kMessageRow, 1) + "Invalid entry; please try again." + std::string(16, ' '));
+        PrintText(At(kAnswerMessageRow, 1) + "Invalid entry; please try again." + std::string(16, ' '));
         break;
       case InterleaveAnswer::kOutOfRange:
-        PrintText(At(kMessageRow, 1) + "Please choose an interleave factor from 1 to 16.");
+        PrintText(At(kAnswerMessageRow, 1) + "Please choose an interleave factor from 1 to 16.");
         break;
     }
   }

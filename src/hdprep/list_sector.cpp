@@ -36,7 +36,7 @@ std::optional<ListSector> OpenListSector() {
     PrintFieldText(WithDriveLetter("Hardware error -  failed to access the selected drive C:") +
                    "\r\nCheck the cable connections on the hard disk and disk controller card "
                    "\r\nand run the program again. ");
-    WaitForEsc(false);
+    WaitForEscape(kKeptKeysEscapeWait);
     return std::nullopt;
   }
   ListSector sector;
@@ -47,7 +47,7 @@ std::optional<ListSector> OpenListSector() {
   if (!list) {
     PrepText("\r\n\nIncompatible partition \r\n\r\n");
     ReturnFooter(false);
-    WaitForEsc(false);
+    WaitForEscape(kKeptKeysEscapeWait);
     return std::nullopt;
   }
   sector.list = std::move(*list);

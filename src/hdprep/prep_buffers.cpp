@@ -1,7 +1,7 @@
 #include "hdprep/prep_buffers.h"
 
 #include "console/pc.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 
 namespace fdu::hdprep {
 
@@ -13,7 +13,7 @@ constexpr uint16_t kBuffersParagraphsFromPsp = 0x0600;
 }  // namespace
 
 const PrepBuffers& PlacePrepBuffers() {
-  PrepBuffers& b = CurrentRun().Part<PrepBuffers>();
+  PrepBuffers& b = CurrentRecords().Record<PrepBuffers>();
   const uint16_t segment = static_cast<uint16_t>(Pc().dos().GetPsp() + kBuffersParagraphsFromPsp);
   b.SectorImage = {segment, 0x0000};
   b.WriteBuffer = {segment, 0x0200};

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "console/startup_facts.h"
 #include "console/text.h"
@@ -52,7 +53,7 @@ bool SelectDrive() {
   Prompt("Enter drive (C or D) > ");
   const uint8_t key = ReadUpperKey();
   PrepSession& s = Session();
-  if (key == kPrepEscape) return true;
+  if (key == kEscape) return true;
   if (key == 'C' || key == 'D') {
     s.SelectedDrive = key == 'C' ? kDriveCodeC : kDriveCodeD;
     s.DriveLetter = static_cast<char>(key);
@@ -90,7 +91,7 @@ void HardDiskPreparation() {
     const bool selected = Session().SelectedDrive != kNoDrive;
     bool ran = false;
     switch (key) {
-      case kPrepEscape:
+      case kEscape:
         return;
       case '0':
         if (SelectDrive()) DrawPrepMenu();

@@ -4,6 +4,7 @@
 
 #include "console/keys.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "console/text.h"
 #include "hdprep/prep_session.h"
@@ -50,8 +51,6 @@ void PrepTitle(std::string_view title) {
 
 namespace {
 
-uint8_t Upper(uint8_t c) { return c >= 0x60 ? static_cast<uint8_t>(c - 0x20) : c; }
-
 // An extended key comes as 00h and its scan code; the scan code is taken
 // too, so that Alt-B (scan code 30h, a "0") never passes for a typed key.
 uint8_t Key(uint8_t c) {
@@ -66,14 +65,5 @@ uint8_t ReadUpperKey() { return Upper(Key(Pc().dos().ReadCharRaw())); }
 // Each read throws the type-ahead away first, an extended key's scan code
 // with it.
 uint8_t FlushReadUpperKey() { return Upper(WaitKey()); }
-
-void WaitForEsc(bool flush) {
-  if (flush) {
-    WaitKeyUntilEscape();
-    return;
-  }
-  while (ReadUpperKey() != kPrepEscape) {
-  }
-}
 
 }  // namespace fdu::hdprep

@@ -6,11 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace fdu::hdprep {
+#include "console/keys.h"
 
-inline constexpr uint8_t kPrepEscape = 0x1B;
-inline constexpr uint8_t kPrepReturn = 0x0D;
-inline constexpr uint8_t kPrepBackspace = 0x08;
+namespace fdu::hdprep {
 
 // A text through DOS output (INT 21h AH=09h); it must hold no '$'.
 void PrepText(std::string_view text);
@@ -32,8 +30,12 @@ void PrepTitle(std::string_view title);
 uint8_t ReadUpperKey();
 // The same after the type-ahead is thrown away (DOS AH=0Ch AL=07h).
 uint8_t FlushReadUpperKey();
-// Until Esc; other keys are ignored. `flush`: the type-ahead is thrown
-// away before every key, as the initialization's screens read them.
-void WaitForEsc(bool flush);
+// How the bad track screens wait for Esc: keys read in order without echo
+// (AH=07h), an extended key's scan code with it. The initialization's
+// screens throw the type-ahead away before every key (WaitForEscape's
+// defaults).
+inline constexpr EscapeWait kKeptKeysEscapeWait = {.read_function = kDosReadRaw,
+                                                   .type_ahead = TypeAhead::kKept,
+                                                   .extended_keys_dropped = true};
 
 }  // namespace fdu::hdprep

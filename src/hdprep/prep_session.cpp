@@ -1,10 +1,10 @@
 #include "hdprep/prep_session.h"
 
-#include "console/program_run.h"
+#include "console/program_records.h"
 
 namespace fdu::hdprep {
 
-PrepSession& Session() { return CurrentRun().Part<PrepSession>(); }
+PrepSession& Session() { return CurrentRecords().Record<PrepSession>(); }
 
 uint8_t DriveIndex() { return Session().SelectedDrive == kDriveCodeD ? 1 : 0; }
 

@@ -1,6 +1,6 @@
 #include "program/program.h"
 
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "console/startup.h"
 #include "disktest/register_disk_test.h"
 #include "hdprep/register_hdprep.h"
@@ -10,10 +10,10 @@
 namespace fdu {
 
 void FieldDiagnostics(platform::Platform& pc) {
-  // A restart unwinds through here and comes back with a run made anew, as
+  // A restart unwinds through here and comes back with records made anew, as
   // the machine reloading the program would.
-  ProgramRun run(pc);
-  RunScope scope(run);
+  ProgramRecords records(pc);
+  RecordsScope scope(records);
   ComposeProgram();
   Startup();
 }

@@ -4,7 +4,8 @@
 #include <cstdlib>
 
 #include "console/pc.h"
-#include "setup/cmos.h"
+#include "console/pc_codes.h"
+#include "setup/cmos_layout.h"
 #include "setup/setup_clock.h"
 #include "setup/setup_config.h"
 
@@ -25,8 +26,6 @@ constexpr uint8_t kEquipmentDisplayShift = 4;
 constexpr uint8_t kAdapterLowBits = 0x03;
 constexpr uint8_t kAdapterGdaBit = 0x04;
 
-constexpr uint16_t kEquipmentDisplayMask = 0x0030;
-constexpr uint16_t kEquipmentMonochrome = 0x0030;
 constexpr platform::FarPtr kOptionRom{0xC000, 0x0000};
 
 constexpr uint8_t kDefaultDisketteA = kDiskette1200K;
@@ -99,7 +98,7 @@ void LoadDefaultConfig() {
   config.DisketteTypeB = kDefaultDisketteB;
   config.HardDiskTypeC = kDefaultHardDiskC;
   config.HardDiskTypeD = kDefaultHardDiskD;
-  if ((Pc().bios().EquipmentWord() & kEquipmentDisplayMask) == kEquipmentMonochrome) {
+  if ((Pc().bios().EquipmentWord() & kEquipmentVideoMask) == kEquipmentMonochrome) {
     config.DisplayAdapter = kAdapterMonochrome;
   } else if (Pc().memory().ReadByte(kOptionRom) == 0x55 &&
              Pc().memory().ReadByte({kOptionRom.segment, 1}) == 0xAA) {

@@ -8,11 +8,11 @@
 
 #include "console/pc.h"
 #include "console/startup_facts.h"
-#include "setup/cmos.h"
+#include "setup/cmos_layout.h"
 #include "setup/setup_clock.h"
 #include "setup/setup_config.h"
-#include "testing/fresh_run.h"
-#include "testing/machine_fixture.h"
+#include "test_support/fresh_records.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -80,7 +80,7 @@ TEST(BuildCmosImageTest, PacksTheRecordIntoTheRegisters) {
   };
   for (const BuildCase& k : cases) {
     SCOPED_TRACE(k.name);
-    const testing::FreshRun run;
+    const test_support::FreshRecords run;
     SetupImage()[0x11 - kCmosImageFirst] = 0x5A;  // not interpreted: kept as read
     SetupImage()[0x13 - kCmosImageFirst] = 0xA5;
     SetupConfig& config = Config();
@@ -111,7 +111,7 @@ TEST(BuildCmosImageTest, PacksTheRecordIntoTheRegisters) {
 }
 
 TEST(CmosAccessTest, ResetRtcStatusLeavesTheStatusRegistersAsTheClockNeedsThem) {
-  testing::MachineFixture fixture;
+  test_support::MachineFixture fixture;
   fixture.RunCode([](int) {
     WriteCmos({{kCmosStatusA, 0x2F}, {kCmosStatusB, 0x72}, {kCmosDiagnostic, 0xF0}});
     ResetRtcStatus();
@@ -245,7 +245,7 @@ TEST(ReadCmosConfigTest, DecodesTheRegistersOrFallsBackToTheDefaults) {
        true,
        false},
   };
-  testing::MachineFixture fixture;
+  test_support::MachineFixture fixture;
   for (const ReadCase& k : cases) {
     SCOPED_TRACE(k.name);
     fixture.RunCode([&](int) {
@@ -270,7 +270,7 @@ TEST(ReadCmosConfigTest, DecodesTheRegistersOrFallsBackToTheDefaults) {
 }
 
 TEST(ReadCmosConfigTest, KeepsTheUninterpretedBytesForTheNextSave) {
-  testing::MachineFixture fixture;
+  test_support::MachineFixture fixture;
   fixture.RunCode([](int) {
     WriteCmos({{0x11, 0x5A}, {0x13, 0xC3}, {0x1B, 0x77}, {0x2D, 0x88}, {0x0E, 0x00}});
     ReadCmosConfig();
@@ -296,7 +296,7 @@ TEST(LoadDefaultConfigTest, ChoosesTheDisplayFromTheMachine) {
   };
   for (const DefaultCase& k : cases) {
     SCOPED_TRACE(k.profile);
-    testing::MachineFixture fixture(k.profile);
+    test_support::MachineFixture fixture(k.profile);
     fixture.RunCode([&](int) {
       SetupConfig& config = Config();
       config.BaseMemoryKb = 512;
@@ -329,7 +329,7 @@ TEST(LoadDefaultConfigTest, ChoosesTheDisplayFromTheMachine) {
 }
 
 TEST(InitSetupConfigTest, TakesTheMemorySizesFromTheBios) {
-  testing::MachineFixture fixture("[memory]\nbase_kb = 512\nextended_kb = 2560\n");
+  test_support::MachineFixture fixture("[memory]\nbase_kb = 512\nextended_kb = 2560\n");
   fixture.RunCode([](int) {
     // A new machine: its battery was never connected, so the defaults show.
     InitSetupConfig();
@@ -408,7 +408,7 @@ TEST(LoadSetupClockTest, TakesTheRtcWhenInRangeElseDos) {
        4,
        25},
   };
-  testing::MachineFixture fixture;
+  test_support::MachineFixture fixture;
   for (const ClockCase& k : cases) {
     SCOPED_TRACE(k.name);
     fixture.RunCode([&](int) {
@@ -444,7 +444,7 @@ TEST(LoadSetupClockTest, TakesTheRtcWhenInRangeElseDos) {
 }
 
 TEST(LoadSetupClockTest, AnInvalidCmosMeansTheDosClock) {
-  testing::MachineFixture fixture;
+  test_support::MachineFixture fixture;
   fixture.RunCode([](int) {
     // A clock that says 1991 is not believed when the CMOS lost its power.
     CmosWrite(kCmosStatusB, 0x82);
@@ -490,7 +490,7 @@ TEST(ConfigDiffersFromCmosTest, FindsEveryKindOfUnsavedChange) {
       {"memory message only", [] { CmosWrite(kCmosDiagnostic, 0x10); }, false},
       {"checksum bytes are not compared", [] { CmosWrite(0x2E, 0xAA); }, false},
   };
-  testing::MachineFixture fixture;
+  test_support::MachineFixture fixture;
   for (const DiffersCase& k : cases) {
     SCOPED_TRACE(k.name);
     fixture.RunCode([&](int) {
@@ -507,9 +507,9 @@ TEST(ConfigDiffersFromCmosTest, FindsEveryKindOfUnsavedChange) {
 }
 
 TEST(SaveConfigAndRebootTest, SavesRestartsAndReadsBackTheSameRecord) {
-  testing::MachineFixture fixture("[memory]\nbase_kb = 640\nextended_kb = 1536\n");
+  test_support::MachineFixture fixture("[memory]\nbase_kb = 640\nextended_kb = 1536\n");
   int starts = 0;
-  const testing::RunResult result = fixture.RunCode([&](int start) {
+  const test_support::RunResult result = fixture.RunCode([&](int start) {
     starts = start + 1;
     if (start == 0) {
       // A new machine: CMOS lost its power; leftovers in the machine bytes.
@@ -587,8 +587,8 @@ TEST(SaveConfigAndRebootTest, KeepsTheMachineBytesOfAValidConfigurationAndPicksT
   };
   for (Case k : {Case{80, 0x19}, Case{79, 0x20}, Case{0, 0x20}, Case{99, 0x19}}) {
     SCOPED_TRACE(+k.year);
-    testing::MachineFixture fixture;
-    const testing::RunResult result = fixture.RunCode([&](int start) {
+    test_support::MachineFixture fixture;
+    const test_support::RunResult result = fixture.RunCode([&](int start) {
       if (start == 0) {
         SetupConfig config = kSaved;
         config.BaseMemoryKb = Pc().bios().BaseMemoryKb();
@@ -619,7 +619,7 @@ TEST(SaveConfigAndRebootTest, RestartsThroughPostWhateverShutdownCodeWasLeft) {
   // 0040:0067h.
   for (uint8_t left : {0x00, 0x05, 0x0A}) {
     SCOPED_TRACE(+left);
-    testing::MachineFixture fixture;
+    test_support::MachineFixture fixture;
     int starts = 0;
     bool resumed = false;
     fixture.RunCode([&](int start) {
@@ -638,7 +638,7 @@ TEST(SaveConfigAndRebootTest, RestartsThroughPostWhateverShutdownCodeWasLeft) {
 }
 
 TEST(RegisterCmosRecordTest, HooksTheRecordIntoStartUp) {
-  const testing::FreshRun run;
+  const test_support::FreshRecords run;
   ASSERT_EQ(RegisteredStartupHooks().init_setup_config, nullptr);
   RegisterCmosRecord();
   EXPECT_EQ(RegisteredStartupHooks().init_setup_config, &InitSetupConfig);

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "console/pc.h"
-#include "console/program_run.h"
-#include "console/vendor_bios.h"
+#include "console/program_records.h"
+#include "console/vendor_calls.h"
 
 namespace fdu {
 
@@ -173,7 +173,7 @@ struct FoundDiskType {
 }  // namespace
 
 const DiskParameterRecord* FindDiskType(uint8_t type) {
-  DiskParameterRecord& found = CurrentRun().Part<FoundDiskType>().record;
+  DiskParameterRecord& found = CurrentRecords().Record<FoundDiskType>().record;
   // Asked every time: the answer belongs to the BIOS, not to the program.
   const platform::VendorResult vendor = VendorBiosServices(kVendorDiskTypeDirectory);
   const MemoryDirectory bios_directory(vendor.es_bx);

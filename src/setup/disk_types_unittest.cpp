@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "console/pc.h"
-#include "testing/console_fixture.h"
-#include "testing/machine_fixture.h"
+#include "test_support/console_fixture.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -63,7 +63,7 @@ TEST(DiskTypeTableTest, BuiltInTableServesWhenTheBiosHasNoListOfItsOwn) {
   // the vendor extensions does not answer at all.
   for (const char* profile : {"", "[vendor]\nextensions = false\n"}) {
     SCOPED_TRACE(profile);
-    testing::MachineFixture fixture(profile);
+    test_support::MachineFixture fixture(profile);
     fixture.RunCode([](int) { ExpectBuiltInTable(); });
   }
 }
@@ -125,7 +125,7 @@ TEST(DiskTypeTableTest, UsesTheBiosListWhenTheBiosHasOne) {
     if (t == 15) continue;
     profile += Type(t, 100 * t, t % 16 + 1);
   }
-  testing::MachineFixture fixture(profile);
+  test_support::MachineFixture fixture(profile);
   fixture.RunCode([](int) {
     const platform::VendorResult v = Pc().bios().Vendor(0x0407);
     ASSERT_NE(v.al(), 0x07);
@@ -160,7 +160,7 @@ TEST(DiskTypeTableTest, UsesTheBiosListWhenTheBiosHasOne) {
 }
 
 // The walk itself, on directories laid out by hand in a stand-in machine.
-class DiskTypeDirectoryTest : public testing::ConsoleTest {
+class DiskTypeDirectoryTest : public test_support::ConsoleTest {
  protected:
   static constexpr platform::FarPtr kDirectory{0x5000, 0x0100};
 

@@ -4,6 +4,7 @@
 
 #include "console/console_state.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "setup/disk_types.h"
 #include "setup/setup_config.h"
@@ -36,8 +37,6 @@ constexpr AdapterTable kNextEga = {0, 0, 0, 0, 0, 0, 0, 0};
 constexpr AdapterTable kNextMonochrome = {7, 7, 7, 7, 7, 7, 7, 3};
 constexpr AdapterTable kNextColour = {6, 6, 1, 6, 6, 2, 5, 6};
 
-constexpr uint16_t kEquipmentDisplayMask = 0x0030;
-constexpr uint16_t kEquipmentMonochrome = 0x0030;
 
 void Toggle(uint8_t mask) { Config().SystemOptions ^= mask; }
 
@@ -89,7 +88,7 @@ void ApplyChoice(Choice choice) {
         return;
       }
       const bool monochrome =
-          (Pc().bios().EquipmentWord() & kEquipmentDisplayMask) == kEquipmentMonochrome;
+          (Pc().bios().EquipmentWord() & kEquipmentVideoMask) == kEquipmentMonochrome;
       const uint8_t old_code = config.DisplayAdapter;
       config.DisplayAdapter =
           NextDisplayAdapter(old_code, choice, Console().OptionRomPresent, monochrome);

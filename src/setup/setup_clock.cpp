@@ -1,7 +1,7 @@
 #include "setup/setup_clock.h"
 
 #include "console/pc.h"
-#include "setup/cmos.h"
+#include "setup/cmos_layout.h"
 #include "setup/setup_config.h"
 
 namespace fdu {

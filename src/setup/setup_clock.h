@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "console/bcd.h"
+#include "console/clock_bcd.h"
 
 namespace fdu {
 

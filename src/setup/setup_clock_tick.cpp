@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console/pc.h"
+#include "console/print.h"
 #include "setup/setup_config.h"
 #include "setup/setup_field_draw.h"
 #include "setup/setup_fields.h"
@@ -18,9 +19,6 @@ std::string Clock(uint8_t first, char separator, uint8_t second, uint8_t third) 
                 separator, third % 100u);
   return text;
 }
-
-constexpr uint16_t kHiddenShape = 0x0F0F;
-constexpr uint8_t kOffScreen = 0xFF;
 
 }  // namespace
 
@@ -69,8 +67,7 @@ void ClockTick() {
 void DrawClock() {
   platform::Video& video = Pc().video();
   const platform::CursorInfo cursor = video.ReadCursor();
-  video.SetCursorShape(kHiddenShape);
-  video.SetCursorPosition(kOffScreen, kOffScreen);
+  HideCursor();
   const bool typing = SetupFlags().Typing;
   for (uint8_t field : {kFieldTime, kFieldDate}) {
     if (typing && CurrentField() == field) continue;

@@ -1,6 +1,6 @@
 #include "setup/setup_config.h"
 
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "console/startup_facts.h"
 
 namespace fdu {
@@ -39,7 +39,7 @@ struct SetupRecord {
   SetupStatus status;
 };
 
-SetupRecord& Record() { return CurrentRun().Part<SetupRecord>(); }
+SetupRecord& Record() { return CurrentRecords().Record<SetupRecord>(); }
 
 }  // namespace
 

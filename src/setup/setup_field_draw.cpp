@@ -6,7 +6,7 @@
 #include "console/format.h"
 #include "console/pc.h"
 #include "console/print.h"
-#include "console/vendor_bios.h"
+#include "console/vendor_calls.h"
 #include "setup/disk_types.h"
 #include "setup/setup_clock_tick.h"
 #include "setup/setup_config.h"
@@ -84,7 +84,7 @@ void DrawTypedArea(const SetupField& field, uint8_t palette_index) {
   const TypedEntry& typed = Typed();
   for (uint8_t k = 0; k < field.typed_max; ++k) {
     SetCursor(field.value_row, static_cast<uint8_t>(field.value_column + k));
-    video.WriteCharAttr(typed.text[k], attribute, 1);
+    video.WriteCharAttr(typed.Shown(k), attribute, 1);
   }
 }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "console/pc.h"
-#include "testing/machine_fixture.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -35,7 +35,7 @@ TEST(SystemSpeedTextTest, NamesTheSpeedOrSaysWhichOneWithoutCodes) {
 }
 
 TEST(HardDiskTextTest, ShowsTheTypeAndItsGeometryOrNotInstalled) {
-  testing::MachineFixture fixture;
+  test_support::MachineFixture fixture;
   fixture.RunCode([&](int) {
     EXPECT_EQ(HardDiskTypeText(0), "  0");
     EXPECT_EQ(HardDiskTypeText(23), " 23");

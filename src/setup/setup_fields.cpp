@@ -1,6 +1,6 @@
 #include "setup/setup_fields.h"
 
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "setup/setup_field_draw.h"
 
 namespace fdu {
@@ -45,7 +45,7 @@ struct Form {
   uint8_t current = kFirstField;
 };
 
-Form& TheForm() { return CurrentRun().Part<Form>(); }
+Form& TheForm() { return CurrentRecords().Record<Form>(); }
 
 NavigationTable& Table(Movement movement) {
   return TheForm().navigation[static_cast<size_t>(movement)];

@@ -10,8 +10,8 @@
 
 #include "console/pc.h"
 #include "setup/setup_choices.h"
-#include "testing/fresh_run.h"
-#include "testing/machine_fixture.h"
+#include "test_support/fresh_records.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -31,7 +31,7 @@ const FieldSet kFieldSets[] = {
 };
 
 TEST(ConfigureSetupFieldsTest, ShowsTheOptionsEachMachineHas) {
-  const testing::FreshRun run;
+  const test_support::FreshRecords run;
   for (const FieldSet& set : kFieldSets) {
     SCOPED_TRACE(set.name);
     ConfigureSetupFields(set.front_panel, set.speed, set.keyclick);
@@ -72,7 +72,7 @@ struct MoveCase {
 };
 
 TEST(MovementTargetTest, FollowsTheTablesPastHiddenFields) {
-  const testing::FreshRun run;
+  const test_support::FreshRecords run;
   using M = Movement;
   const MoveCase cases[] = {
       {"panel and speed",
@@ -175,7 +175,7 @@ TEST(ChoiceTest, HardDiskTypesStepOverTypesWithoutARecord) {
   const Case cases[] = {
       {23, 22, 0}, {0, 23, 1}, {16, 14, 17}, {14, 13, 16}, {1, 0, 2}, {15, 14, 16}, {200, 23, 0},
   };
-  testing::MachineFixture fixture;
+  test_support::MachineFixture fixture;
   fixture.RunCode([&](int) {
     for (const Case& c : cases) {
       EXPECT_EQ(NextHardDiskType(c.from, Choice::kPrevious), c.prev) << int(c.from);

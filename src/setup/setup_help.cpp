@@ -3,7 +3,8 @@
 #include "console/console_state.h"
 #include "console/key_footer.h"
 #include "console/pc.h"
-#include "console/program_run.h"
+#include "console/print.h"
+#include "console/program_records.h"
 #include "setup/setup_fields.h"
 #include "setup/setup_screen.h"
 
@@ -12,7 +13,6 @@ namespace fdu {
 namespace {
 
 constexpr uint8_t kLastGeneralPage = 2;
-constexpr std::string_view kInvalidEntry = "Invalid entry.";
 
 bool IsHardDiskField(uint8_t field) { return field == kFieldHardDiskC || field == kFieldHardDiskD; }
 
@@ -55,7 +55,7 @@ bool NextPage() {
 
 }  // namespace
 
-HelpState& SetupHelp() { return CurrentRun().Part<HelpState>(); }
+HelpState& SetupHelp() { return CurrentRecords().Record<HelpState>(); }
 
 void DrawFieldHelpCaptions() {
   DrawCommonCaptions();

@@ -1,8 +1,8 @@
 #include "setup/setup_keys.h"
 
 #include "console/console_state.h"
-#include "console/keys.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "setup/setup_choices.h"
 #include "setup/setup_clock_tick.h"
@@ -17,7 +17,6 @@ namespace fdu {
 
 namespace {
 
-constexpr std::string_view kInvalidEntry = "Invalid entry.";
 constexpr std::string_view kConfigErased =
     "The configuration data has been erased; the default values are shown above.";
 constexpr std::string_view kMemorySizeChanged = "The memory size has changed since the last save.";
@@ -29,12 +28,6 @@ constexpr std::string_view kLeavePrompt =
 constexpr std::string_view kLeavePromptTerminal =
     "The above settings have not been saved.  Press H again if this is OK.";
 
-constexpr uint8_t kBackspace = 0x08;
-constexpr uint8_t kSpace = 0x20;
-constexpr uint8_t kMessageRow = 25;
-constexpr uint8_t kMessageColumn = 2;
-constexpr uint8_t kScreenColumns = 80;
-constexpr uint8_t kPlainAttribute = 0x07;
 
 // Where a handled key sends the loop.
 enum class Next {
@@ -66,14 +59,9 @@ void IdleUntilKey() {
   }
 }
 
-void ClearMessageLine() {
-  SetCursor(kMessageRow, kMessageColumn);
-  Pc().video().WriteCharAttr(' ', kPlainAttribute, kScreenColumns);
-}
-
 void PlaceTypingCursor() {
   const SetupField& field = SetupFieldTable()[CurrentField()];
-  SetCursor(field.value_row, static_cast<uint8_t>(field.value_column + Typed().TypedCount));
+  SetCursor(field.value_row, static_cast<uint8_t>(field.value_column + Typed().TypedCount()));
   RestoreCursorShape();
 }
 
@@ -84,14 +72,7 @@ void TypedCharacter(uint8_t character) {
     return;
   }
   if (!SetupFlags().Typing) StartTyping();
-  TypedEntry& typed = Typed();
-  if (character == kBackspace) {
-    if (typed.TypedCount > 0) typed.text[--typed.TypedCount] = ' ';
-  } else if (typed.TypedCount >= field.typed_max) {
-    Beep();
-  } else {
-    typed.text[typed.TypedCount++] = character;
-  }
+  TypeIntoField(character, field.typed_max);
   DrawField(CurrentField(), true);
   PlaceTypingCursor();
 }
@@ -117,7 +98,7 @@ void CommitTyped() {
 }
 
 void EndTyping() {
-  if (Typed().TypedCount > 0) CommitTyped();
+  if (Typed().TypedCount() > 0) CommitTyped();
   SetupStatus& flags = SetupFlags();
   flags.Typing = false;
   HideCursor();

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "console/startup.h"
-#include "setup/cmos.h"
+#include "setup/cmos_layout.h"
 #include "setup/register_setup.h"
-#include "testing/machine_fixture.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -20,7 +20,7 @@ void RunSetupProgram() {
   Startup();
 }
 
-std::string Message(const testing::Snapshot& snap) {
+std::string Message(const test_support::Snapshot& snap) {
   const std::string row = snap.Text(25, 2, 79);
   return row.substr(0, row.find_last_not_of(' ') + 1);
 }
@@ -31,13 +31,13 @@ constexpr const char* kLeavePrompt =
     "The above settings have not been saved.  Press F8 again if this is OK.";
 constexpr const char* kMainMenuTitle = "  Field Diagnostics Utility, Ver. 1.07  ";
 
-bool AtMainMenu(const testing::Snapshot& snap) { return snap.Text(1, 21, 40) == kMainMenuTitle; }
+bool AtMainMenu(const test_support::Snapshot& snap) { return snap.Text(1, 21, 40) == kMainMenuTitle; }
 
 TEST(SetupKeyLoopTest, SaveTakesTwoPressesInARowAndRestartsWithTheNewSettings) {
-  testing::MachineFixture fixture;
+  test_support::MachineFixture fixture;
   // Drive A from 1.2 MB to 720 KB (Next Choice), then F5, Tab, F5: only a
   // prompt again.
-  const testing::RunResult run = fixture.Run(
+  const test_support::RunResult run = fixture.Run(
       "key F1\nkey F2\nkey F5\nsnap armed\nkey Tab\nkey F5\nsnap again\n"
       "key F5\nsnap restarted\n",
       RunSetupProgram);
@@ -45,9 +45,9 @@ TEST(SetupKeyLoopTest, SaveTakesTwoPressesInARowAndRestartsWithTheNewSettings) {
   EXPECT_EQ(Message(run.Snap("again")), kSavePrompt);
   EXPECT_TRUE(AtMainMenu(run.Snap("restarted")));
   // The next run finds what was saved, with a valid status.
-  const testing::RunResult next =
+  const test_support::RunResult next =
       fixture.Run("key F1\nsnap setup\nkey F8\nsnap menu\n", RunSetupProgram);
-  const testing::Snapshot& setup = next.Snap("setup");
+  const test_support::Snapshot& setup = next.Snap("setup");
   EXPECT_EQ(setup.Text(7, 24, 42), " 3.5\"  720KB Micro diskette drive         ");
   EXPECT_EQ(Message(setup), "");
   // Nothing differs from CMOS now: F8 leaves at once.
@@ -55,8 +55,8 @@ TEST(SetupKeyLoopTest, SaveTakesTwoPressesInARowAndRestartsWithTheNewSettings) {
 }
 
 TEST(SetupKeyLoopTest, MainMenuAsksOnceWhenSomethingIsUnsaved) {
-  testing::MachineFixture fixture;
-  const testing::RunResult run = fixture.Run(
+  test_support::MachineFixture fixture;
+  const test_support::RunResult run = fixture.Run(
       "key F1\nkey F8\nsnap asked\nkey F5\nsnap save_prompt\nkey F8\nsnap asked_again\n"
       "key F8\nsnap menu\n",
       RunSetupProgram);
@@ -67,9 +67,9 @@ TEST(SetupKeyLoopTest, MainMenuAsksOnceWhenSomethingIsUnsaved) {
 }
 
 TEST(SetupKeyLoopTest, TypingFieldsAndCharactersElsewhere) {
-  testing::MachineFixture fixture;
+  test_support::MachineFixture fixture;
   fixture.set_attributes(true);
-  const testing::RunResult run = fixture.Run(
+  const test_support::RunResult run = fixture.Run(
       // Esc on a diskette field is refused; on the date it is typed.
       "key F1\nkey Esc\nsnap esc_refused\n"
       "key Down\nkey Down\nkey Down\nkey Down\nkey Down\n"
@@ -86,32 +86,32 @@ TEST(SetupKeyLoopTest, TypingFieldsAndCharactersElsewhere) {
       RunSetupProgram);
   EXPECT_EQ(Message(run.Snap("esc_refused")), kInvalid);
 
-  const testing::Snapshot& typing = run.Snap("typing");
+  const test_support::Snapshot& typing = run.Snap("typing");
   EXPECT_EQ(typing.Text(16, 20, 8), "1 /2    ");
   EXPECT_EQ(typing.Field("cursor"), "16,24");
   for (int column = 20; column < 28; ++column) {
     EXPECT_EQ(typing.Attribute(16, column), 0x30) << column;
   }
 
-  const testing::Snapshot& esc = run.Snap("esc_typed");
+  const test_support::Snapshot& esc = run.Snap("esc_typed");
   EXPECT_EQ(Message(esc), "The date must be entered in the following numeric format:  MM/DD/YY");
   // The Tab did not run: the date is still highlighted.
   EXPECT_EQ(esc.Attribute(16, 20), 0x30);
   EXPECT_EQ(esc.Attribute(16, 37), 0x70);
   EXPECT_EQ(esc.Field("cursor"), "hidden");
 
-  const testing::Snapshot& committed = run.Snap("committed");
+  const test_support::Snapshot& committed = run.Snap("committed");
   EXPECT_EQ(committed.Text(16, 20, 8), " 2/29/88");
   EXPECT_EQ(committed.Attribute(16, 20), 0x70);
   EXPECT_EQ(committed.Attribute(16, 37), 0x30);
 
-  const testing::Snapshot& no_presets = run.Snap("no_presets");
+  const test_support::Snapshot& no_presets = run.Snap("no_presets");
   EXPECT_EQ(Message(no_presets),
             "This field has no preset selections.  Type the information directly.");
   EXPECT_EQ(no_presets.Text(16, 20, 8), "        ");
   EXPECT_EQ(no_presets.Field("cursor"), "16,20");
 
-  const testing::Snapshot& full = run.Snap("full");
+  const test_support::Snapshot& full = run.Snap("full");
   EXPECT_EQ(full.Text(16, 20, 8), "12345678");
   EXPECT_EQ(full.Field("bell"), "1");
 
@@ -119,8 +119,8 @@ TEST(SetupKeyLoopTest, TypingFieldsAndCharactersElsewhere) {
 }
 
 TEST(SetupKeyLoopTest, DriveTypesTypedAndChosen) {
-  testing::MachineFixture fixture;
-  const testing::RunResult run = fixture.Run(
+  test_support::MachineFixture fixture;
+  const test_support::RunResult run = fixture.Run(
       "key F1\nkey Down\nkey Down\ntext \"23\"\nkey Enter\nsnap typed23\n"
       "key Up\nkey F2\nsnap next_of_23\nkey F1\nsnap prev_of_0\n"
       "text \"15\"\nkey Down\nsnap refused15\n"
@@ -135,12 +135,12 @@ TEST(SetupKeyLoopTest, DriveTypesTypedAndChosen) {
   EXPECT_EQ(run.Snap("prev_of_0").Text(9, 31, 3), " 23");
   const std::string invalid_type =
       "Invalid drive type.  Press the \"Help\" key for a list of valid types.";
-  const testing::Snapshot& refused15 = run.Snap("refused15");
+  const test_support::Snapshot& refused15 = run.Snap("refused15");
   EXPECT_EQ(Message(refused15), invalid_type);
   EXPECT_EQ(refused15.Text(9, 31, 3), " 23");
   // The Down still ran.
   EXPECT_EQ(refused15.Text(10, 31, 3), "  0");
-  const testing::Snapshot& refused256 = run.Snap("refused256");
+  const test_support::Snapshot& refused256 = run.Snap("refused256");
   EXPECT_EQ(Message(refused256), invalid_type);
   // The F2 that ended the typing still ran: Next Choice from 23 is 0.
   EXPECT_EQ(refused256.Text(9, 31, 3), "  0");
@@ -173,20 +173,20 @@ TEST(SetupKeyLoopTest, DisplayChoicesOnEachKindOfAdapter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::MachineFixture fixture(c.profile);
+    test_support::MachineFixture fixture(c.profile);
     const bool terminal = std::string(c.name) == "terminal";
     const std::string script = std::string(terminal ? "key A\n" : "key F1\n") +
                                "key End\nkey Home\nkey Down\nkey Down\nkey Down\nkey Down\n" +
                                c.keys + "snap after\n";
-    const testing::RunResult run = fixture.Run(script, RunSetupProgram);
+    const test_support::RunResult run = fixture.Run(script, RunSetupProgram);
     EXPECT_EQ(run.Snap("after").Text(13, 31, 37), c.value);
     EXPECT_EQ(Message(run.Snap("after")), c.message);
   }
 }
 
 TEST(SetupKeyLoopTest, TerminalLettersAreCommandsAlsoInTypedFields) {
-  testing::MachineFixture fixture("[vendor]\nconsole = \"terminal\"\n");
-  const testing::RunResult run = fixture.Run(
+  test_support::MachineFixture fixture("[vendor]\nconsole = \"terminal\"\n");
+  const test_support::RunResult run = fixture.Run(
       "key A\nkey Down\nkey Down\nkey a\nsnap prev\nkey E\nsnap save\nkey H\nsnap leave\n",
       RunSetupProgram);
   // Prev Choice on drive C: type 2 becomes 1.
@@ -197,22 +197,22 @@ TEST(SetupKeyLoopTest, TerminalLettersAreCommandsAlsoInTypedFields) {
 }
 
 TEST(SetupKeyLoopTest, TheClockRunsOnWhileTheTimeIsTyped) {
-  testing::MachineFixture fixture;
-  const testing::RunResult run = fixture.Run(
+  test_support::MachineFixture fixture;
+  const test_support::RunResult run = fixture.Run(
       "key F1\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Right\n"
       "text \"1\"\nwait 3s\nsnap typing\nkey F6\nsnap after\n",
       RunSetupProgram);
-  const testing::Snapshot& typing = run.Snap("typing");
+  const test_support::Snapshot& typing = run.Snap("typing");
   EXPECT_EQ(typing.Text(16, 37, 8), "1       ");
   // The date field still shows the clock; the time carries on underneath.
   EXPECT_EQ(typing.Text(16, 20, 8), "10/06/87");
-  const testing::Snapshot& after = run.Snap("after");
+  const test_support::Snapshot& after = run.Snap("after");
   EXPECT_EQ(Message(after), "The time must be entered in 24-hour format:  HH:MM:SS or HH:MM");
 }
 
 TEST(SetupHelpTest, PagesSwitchAndRefuseWhatTheyCannotDo) {
-  testing::MachineFixture fixture;
-  const testing::RunResult run = fixture.Run(
+  test_support::MachineFixture fixture;
+  const test_support::RunResult run = fixture.Run(
       "key F1\nkey F7\nsnap field\nkey F2\nsnap field_next\nkey F7\nsnap general1\n"
       "key F1\nsnap general1_prev\nkey F2\nkey F2\nsnap general3\nkey F2\nsnap general3_next\n"
       "key F7\nsnap back_to_field\nkey F8\nsnap setup\n"
@@ -230,7 +230,7 @@ TEST(SetupHelpTest, PagesSwitchAndRefuseWhatTheyCannotDo) {
   EXPECT_EQ(run.Snap("back_to_field").Text(1, 27, 27), " Diskette Drive Field Help ");
   EXPECT_EQ(run.Snap("setup").Text(1, 27, 28), " Setup System Configuration ");
 
-  const testing::Snapshot& list = run.Snap("list");
+  const test_support::Snapshot& list = run.Snap("list");
   EXPECT_EQ(list.Text(1, 22, 37), " Hard Disk Drive Field Help - Page 2 ");
   EXPECT_EQ(list.Text(3, 5, 33), "Type Capacity  Cyl  Heads Precomp");
   EXPECT_EQ(list.Text(3, 44, 33), "Type Capacity  Cyl  Heads Precomp");

@@ -10,15 +10,15 @@
 #include "console/console_state.h"
 #include "console/startup.h"
 #include "setup/register_setup.h"
-#include "testing/layout_check.h"
-#include "testing/machine_fixture.h"
+#include "test_support/layout_check.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::ExpectedText;
-using testing::ExpectTexts;
-using testing::KeyBarLabels;
+using test_support::ExpectedText;
+using test_support::ExpectTexts;
+using test_support::KeyBarLabels;
 
 void RunSetupProgram() {
   RegisterSetupScreen();
@@ -139,11 +139,11 @@ const Variant kVariants[] = {
 TEST(SetupScreenLayoutTest, EachKindOfMachineShowsItsFieldsAtTheirPlaces) {
   for (const Variant& v : kVariants) {
     SCOPED_TRACE(v.name);
-    testing::MachineFixture fixture(v.profile);
+    test_support::MachineFixture fixture(v.profile);
     fixture.set_attributes(true);
     const char* script = v.terminal ? "key A\nsnap setup\n" : "key F1\nsnap setup\n";
-    const testing::RunResult run = fixture.Run(script, RunSetupProgram);
-    const testing::Snapshot& setup = run.Snap("setup");
+    const test_support::RunResult run = fixture.Run(script, RunSetupProgram);
+    const test_support::Snapshot& setup = run.Snap("setup");
     ExpectTexts(setup, CommonTexts(v.terminal), *v.palette);
     ExpectTexts(setup, *v.options, *v.palette);
     EXPECT_EQ(setup.Field("cursor"), "hidden");

@@ -6,7 +6,7 @@
 
 #include "console/startup.h"
 #include "setup/register_setup.h"
-#include "testing/machine_fixture.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -19,7 +19,7 @@ void RunSetupProgram() {
 TEST(SetupTypeListTest, KeepsEveryCapacityApartFromTheTypeAndTheCylinders) {
   // 16383 × 16 × 34: 4351 MB, four digits; 65535 × 16 × 34: 17407 MB, five;
   // 65535 × 255 × 34: more than 16 bits of megabytes, shown as 65535.
-  testing::MachineFixture fixture(R"(
+  test_support::MachineFixture fixture(R"(
 [[vendor.disk_type]]
 type = 1
 cylinders = 306
@@ -49,9 +49,9 @@ precompensation = 0
 landing_zone = 65535
 sectors = 34
 )");
-  const testing::RunResult run =
+  const test_support::RunResult run =
       fixture.Run("key F1\nkey Down\nkey Down\nkey F7\nkey F2\nsnap list\n", RunSetupProgram);
-  const testing::Snapshot& list = run.Snap("list");
+  const test_support::Snapshot& list = run.Snap("list");
   ASSERT_EQ(list.Text(1, 22, 37), " Hard Disk Drive Field Help - Page 2 ");
   EXPECT_EQ(list.Text(3, 5, 33), "Type Capacity  Cyl  Heads Precomp");
   // Four digits and fewer keep their column (right edge at column 13).

@@ -2,8 +2,9 @@
 
 #include <optional>
 
+#include "console/pc_codes.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "setup/disk_types.h"
 #include "setup/setup_config.h"
 
@@ -23,8 +24,6 @@ constexpr std::string_view kInvalidTime = "Invalid time.";
 constexpr std::array<uint8_t, 13> kDaysPerMonth = {0,  31, 28, 31, 30, 31, 30,
                                                    31, 31, 30, 31, 30, 31};
 constexpr uint8_t kFebruary = 2;
-constexpr uint8_t kBlank = ' ';
-constexpr uint8_t kTab = 0x09;
 
 // Reads the typed characters from the front.
 class Scanner {
@@ -34,7 +33,7 @@ class Scanner {
   bool AtEnd() const { return next_ >= text_.size(); }
 
   void SkipBlanks() {
-    while (!AtEnd() && (text_[next_] == kBlank || text_[next_] == kTab)) ++next_;
+    while (!AtEnd() && (text_[next_] == kSpace || text_[next_] == kTab)) ++next_;
   }
 
   // Digits up to the first non-digit; nothing when there is no digit or the
@@ -103,12 +102,27 @@ std::optional<Triple> ScanTriple(std::span<const uint8_t> text, uint8_t sep_a, u
 
 }  // namespace
 
-TypedEntry& Typed() { return CurrentRun().Part<TypedEntry>(); }
+TypedEntry& Typed() { return CurrentRecords().Record<TypedEntry>(); }
+
+uint8_t TypedEntry::Shown(size_t position) const {
+  return position < line.text.size() ? static_cast<uint8_t>(line.text[position]) : kSpace;
+}
 
 void StartTyping() {
   SetupFlags().Typing = true;
-  Typed().text.fill(kBlank);
-  Typed().TypedCount = 0;
+  Typed().line = TypedLine{};
+}
+
+void TypeIntoField(uint8_t key, uint8_t typed_max) {
+  // The key loop reads the keys; the field is redrawn from the line.
+  TypeKey(Typed().line, key,
+          {.max_characters = typed_max,
+           .read = KeyRead::kByCaller,
+           .extended = ExtendedKey::kTyped,
+           .escape_echoed = false,
+           .return_kept = false,
+           .when_full = FullLine::kBeep,
+           .backspace_at_start = BackspaceAtStart::kIgnored});
 }
 
 uint8_t DaysInMonth(uint8_t month, uint8_t year) {

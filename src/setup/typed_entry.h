@@ -2,9 +2,10 @@
 // far, and the rules that turn them into a drive type, a date or a time.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
+
+#include "console/line_editor.h"
 
 namespace fdu {
 
@@ -13,16 +14,23 @@ inline constexpr uint8_t kTypedMax = 8;
 
 // What the user has typed into the current field's value area.
 struct TypedEntry {
-  std::array<uint8_t, kTypedMax> text{};
-  uint8_t TypedCount = 0;
+  TypedLine line;
 
-  std::span<const uint8_t> Typed() const { return {text.data(), TypedCount}; }
+  uint8_t TypedCount() const { return static_cast<uint8_t>(line.text.size()); }
+  std::span<const uint8_t> Typed() const {
+    return {reinterpret_cast<const uint8_t*>(line.text.data()), line.text.size()};
+  }
+  // The character in the value area at `position`: typed, or a blank.
+  uint8_t Shown(size_t position) const;
 };
 
 TypedEntry& Typed();
 
 // Typing starts: Typing set, the value area blank, nothing typed.
 void StartTyping();
+// A typed character or Backspace into the field, `typed_max` characters at
+// most: a key beyond gets the bell. The caller draws the field.
+void TypeIntoField(uint8_t key, uint8_t typed_max);
 
 // Days in `month` (1-12; others give 0) of two-digit year `year`: February
 // has 29 in years divisible by 4.

@@ -11,8 +11,8 @@
 #include "console/print.h"
 #include "setup/setup_clock_tick.h"
 #include "setup/setup_config.h"
-#include "testing/fresh_run.h"
-#include "testing/machine_fixture.h"
+#include "test_support/fresh_records.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -23,7 +23,7 @@ std::span<const uint8_t> Bytes(const std::string& text) {
 
 // Runs `body` in a run of its own on a fresh machine.
 void OnMachine(const std::function<void()>& body) {
-  testing::MachineFixture fixture;
+  test_support::MachineFixture fixture;
   fixture.RunCode([&](int) { body(); });
 }
 
@@ -186,7 +186,7 @@ TEST(CommitDriveTypeTest, TakesZeroOrATypeWithARecord) {
 }
 
 TEST(SetupClockTest, OneSecondRollsOverIntoTheNextDayMonthAndYear) {
-  const testing::FreshRun run;
+  const test_support::FreshRecords run;
   struct Case {
     uint8_t from[6];  // year, month, day, hours, minutes, seconds
     uint8_t to[6];

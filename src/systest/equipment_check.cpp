@@ -7,22 +7,19 @@
 #include "console/format.h"
 #include "console/keys.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "console/startup_facts.h"
 #include "console/text.h"
-#include "systest/extended_memory_move.h"
+#include "systest/bios_block_move.h"
 #include "systest/multiport_scan.h"
 
 namespace fdu {
 
 namespace {
 
-constexpr uint8_t kFrameHeight = 22;  // rows 1..24
-constexpr uint16_t kMonochromeSegment = 0xB000;
-constexpr uint16_t kColourSegment = 0xB800;
 constexpr uint8_t kProbeValue = 0x55;
-constexpr platform::FarPtr kHardDiskCount{0x0040, 0x0075};
-constexpr uint8_t kBell = 0x07;
+constexpr platform::FarPtr kHardDiskCount{kBdaSegment, kBdaHardDiskCount};
 
 uint16_t& ErrorCount() {
   static uint16_t count = 0;
@@ -45,7 +42,7 @@ void PrintCountLine(uint8_t row, unsigned count, std::string_view item) {
 uint16_t& EquipmentErrorCount() { return ErrorCount(); }
 
 bool ExtendedMemoryRead(uint32_t source_base, uint16_t offset, uint16_t byte_count) {
-  return ExtendedMemoryMove(WindowAddress(source_base, offset), BlockMoveBufferAddress().Linear(),
+  return BiosBlockMove(WindowAddress(source_base, offset), BlockMoveBufferAddress().Linear(),
                             byte_count);
 }
 
@@ -70,7 +67,7 @@ bool DisplayMemoryAnswers(uint16_t segment) {
 
 uint16_t EquipmentCheck() {
   ErrorCount() = 0;
-  DrawFrame(kFrameHeight);
+  DrawFrame(kTestFrameHeight);
   PrintPlaced({1, 34, kPalFrame, " System Test "});
   Console().PaletteIndex = kPalBody;
   ScanMultiportBoards();

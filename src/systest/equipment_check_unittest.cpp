@@ -7,17 +7,17 @@
 
 #include "systest/multiport_scan.h"
 #include "systest/test_contract.h"
-#include "testing/systest_run.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::RunOnProfile;
+using test_support::RunOnProfile;
 
 // Rows 5..15 from column 5, as far as the longest line reaches.
 using EquipmentRows = std::array<std::string, 11>;
 
-EquipmentRows Rows(const testing::Snapshot& s) {
+EquipmentRows Rows(const test_support::Snapshot& s) {
   EquipmentRows rows;
   for (int i = 0; i < 11; ++i) rows[i] = s.Text(5 + i, 5, 40);
   return rows;
@@ -80,9 +80,9 @@ TEST(EquipmentCheckTest, ListsWhatTheBiosAndTheProbesFind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const testing::RunResult run =
-        RunOnProfile(c.profile, "key F2\nsnap eq\n", testing::SystemTestProgram, true);
-    const testing::Snapshot& eq = run.Snap("eq");
+    const test_support::RunResult run =
+        RunOnProfile(c.profile, "key F2\nsnap eq\n", test_support::WholeProgram, true);
+    const test_support::Snapshot& eq = run.Snap("eq");
     EXPECT_EQ(eq.Text(1, 34, 13), " System Test ");
     EXPECT_EQ(eq.Text(3, 5, 19), "Equipment Installed");
     EXPECT_EQ(eq.Attribute(3, 5), 0x0F);
@@ -97,12 +97,12 @@ TEST(EquipmentCheckTest, ListsWhatTheBiosAndTheProbesFind) {
 }
 
 TEST(EquipmentCheckTest, ScanFindsTheBoardsInBankOrderAndStartsAfreshEachTime) {
-  const testing::RunResult run =
+  const test_support::RunResult run =
       RunOnProfile("[[multiport]]\nbank = 14\n[[multiport]]\nbank = 12\n",
                    "key F2\nkey N\nkey Esc\nkey F2\nsnap second\n");
   EXPECT_EQ(run.Snap("second").Text(15, 10, 26), "(2)  -  Multiport Adapters");
   // What the last scan of the run left for the multiport test.
-  const testing::LookAt look(run);
+  const test_support::LookAt look(run);
   EXPECT_EQ(MultiportBoardCount(), 2);
   EXPECT_EQ(MultiportBoards().count, 2);
   EXPECT_EQ(MultiportBoards().boards[0].bank, 0x0C);
@@ -127,10 +127,10 @@ TEST(EquipmentCheckTest, AnswerIsPrintedAfterTheQuestionAndNoIsADiscrepancy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const testing::RunResult run = RunOnProfile(
-        "", "key F2\n" + c.keys + "snap answered\n", testing::SystemTestProgram, true);
-    const testing::Snapshot& s = run.Snap("answered");
-    const testing::LookAt look(run);
+    const test_support::RunResult run = RunOnProfile(
+        "", "key F2\n" + c.keys + "snap answered\n", test_support::WholeProgram, true);
+    const test_support::Snapshot& s = run.Snap("answered");
+    const test_support::LookAt look(run);
     EXPECT_EQ(s.Field("bell"), c.bells);
     if (c.menu) {
       // The answer was on the screen until the menu replaced it.
@@ -145,14 +145,14 @@ TEST(EquipmentCheckTest, AnswerIsPrintedAfterTheQuestionAndNoIsADiscrepancy) {
 }
 
 TEST(EquipmentCheckTest, DiscrepancyTextStaysUntilEsc) {
-  const testing::RunResult run =
+  const test_support::RunResult run =
       RunOnProfile("",
                    "key F2\nkey N\nsnap refused\nkey Enter\nkey Y\nkey F8\nsnap still\n"
                    "key Esc\nsnap main\nkey F2\nsnap again\n",
-                   testing::SystemTestProgram, true);
+                   test_support::WholeProgram, true);
   for (const char* name : {"refused", "still"}) {
     SCOPED_TRACE(name);
-    const testing::Snapshot& s = run.Snap(name);
+    const test_support::Snapshot& s = run.Snap(name);
     EXPECT_EQ(s.Text(17, 55, 3), "No ");
     EXPECT_EQ(s.Text(18, 5, 68),
               "Error in system configuration.  Check the system setup and make sure");

@@ -15,7 +15,6 @@ namespace fdu {
 
 namespace {
 
-constexpr uint8_t kFrameHeight = 22;  // rows 1..24
 constexpr uint8_t kFirstLineRow = 6;
 constexpr size_t kCountFieldWidth = 6;  // five digits and a blank
 
@@ -25,7 +24,7 @@ uint8_t& ErrorLinesOnPage() {
 }
 
 void DrawPage() {
-  DrawFrame(kFrameHeight);
+  DrawFrame(kTestFrameHeight);
   Console().PaletteIndex = kPalBody;
   PrintPlaced({1, 31, kPalFrame, " Error History File "});
   Console().PaletteIndex = kPalBody;
@@ -61,7 +60,7 @@ void ShowErrorHistoryFile() {
     ListAll();
   }
   PrintText(kEscLine);
-  WaitKeyUntilEscape();
+  WaitForEscape();
 }
 
 void BeginErrorLine(uint16_t count) {

@@ -4,31 +4,31 @@
 
 #include <string>
 
-#include "testing/fake_tests.h"
-#include "testing/systest_run.h"
+#include "test_support/fake_tests.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::FakeTestProgram;
+using test_support::FakeTestProgram;
 
 // Entry 1 on (it counts an error, so the run offers the error display),
 // F5, then Y.
 constexpr std::string_view kRunAndShowErrors =
     "key F2\nkey Y\nkey Down\nkey Space\nkey F5\nkey Y\n";
 
-class ErrorDisplayTest : public ::testing::Test {
+class ErrorDisplayTest : public testing::Test {
  protected:
-  testing::FakeState fakes_;
+  test_support::FakeState fakes_;
 
   // Fresh stand-ins for each test, and for each case of a table.
   void SetUp() override {
-    fakes_ = testing::FakeState{};
+    fakes_ = test_support::FakeState{};
     fakes_.behaviour[1].present = true;
     fakes_.behaviour[1].count_error = true;
   }
-  testing::RunResult Run(std::string_view script) {
-    return testing::RunOnProfile("", script, FakeTestProgram(fakes_), true);
+  test_support::RunResult Run(std::string_view script) {
+    return test_support::RunOnProfile("", script, FakeTestProgram(fakes_), true);
   }
 };
 
@@ -40,10 +40,10 @@ TEST_F(ErrorDisplayTest, FourteenLinesBreakAfterThirteenAndCountsFillFiveColumns
   fakes_.behaviour[8].present = true;  // listed although it is off
   fakes_.behaviour[8].list_always = true;
   fakes_.behaviour[8].list_counts = {1, 65535, 0, 7, 10, 100, 1000, 10000, 2, 3, 4, 5, 6, 14};
-  const testing::RunResult run = Run(std::string(kRunAndShowErrors) +
+  const test_support::RunResult run = Run(std::string(kRunAndShowErrors) +
                                       "snap page1\nkey Space\nsnap page2\nkey Enter\n"
                                       "snap still\nkey Esc\nsnap menu\n");
-  const testing::Snapshot& p1 = run.Snap("page1");
+  const test_support::Snapshot& p1 = run.Snap("page1");
   EXPECT_EQ(p1.Text(1, 31, 20), " Error History File ");
   EXPECT_EQ(p1.Attribute(1, 32), 0x03);
   EXPECT_EQ(p1.Text(4, 1, 34), "║   ERROR COUNT       TEST MODULE ");
@@ -61,7 +61,7 @@ TEST_F(ErrorDisplayTest, FourteenLinesBreakAfterThirteenAndCountsFillFiveColumns
   EXPECT_EQ(p1.Text(19, 2, 78), std::string(78, ' '));
   EXPECT_EQ(p1.Text(22, 5, 57), "Press Any Key for Next Page of Errors" + std::string(20, ' '));
 
-  const testing::Snapshot& p2 = run.Snap("page2");
+  const test_support::Snapshot& p2 = run.Snap("page2");
   EXPECT_EQ(p2.Text(1, 31, 20), " Error History File ");
   EXPECT_EQ(p2.Text(4, 5, 29), "ERROR COUNT       TEST MODULE");
   EXPECT_EQ(p2.Text(6, 5, 25), Line("   14", 14));
@@ -94,7 +94,7 @@ TEST_F(ErrorDisplayTest, ListsOnlyTestsThatAreOnBesidesTheAlwaysListedOnes) {
     fakes_.behaviour[c.entry].present = true;
     fakes_.behaviour[c.entry].list_always = c.list_always;
     fakes_.behaviour[c.entry].list_counts = {3};
-    const testing::RunResult run = Run(std::string(kRunAndShowErrors) + "snap e\n");
+    const test_support::RunResult run = Run(std::string(kRunAndShowErrors) + "snap e\n");
     EXPECT_EQ(run.Snap("e").Text(6, 5, 24) == Line("    3", 1), c.listed);
     EXPECT_EQ(fakes_.log.find("list" + std::to_string(c.entry)) != std::string::npos, c.listed);
   }
@@ -103,8 +103,8 @@ TEST_F(ErrorDisplayTest, ListsOnlyTestsThatAreOnBesidesTheAlwaysListedOnes) {
 TEST_F(ErrorDisplayTest, HardDiskCountIsAlwaysListedLast) {
   fakes_.behaviour[1].hard_disk_errors = 3;
   fakes_.behaviour[1].list_counts = {2};
-  const testing::RunResult run = Run(std::string(kRunAndShowErrors) + "snap e\n");
-  const testing::Snapshot& e = run.Snap("e");
+  const test_support::RunResult run = Run(std::string(kRunAndShowErrors) + "snap e\n");
+  const test_support::Snapshot& e = run.Snap("e");
   EXPECT_EQ(e.Text(6, 5, 24), Line("    2", 1));
   EXPECT_EQ(e.Text(7, 5, 33), "    3             Hard Disk Test ");
 }
@@ -122,10 +122,10 @@ TEST_F(ErrorDisplayTest, NoErrorsAndOnlyEscLeaves) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    const testing::RunResult run =
+    const test_support::RunResult run =
         Run(c.keys + "snap e\nkey Enter\nkey Space\nkey Y\nsnap still\nkey Esc\nsnap back\n");
     for (const char* name : {"e", "still"}) {
-      const testing::Snapshot& e = run.Snap(name);
+      const test_support::Snapshot& e = run.Snap(name);
       EXPECT_EQ(e.Text(1, 31, 20), " Error History File ");
       EXPECT_EQ(e.Text(4, 5, 22), "No errors were found. ");
       EXPECT_EQ(e.Attribute(4, 5), 0x0F);

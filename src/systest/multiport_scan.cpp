@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "systest/equipment_check.h"
 
 namespace fdu {
@@ -20,7 +20,7 @@ struct ScanState {
   uint8_t bank = 0;  // where the last scan stopped
 };
 
-ScanState& Scan() { return CurrentRun().Part<ScanState>(); }
+ScanState& Scan() { return CurrentRecords().Record<ScanState>(); }
 
 }  // namespace
 

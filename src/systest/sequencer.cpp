@@ -5,6 +5,7 @@
 #include "console/console_state.h"
 #include "console/keys.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "systest/error_display.h"
 #include "systest/test_contract.h"
@@ -13,8 +14,6 @@ namespace fdu {
 
 namespace {
 
-constexpr uint8_t kResultFrameHeight = 22;  // rows 1..24
-constexpr uint8_t kBell = 0x07;
 
 // One pass over the eleven tests; false when the user asked to stop.
 bool RunPass() {
@@ -27,7 +26,7 @@ bool RunPass() {
 }
 
 void OfferErrorDisplay() {
-  DrawFrame(kResultFrameHeight);
+  DrawFrame(kTestFrameHeight);
   PrintPlaced({1, 34, kPalFrame, " System Test "});
   PrintPlaced({4, 5, kPalBody, "Test complete - errors were found."});
   PrintPlaced({5, 5, kPalBody, "Do you want to display the errors?  (Y/N) "});

@@ -4,38 +4,38 @@
 
 #include <string>
 
-#include "testing/fake_tests.h"
-#include "testing/systest_run.h"
+#include "test_support/fake_tests.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::FakeTestProgram;
+using test_support::FakeTestProgram;
 
 // Entry 1 (display) and entry 5 (parallel) on, then F5.
 constexpr std::string_view kSelectAndRun =
     "key F2\nkey Y\nkey Right\nkey Space\nkey Left\nkey Down\nkey Space\nkey F5\n";
 
-class SequencerTest : public ::testing::Test {
+class SequencerTest : public testing::Test {
  protected:
-  testing::FakeState fakes_;
+  test_support::FakeState fakes_;
 
   // Fresh stand-ins for each test, and for each case of a table.
   void SetUp() override {
-    fakes_ = testing::FakeState{};
+    fakes_ = test_support::FakeState{};
     for (int entry : {1, 2, 5}) fakes_.behaviour[entry].present = true;
   }
-  testing::RunResult Run(std::string_view script) {
-    return testing::RunOnProfile("", script, FakeTestProgram(fakes_), true);
+  test_support::RunResult Run(std::string_view script) {
+    return test_support::RunOnProfile("", script, FakeTestProgram(fakes_), true);
   }
 };
 
 TEST_F(SequencerTest, ResetsThenRunsTheTestsThatAreOnInTheirOrder) {
   fakes_.behaviour[1].busy_slices = 3;
-  const testing::RunResult run = Run(std::string(kSelectAndRun) + "snap after\n");
+  const test_support::RunResult run = Run(std::string(kSelectAndRun) + "snap after\n");
   EXPECT_EQ(fakes_.log, "reset1 reset5 run1 run5 ");
   // A clean run goes straight back to the menu, which keeps the selection.
-  const testing::Snapshot& after = run.Snap("after");
+  const test_support::Snapshot& after = run.Snap("after");
   EXPECT_EQ(after.Text(1, 32, 18), " System Test Menu ");
   EXPECT_EQ(after.Text(3, 27, 8), " Off    ");
   EXPECT_EQ(after.Text(6, 27, 8), " On     ");
@@ -46,7 +46,7 @@ TEST_F(SequencerTest, ResetsThenRunsTheTestsThatAreOnInTheirOrder) {
 TEST_F(SequencerTest, ContinuousModeRepeatsThePassUntilEsc) {
   fakes_.continuous = true;
   fakes_.behaviour[1].busy_slices = 3;  // about half a second a pass at 6 MHz
-  const testing::RunResult run =
+  const test_support::RunResult run =
       Run(std::string(kSelectAndRun) + "wait 1500ms\nnow key Esc\nsnap after\n");
   // Reset once, then whole passes; the Esc typed while entry 1 was busy ends
   // the run at the poll after it, before entry 5.
@@ -84,9 +84,9 @@ TEST_F(SequencerTest, EscBetweenTestsEndsTheRunBeforeTheNextTest) {
     SetUp();
     fakes_.behaviour[1].busy_slices = 10;
     fakes_.behaviour[1].abort = c.during.empty();
-    const testing::RunResult run = Run(std::string(kSelectAndRun) + c.during + "snap after\n");
+    const test_support::RunResult run = Run(std::string(kSelectAndRun) + c.during + "snap after\n");
     EXPECT_EQ(fakes_.log, c.log);
-    const testing::Snapshot& after = run.Snap("after");
+    const test_support::Snapshot& after = run.Snap("after");
     EXPECT_EQ(after.Text(1, 32, 18), " System Test Menu ");
     EXPECT_EQ(after.Text(25, 2, static_cast<int>(c.message.size())), c.message);
     if (c.message.empty()) {
@@ -100,7 +100,7 @@ TEST_F(SequencerTest, AnExtendedKeyEndsOnePollWithoutStoppingTheRun) {
   // entry 1 stops at the extended key's 0, entry 2 runs, and the next poll
   // throws the scan code away and finds the Esc.
   fakes_.behaviour[1].busy_slices = 10;
-  const testing::RunResult run =
+  const test_support::RunResult run =
       Run("key F2\nkey Y\nkey Down\nkey Space\nkey Down\nkey Space\nkey Home\nkey Right\n"
           "key Space\nkey F5\nwait 200ms\nnow key F2\nnow key Esc\nsnap after\n");
   EXPECT_EQ(fakes_.log, "reset1 reset2 reset5 run1 run2 ");
@@ -110,13 +110,13 @@ TEST_F(SequencerTest, AnExtendedKeyEndsOnePollWithoutStoppingTheRun) {
 TEST_F(SequencerTest, CountersStartAtZeroAfterTheResets) {
   // Entry 5 is off: its count from an earlier run must not survive either.
   fakes_.behaviour[1].count_error = true;
-  const testing::RunResult run = Run(std::string(kSelectAndRun) +
+  const test_support::RunResult run = Run(std::string(kSelectAndRun) +
                                       "snap first\nkey N\nkey Home\nkey Right\nkey Space\nkey F5\n"
                                       "snap second\nkey N\nsnap menu\n");
   // One error per run, never the sum of two runs.
   EXPECT_EQ(run.Snap("first").Text(4, 5, 34), "Test complete - errors were found.");
   EXPECT_EQ(run.Snap("second").Text(4, 5, 34), "Test complete - errors were found.");
-  const testing::LookAt look(run);
+  const test_support::LookAt look(run);
   EXPECT_EQ(ErrorCounters().DisplayTestErrors, 1);
   EXPECT_EQ(fakes_.log, "reset1 reset5 run1 run5 reset1 run1 ");
 }
@@ -140,9 +140,9 @@ TEST_F(SequencerTest, ResultDialogAsksAndOnlyYesOrNoAnswers) {
     SCOPED_TRACE(c.what);
     SetUp();
     fakes_.behaviour[5].count_error = true;
-    const testing::RunResult run =
+    const test_support::RunResult run =
         Run(std::string(kSelectAndRun) + "snap dialog\n" + c.keys + "snap after\n");
-    const testing::Snapshot& dialog = run.Snap("dialog");
+    const test_support::Snapshot& dialog = run.Snap("dialog");
     EXPECT_EQ(dialog.Text(1, 34, 13), " System Test ");
     EXPECT_EQ(dialog.Attribute(1, 35), 0x03);
     EXPECT_EQ(dialog.Text(4, 5, 34), "Test complete - errors were found.");

@@ -1,21 +1,12 @@
 #include "systest/test_contract.h"
 
-#include <string>
-
-#include "console/console_state.h"
-#include "console/keys.h"
 #include "console/pc.h"
-#include "console/print.h"
-#include "console/program_run.h"
-#include "console/text.h"
+#include "console/pc_codes.h"
+#include "console/program_records.h"
 
 namespace fdu {
 
 namespace {
-
-constexpr uint8_t kEnter = 0x0D;
-constexpr uint8_t kEscape = 0x1B;
-constexpr uint8_t kFooterFrameHeight = 22;  // rows 1..24
 
 struct ContractState {
   TestSelectionBytes selection{};
@@ -24,7 +15,7 @@ struct ContractState {
   TestErrorCounters counters;
 };
 
-ContractState& State() { return CurrentRun().Part<ContractState>(); }
+ContractState& State() { return CurrentRecords().Record<ContractState>(); }
 
 }  // namespace
 
@@ -62,28 +53,6 @@ bool PollEscape() {
   return abort;
 }
 
-void ShowTestFooter() {
-  static const std::string kEnterLine = At(20, 5) + "Press " + Pal(kPalEmphasis) + "Enter" +
-                                        Pal(kPalBody) + " to go on to the next test.";
-  static const std::string kEscLine = At(22, 5) + "Press " + Pal(kPalEmphasis) + "Esc" +
-                                      Pal(kPalBody) + " to return to the system test menu.";
-  DrawFrame(kFooterFrameHeight);
-  Console().PaletteIndex = kPalBody;
-  if (TestMode() != kContinuousTest) PrintText(kEnterLine);
-  PrintText(kEscLine);
-}
-
-bool WaitForEnterOrEscape() {
-  for (;;) {
-    const uint8_t key = WaitKey();
-    if (key == kEnter) return false;
-    if (key == kEscape) {
-      AbortRequested() = kAbort;
-      return true;
-    }
-  }
-}
-
 namespace {
 // The table as a part of the run of its own.
 struct RegisteredTests {
@@ -91,7 +60,7 @@ struct RegisteredTests {
 };
 }  // namespace
 
-ComponentTestTable& ComponentTests() { return CurrentRun().Part<RegisteredTests>().table; }
+ComponentTestTable& ComponentTests() { return CurrentRecords().Record<RegisteredTests>().table; }
 
 void RegisterComponentTest(TestEntry entry, const ComponentTest& test) {
   if (entry < kTestCount) ComponentTests()[entry] = test;

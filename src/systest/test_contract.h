@@ -1,7 +1,7 @@
 // What every component test shares with the system test menu, the sequencer
 // and the error display: which tests are on, the test mode, the stop request,
-// the error counters, the Esc poll and the result-screen footer, and the one
-// table of the eleven tests in the order they run.
+// the error counters, the Esc poll, and the one table of the eleven tests in
+// the order they run. Their result screens are systest/result_screen.h.
 #pragma once
 
 #include <array>
@@ -73,13 +73,6 @@ bool AllCountersZero(bool except_equipment = false);
 // stops it, anything else is discarded. Gives whether a stop was requested
 // and clears the request.
 bool PollEscape();
-
-// Starts a test's result screen: the frame, the Enter line (not in
-// continuous mode) and the Esc line. The test prints its title and lines.
-void ShowTestFooter();
-// The wait of a result screen: Enter goes on, Esc sets AbortRequested; every
-// other key is dropped. Gives whether it was Esc.
-bool WaitForEnterOrEscape();
 
 // The three operations of a component test. `run` is null for a test that is
 // not built yet: it keeps its menu entry and switch, and a run skips it.

@@ -9,7 +9,7 @@
 #include "console/keys.h"
 #include "console/pc.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "console/text.h"
 #include "systest/error_display.h"
 #include "systest/sequencer.h"
@@ -21,10 +21,6 @@ namespace {
 
 constexpr uint8_t kTabScan = 0x0F;
 constexpr uint8_t kShiftTabCharacter = 0x00;  // Tab's scan code without its character
-constexpr uint8_t kMessageRow = 25;
-constexpr uint8_t kMessageColumn = 2;
-constexpr uint8_t kMessageBlankAttribute = 0x07;
-constexpr uint8_t kMessageWidth = 80;
 
 struct MenuEntry {
   uint8_t row;
@@ -108,7 +104,7 @@ struct MenuState {
   uint8_t current = 0;
 };
 
-MenuState& Menu() { return CurrentRun().Part<MenuState>(); }
+MenuState& Menu() { return CurrentRecords().Record<MenuState>(); }
 
 std::string_view ValueText(uint8_t entry) {
   if (entry >= kFirstTestModeEntry) {
@@ -154,12 +150,7 @@ void WaitForKeystroke() {
 }
 
 // A message stays on row 25 until the next key arrives.
-void BlankMessageLine() {
-  SetCursor(kMessageRow, kMessageColumn);
-  Pc().video().WriteCharAttr(' ', kMessageBlankAttribute, kMessageWidth);
-}
-
-void ShowInvalidEntry() { ShowMessage("Invalid entry."); }
+void ShowInvalidEntry() { ShowMessage(kInvalidEntry); }
 
 void DrawHelpPage() {
   DrawKeyFooterFrame();
@@ -278,7 +269,7 @@ void SystemTestMenu() {
   for (;;) {
     Console().PaletteIndex = kPalBody;
     WaitForKeystroke();
-    BlankMessageLine();
+    ClearMessageLine();
     switch (Dispatch(Pc().keyboard().ReadKey())) {
       case Next::kStay:
         break;

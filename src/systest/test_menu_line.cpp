@@ -1,47 +1,25 @@
 #include "systest/test_menu_line.h"
 
-#include <cstdint>
-
-#include "console/keys.h"
-#include "console/pc.h"
+#include "console/line_editor.h"
 #include "systest/test_contract.h"
 
 namespace fdu {
 
-namespace {
-
-constexpr uint8_t kEnter = 0x0D;
-constexpr uint8_t kEscape = 0x1B;
-constexpr uint8_t kBackspace = 0x08;
-
-}  // namespace
-
 bool ReadTestMenuLine(std::string& line, size_t max_characters, EscapeEcho escape_echo) {
-  platform::Dos& dos = Pc().dos();
-  line.clear();
-  for (;;) {
-    const uint8_t c = dos.ReadCharNoEcho();
-    if (c == kEscape) {
-      if (escape_echo == EscapeEcho::kEchoed) dos.WriteChar(c);
-      AbortRequested() = kAbort;
-      return false;
-    }
-    if (c == kBackspace) {
-      if (line.empty()) continue;
-      line.pop_back();
-      dos.WriteChar(kBackspace);
-      dos.WriteChar(' ');
-      dos.WriteChar(kBackspace);
-      continue;
-    }
-    if (c != kEnter && line.size() >= max_characters) {
-      Beep();
-      continue;
-    }
-    dos.WriteChar(c);
-    line.push_back(static_cast<char>(c));
-    if (c == kEnter) return true;
+  // An extended key's two bytes are typed characters like any other.
+  const TypedLine typed = ReadLine({.max_characters = max_characters,
+                                    .read = KeyRead::kDosNoEcho,
+                                    .extended = ExtendedKey::kTyped,
+                                    .escape_echoed = escape_echo == EscapeEcho::kEchoed,
+                                    .return_kept = true,
+                                    .when_full = FullLine::kBeep,
+                                    .backspace_at_start = BackspaceAtStart::kIgnored});
+  line = typed.text;
+  if (typed.escaped) {
+    AbortRequested() = kAbort;
+    return false;
   }
+  return true;
 }
 
 }  // namespace fdu

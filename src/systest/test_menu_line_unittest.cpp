@@ -5,12 +5,12 @@
 #include <string>
 
 #include "systest/test_contract.h"
-#include "testing/console_fixture.h"
+#include "test_support/console_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::ConsoleTest;
+using test_support::ConsoleTest;
 
 class TestMenuLineTest : public ConsoleTest {
  protected:

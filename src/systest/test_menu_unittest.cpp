@@ -5,13 +5,13 @@
 #include <array>
 #include <string>
 
-#include "testing/fresh_run.h"
-#include "testing/systest_run.h"
+#include "test_support/fresh_records.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::RunOnProfile;
+using test_support::RunOnProfile;
 
 constexpr std::string_view kNoPanelNoSpeed = R"(
 [vendor]
@@ -53,7 +53,7 @@ constexpr ValuePlace kTestModeValue = {15, 61};
 constexpr int kTestModePlace = 13;
 
 // The value area painted in palette index 1 (30h in the colour palette).
-int HighlightedPlace(const testing::Snapshot& snap) {
+int HighlightedPlace(const test_support::Snapshot& snap) {
   if (snap.Attribute(kTestModeValue.row, kTestModeValue.column) == 0x30) return kTestModePlace;
   int found = -1;
   for (size_t i = 0; i < kValuePlaces.size(); ++i) {
@@ -103,7 +103,7 @@ TEST(TestMenuMoveTest, TablesSkipEntriesTheMachineDoesNotHave) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const testing::FreshRun run;
+    const test_support::FreshRecords run;
     MarkTestEntries(c.lcd, c.row15, c.row12);
     EXPECT_EQ(MoveTarget(c.move, c.from), c.expected);
   }
@@ -144,10 +144,10 @@ TEST(TestMenuTest, KeysMoveTheHighlightOnEachMachine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const testing::RunResult run =
+    const test_support::RunResult run =
         RunOnProfile(c.profile, "key F2\nkey Y\n" + c.keys + "snap menu\n",
-                     testing::SystemTestProgram, /*attributes=*/true);
-    const testing::Snapshot& menu = run.Snap("menu");
+                     test_support::WholeProgram, /*attributes=*/true);
+    const test_support::Snapshot& menu = run.Snap("menu");
     ASSERT_EQ(menu.Text(1, 32, 18), " System Test Menu ");
     EXPECT_EQ(HighlightedPlace(menu), c.expected);
   }
@@ -169,9 +169,9 @@ TEST(TestMenuTest, DrawsTheEntriesOfTheMachineWithLabelsValuesAndKeys) {
        "Test Mode:           Single Test    "},
   };
   for (const Case& c : cases) {
-    const testing::RunResult run = RunOnProfile(c.profile, "key F2\nkey Y\nsnap m\n",
-                                                 testing::SystemTestProgram, true);
-    const testing::Snapshot& m = run.Snap("m");
+    const test_support::RunResult run = RunOnProfile(c.profile, "key F2\nkey Y\nsnap m\n",
+                                                 test_support::WholeProgram, true);
+    const test_support::Snapshot& m = run.Snap("m");
     EXPECT_EQ(m.Text(12, 41, 36), c.row12);
     EXPECT_EQ(m.Text(15, 41, 36), c.row15);
     EXPECT_EQ(m.Text(3, 5, 30), "Real Time Clock Test:  Off    ");
@@ -216,9 +216,9 @@ TEST(TestMenuTest, ChangeEntrySwitchesTheCurrentTestAndTheMenuKeepsItsState) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const testing::RunResult run = RunOnProfile(
-        "", "key F2\nkey Y\n" + c.keys + "snap m\n", testing::SystemTestProgram, true);
-    const testing::Snapshot& m = run.Snap("m");
+    const test_support::RunResult run = RunOnProfile(
+        "", "key F2\nkey Y\n" + c.keys + "snap m\n", test_support::WholeProgram, true);
+    const test_support::Snapshot& m = run.Snap("m");
     EXPECT_EQ(m.Text(1, 32, 18), " System Test Menu ");
     EXPECT_EQ(m.Text(3, 27, 8), c.clock_value);
     EXPECT_EQ(m.Text(6, 27, 8), c.display_value);
@@ -241,10 +241,10 @@ TEST(TestMenuTest, TheTestModeFieldSwitchesBetweenSingleAndContinuous) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const testing::RunResult run =
+    const test_support::RunResult run =
         RunOnProfile(kNoPanelNoSpeed, "key F2\nkey Y\n" + c.keys + "snap m\n",
-                     testing::SystemTestProgram, true);
-    const testing::Snapshot& m = run.Snap("m");
+                     test_support::WholeProgram, true);
+    const test_support::Snapshot& m = run.Snap("m");
     EXPECT_EQ(m.Text(15, 41, 10), "Test Mode:");
     EXPECT_EQ(m.Attribute(15, 41), 0x07);  // label, index 5
     EXPECT_EQ(m.Text(15, 61, 16), c.value);
@@ -254,14 +254,14 @@ TEST(TestMenuTest, TheTestModeFieldSwitchesBetweenSingleAndContinuous) {
 }
 
 TEST(TestMenuTest, KeysWithoutAFunctionShowInvalidEntryUntilTheNextKey) {
-  const testing::RunResult run = RunOnProfile(
+  const test_support::RunResult run = RunOnProfile(
       "",
       "key F2\nkey Y\nkey F3\nsnap f3\nkey Down\nsnap moved\nkey Q\nsnap q\nkey F5\nsnap none_on\n"
       "key F2\nsnap f2\nkey F4\nkey Down\nsnap after\n",
-      testing::SystemTestProgram, true);
+      test_support::WholeProgram, true);
   for (const char* name : {"f3", "q", "f2"}) {
     SCOPED_TRACE(name);
-    const testing::Snapshot& s = run.Snap(name);
+    const test_support::Snapshot& s = run.Snap(name);
     EXPECT_EQ(s.Text(25, 1, 20), " Invalid entry.     ");
     EXPECT_EQ(s.Attribute(25, 2), 0x4F);
     EXPECT_EQ(s.Attribute(25, 80), 0x4F);
@@ -272,7 +272,7 @@ TEST(TestMenuTest, KeysWithoutAFunctionShowInvalidEntryUntilTheNextKey) {
   EXPECT_EQ(run.Snap("after").Text(25, 1, 80), std::string(80, ' '));
   EXPECT_EQ(HighlightedPlace(run.Snap("after")), 2);
   // F5 with every test off refuses and leaves the menu as it was.
-  const testing::Snapshot& none = run.Snap("none_on");
+  const test_support::Snapshot& none = run.Snap("none_on");
   const std::string refusal = "At least one test must be turned on before testing can begin.";
   EXPECT_EQ(none.Text(25, 2, static_cast<int>(refusal.size()) + 1), refusal + " ");
   EXPECT_EQ(none.Text(1, 32, 18), " System Test Menu ");
@@ -280,10 +280,10 @@ TEST(TestMenuTest, KeysWithoutAFunctionShowInvalidEntryUntilTheNextKey) {
 }
 
 TEST(TestMenuTest, HelpPageShowsItsTextAndOnlyF8ReturnsToTheMenu) {
-  const testing::RunResult run = RunOnProfile(
+  const test_support::RunResult run = RunOnProfile(
       "", "key F2\nkey Y\nkey F7\nsnap help\nkey F1\nsnap invalid\nkey F8\nsnap m\n",
-      testing::SystemTestProgram, true);
-  const testing::Snapshot& help = run.Snap("help");
+      test_support::WholeProgram, true);
+  const test_support::Snapshot& help = run.Snap("help");
   EXPECT_EQ(help.Text(1, 32, 18), " System Test Help ");
   EXPECT_EQ(help.Text(3, 5, 70),
             "The system test screen displays the diagnostic tests which you can run");
@@ -303,11 +303,11 @@ TEST(TestMenuTest, HelpPageShowsItsTextAndOnlyF8ReturnsToTheMenu) {
 }
 
 TEST(TestMenuTest, OnATerminalTheLettersWork) {
-  const testing::RunResult run =
+  const test_support::RunResult run =
       RunOnProfile("[vendor]\nconsole = \"terminal\"\n",
                    "key B\nkey Y\nkey A\nsnap changed\nkey F1\nsnap f1\nkey H\nsnap main\n",
-                   testing::SystemTestProgram, true);
-  const testing::Snapshot& changed = run.Snap("changed");
+                   test_support::WholeProgram, true);
+  const test_support::Snapshot& changed = run.Snap("changed");
   EXPECT_EQ(changed.Text(3, 27, 8), " On     ");
   EXPECT_EQ(changed.Text(21, 1, 14), " A         B  ");
   EXPECT_EQ(changed.Text(17, 5, 70),

@@ -3,29 +3,24 @@
 #include <array>
 #include <string>
 
-#include "console/cmos.h"
+#include "console/cmos_access.h"
 #include "console/console_state.h"
-#include "console/devices.h"
+#include "console/busy_loops.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "console/text.h"
 #include "systest/error_display.h"
+#include "systest/result_screen.h"
 #include "systest/test_contract.h"
 
 namespace fdu {
 
 namespace {
 
-constexpr uint8_t kFrameHeight = 22;  // rows 1..24
 constexpr uint8_t kAlarmVector = 0x4A;
-constexpr uint16_t kMasterCommand = 0x20;
-constexpr uint16_t kMasterMask = 0x21;
-constexpr uint16_t kSlaveCommand = 0xA0;
-constexpr uint16_t kSlaveMask = 0xA1;
-constexpr uint8_t kEndOfInterrupt = 0x20;
 constexpr uint8_t kIrq8Bit = 0x01;     // slave mask
-constexpr uint8_t kCascadeBit = 0x04;  // master mask, IRQ 2
 
 constexpr std::array<uint8_t, 12> kDaysInMonth = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -34,7 +29,6 @@ constexpr std::array<uint8_t, 12> kDaysInMonth = {31, 28, 31, 30, 31, 30, 31, 31
 // same whatever the processor speed: the accuracy check must come a few
 // seconds after the rollover, and the alarm wait must outlast the thirty
 // seconds from the test moment to the alarm.
-constexpr uint32_t kSliceIterations = 65536;
 constexpr uint32_t kAccuracyWaitHundredths = 1200;
 constexpr uint32_t kAlarmWaitHundredths = 3300;
 // Bounds for a DOS clock that does not move at all: about four times the
@@ -58,7 +52,7 @@ template <typename Done>
 void WaitSlices(uint32_t limit, uint32_t max_slices, Done done) {
   const uint32_t start = DosHundredths();
   for (uint32_t slice = 0; slice < max_slices; ++slice) {
-    Pc().cpu().Spin(kSliceIterations);
+    Pc().cpu().Spin(kLoopSliceIterations);
     if (done() || HundredthsSince(start) >= limit) return;
   }
 }
@@ -108,7 +102,7 @@ void DrawTestScreen() {
       {5, 5, kPalBody, "both be changed during this test.  You will have to go to the \"Setup"},
       {6, 5, kPalBody, "System Configuration\" screen to set the real time clock."},
   }};
-  DrawFrame(kFrameHeight);
+  DrawFrame(kTestFrameHeight);
   Console().PaletteIndex = kPalBody;
   ResetRtcStatus();
   if (TestMode() != kSingleTest) PrintText(kEscLine);
@@ -140,8 +134,8 @@ uint8_t ReadMask(uint16_t port) {
 void ClockAlarmHandler() {
   Pc().cpu().DisableInterrupts();
   ClockTestData().AlarmSeen = 0xFF;
-  Pc().io().Out(kSlaveCommand, kEndOfInterrupt);
-  Pc().io().Out(kMasterCommand, kEndOfInterrupt);
+  Pc().io().Out(kPicSlaveCommand, kEndOfInterrupt);
+  Pc().io().Out(kPicMasterCommand, kEndOfInterrupt);
 }
 
 void CheckInterrupt(ClockTestState& s) {
@@ -154,10 +148,10 @@ void CheckInterrupt(ClockTestState& s) {
   cpu.DisableInterrupts();
   s.saved_vector = dos.GetVector(kAlarmVector);
   dos.SetVector(kAlarmVector, handler);
-  s.saved_master_mask = ReadMask(kMasterMask);
-  s.saved_slave_mask = ReadMask(kSlaveMask);
-  Mask(kSlaveMask, static_cast<uint8_t>(s.saved_slave_mask & ~kIrq8Bit));
-  Mask(kMasterMask, static_cast<uint8_t>(s.saved_master_mask & ~kCascadeBit));
+  s.saved_master_mask = ReadMask(kPicMasterMask);
+  s.saved_slave_mask = ReadMask(kPicSlaveMask);
+  Mask(kPicSlaveMask, static_cast<uint8_t>(s.saved_slave_mask & ~kIrq8Bit));
+  Mask(kPicMasterMask, static_cast<uint8_t>(s.saved_master_mask & ~kCascadeBit));
   cpu.EnableInterrupts();
 
   WaitSlices(kAlarmWaitHundredths, kAlarmWaitMaxSlices, [&s] { return s.AlarmSeen == 0xFF; });
@@ -171,8 +165,8 @@ void CheckInterrupt(ClockTestState& s) {
     s.PassFailed = true;
   }
   s.AlarmSeen = 0x00;
-  Mask(kMasterMask, s.saved_master_mask);
-  Mask(kSlaveMask, s.saved_slave_mask);
+  Mask(kPicMasterMask, s.saved_master_mask);
+  Mask(kPicSlaveMask, s.saved_slave_mask);
 }
 
 void PutClockBack(const ClockTestState& s) {
@@ -187,18 +181,14 @@ void PutClockBack(const ClockTestState& s) {
 void ShowResult(const ClockTestState& s) {
   ShowTestFooter();
   PrintPlaced({1, 30, kPalFrame, " Real Time Clock Test "});
-  PrintPlaced({4, 5, kPalEmphasis,
-               s.AccuracyErrors == 0 ? "PASSED - Real Time Clock Accuracy Test"
-                                     : "ERROR - Failed Real Time Clock Accuracy Test"});
-  PrintPlaced({5, 5, kPalEmphasis,
-               s.InterruptErrors == 0 ? "PASSED - Real Time Clock Interrupt Test"
-                                      : "ERROR - Failed Real Time Clock Interrupt Test"});
+  ShowResultLine(4, s.AccuracyErrors == 0, "Real Time Clock Accuracy Test");
+  ShowResultLine(5, s.InterruptErrors == 0, "Real Time Clock Interrupt Test");
   WaitForEnterOrEscape();
 }
 
 }  // namespace
 
-ClockTestState& ClockTestData() { return CurrentRun().Part<ClockTestState>(); }
+ClockTestState& ClockTestData() { return CurrentRecords().Record<ClockTestState>(); }
 
 bool ClockAgreesWithDos(const ClockReading& rtc, const DosReading& dos) {
   const int second_difference = int{dos.seconds} - int{rtc.seconds};

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/bcd.h"
+#include "console/clock_bcd.h"
 #include "platform/types.h"
 
 namespace fdu {

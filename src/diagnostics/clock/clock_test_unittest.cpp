@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "testing/fake_tests.h"
-#include "testing/systest_run.h"
+#include "test_support/fake_tests.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::RunOnProfile;
-using testing::SnapSeconds;
+using test_support::RunOnProfile;
+using test_support::SnapSeconds;
 
 TEST(ClockRulesTest, AccuracyAllowsOneSecondEitherWay) {
   struct Case {
@@ -145,13 +145,13 @@ TEST(ClockTestRun, GoodClockPassesInAboutThirtySecondsAtAnySpeed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MachineAfter after;
-    const testing::RunResult run =
+    const test_support::RunResult run =
         RunOnProfile(c.profile,
                      std::string(kRunClockTest) +
                          "snap result\nkey Space\nkey Shift+Y\nkey Enter\n"
                          "snap menu\n",
-                     testing::SystemTestProgram, true, Capture(after));
-    const testing::Snapshot& result = run.Snap("result");
+                     test_support::WholeProgram, true, Capture(after));
+    const test_support::Snapshot& result = run.Snap("result");
     const double seconds = SnapSeconds(result) - SnapSeconds(run.Snap("before"));
     // The alarm comes 30 clock seconds after 23:59:55; where in its second
     // the clock was when the test set it moves that by up to a second.
@@ -170,10 +170,10 @@ TEST(ClockTestRun, GoodClockPassesInAboutThirtySecondsAtAnySpeed) {
     EXPECT_EQ(result.Text(24, 1, 1), "╚");
     EXPECT_EQ(result.Text(9, 5, 19), "                   ");
     // Enter, after keys that do nothing here: no errors, so no result dialog.
-    const testing::Snapshot& menu = run.Snap("menu");
+    const test_support::Snapshot& menu = run.Snap("menu");
     EXPECT_EQ(menu.Text(1, 32, 18), " System Test Menu ");
     EXPECT_EQ(menu.Text(3, 27, 8), " On     ");
-    const testing::LookAt look(run);  // the run's records as it left them
+    const test_support::LookAt look(run);  // the run's records as it left them
     EXPECT_EQ(ClockTestData().AccuracyErrors, 0);
     EXPECT_EQ(ClockTestData().InterruptErrors, 0);
     // The clock was put back to the start time plus about the test's length
@@ -206,12 +206,12 @@ TEST(ClockTestRun, EachFaultFailsItsCheck) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const testing::RunResult run = RunOnProfile("[faults.rtc]\n" + c.faults,
+    const test_support::RunResult run = RunOnProfile("[faults.rtc]\n" + c.faults,
                                                  std::string(kRunClockTest) +
                                                      "snap result\nkey Enter\nsnap dialog\nkey Y\n"
                                                      "snap errors\nkey Esc\nsnap menu\n",
-                                                 testing::SystemTestProgram, true);
-    const testing::Snapshot& result = run.Snap("result");
+                                                 test_support::WholeProgram, true);
+    const test_support::Snapshot& result = run.Snap("result");
     EXPECT_EQ(result.Text(4, 5, 45), c.accuracy_fails
                                          ? "ERROR - Failed Real Time Clock Accuracy Test "
                                          : "PASSED - Real Time Clock Accuracy Test       ");
@@ -225,13 +225,13 @@ TEST(ClockTestRun, EachFaultFailsItsCheck) {
       EXPECT_GT(seconds, 44.0);
       EXPECT_LT(seconds, 47.0);
     }
-    const testing::LookAt look(run);  // the run's records as it left them
+    const test_support::LookAt look(run);  // the run's records as it left them
     EXPECT_EQ(ErrorCounters().ClockTestErrors, 1);
 
-    const testing::Snapshot& dialog = run.Snap("dialog");
+    const test_support::Snapshot& dialog = run.Snap("dialog");
     EXPECT_EQ(dialog.Text(4, 5, 34), "Test complete - errors were found.");
 
-    const testing::Snapshot& errors = run.Snap("errors");
+    const test_support::Snapshot& errors = run.Snap("errors");
     EXPECT_EQ(errors.Text(1, 31, 20), " Error History File ");
     EXPECT_EQ(errors.Text(4, 5, 29), "ERROR COUNT       TEST MODULE");
     // Count at column 5, the name at column 23; accuracy first.
@@ -261,7 +261,7 @@ TEST(ClockTestRun, ResultScreenWaitsForEnterOrEscOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const testing::RunResult run =
+    const test_support::RunResult run =
         RunOnProfile("", std::string(kRunClockTest) + "wait 5s\nnow key Esc\n" +
                                           c.keys + "snap after\n");
     EXPECT_TRUE(run.Snap("after").Contains(c.title));
@@ -269,17 +269,17 @@ TEST(ClockTestRun, ResultScreenWaitsForEnterOrEscOnly) {
 }
 
 TEST(ClockTestRun, ContinuousModeRepeatsTheTestUntilEscAndAddsUpTheCounts) {
-  testing::FakeState fakes;
+  test_support::FakeState fakes;
   fakes.continuous = true;
   fakes.behaviour[1].present = true;
   fakes.behaviour[1].idle_once = true;  // lets the script look at the clock test's screen
-  const testing::RunResult run =
+  const test_support::RunResult run =
       RunOnProfile("[faults.rtc]\nfast = true\n",
                    "key F2\nkey Y\nkey Space\nkey Down\nkey Space\nkey F5\nsnap pass1\nwait 40s\n"
                    "now key Esc\nsnap dialog\nkey Y\nsnap errors\n",
-                   testing::FakeTestProgram(fakes), true);
+                   test_support::FakeTestProgram(fakes), true);
   // Between two passes: the clock test's screen, with no wait for Enter.
-  const testing::Snapshot& pass1 = run.Snap("pass1");
+  const test_support::Snapshot& pass1 = run.Snap("pass1");
   EXPECT_EQ(pass1.Text(1, 30, 22), " Real Time Clock Test ");
   EXPECT_EQ(pass1.Text(4, 5, 68),
             "Warning:  The battery powered real time clock and the DOS clock will");
@@ -294,7 +294,7 @@ TEST(ClockTestRun, ContinuousModeRepeatsTheTestUntilEscAndAddsUpTheCounts) {
   EXPECT_EQ(pass1.Attribute(22, 11), 0x0F);
   EXPECT_EQ(pass1.Attribute(22, 15), 0x07);
 
-  const testing::LookAt look(run);  // the run's records as it left them
+  const test_support::LookAt look(run);  // the run's records as it left them
   const uint16_t passes = ClockTestData().AccuracyErrors;
   EXPECT_GE(passes, 2);
   EXPECT_EQ(ClockTestData().InterruptErrors, 0);

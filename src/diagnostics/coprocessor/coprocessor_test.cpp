@@ -1,27 +1,22 @@
 #include "diagnostics/coprocessor/coprocessor_test.h"
 
 #include "console/console_state.h"
-#include "console/devices.h"
+#include "console/busy_loops.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "systest/error_display.h"
+#include "systest/result_screen.h"
 #include "systest/test_contract.h"
 
 namespace fdu {
 
 namespace {
 
-constexpr uint16_t kEquipmentCoprocessor = 0x0002;  // INT 11h bit 1
 constexpr uint8_t kErrorVector = 0x75;              // IRQ 13
-constexpr uint16_t kMasterCommand = 0x20;
-constexpr uint16_t kMasterMask = 0x21;
-constexpr uint16_t kSlaveCommand = 0xA0;
-constexpr uint16_t kSlaveMask = 0xA1;
 constexpr uint16_t kClearBusyPort = 0xF0;
-constexpr uint8_t kEndOfInterrupt = 0x20;
 constexpr uint8_t kIrq13Bit = 0x20;    // slave mask
-constexpr uint8_t kCascadeBit = 0x04;  // master mask, IRQ 2
 constexpr uint16_t kZeroDivideMask = 0x0004;
 constexpr uint16_t kControlWordMask = 0x1F3F;      // the reserved bits removed
 constexpr uint16_t kExpectedControlWord = 0x033F;  // 037Fh, masked
@@ -61,9 +56,9 @@ void CoprocessorErrorHandler() {
   CoprocessorTestData().CoproInterruptSeen = true;
   io.Out(kClearBusyPort, 0x00);
   ShortDelay();
-  io.Out(kSlaveCommand, kEndOfInterrupt);
+  io.Out(kPicSlaveCommand, kEndOfInterrupt);
   ShortDelay();
-  io.Out(kMasterCommand, kEndOfInterrupt);
+  io.Out(kPicMasterCommand, kEndOfInterrupt);
   ShortDelay();
 }
 
@@ -102,8 +97,8 @@ bool InterruptTest(CoprocessorTestState& s) {
   dos.SetVector(kErrorVector, *s.error_handler);
   cpu.EnableInterrupts();
   // IRQ 13 and the cascade stay open afterwards, as the test leaves them.
-  WriteMask(kSlaveMask, static_cast<uint8_t>(ReadMask(kSlaveMask) & ~kIrq13Bit));
-  WriteMask(kMasterMask, static_cast<uint8_t>(ReadMask(kMasterMask) & ~kCascadeBit));
+  WriteMask(kPicSlaveMask, static_cast<uint8_t>(ReadMask(kPicSlaveMask) & ~kIrq13Bit));
+  WriteMask(kPicMasterMask, static_cast<uint8_t>(ReadMask(kPicMasterMask) & ~kCascadeBit));
   uint16_t control = 0;
   Fpu().Fnstcw(&control);
   Fpu().Fldcw(static_cast<uint16_t>(control & ~kZeroDivideMask));
@@ -160,25 +155,17 @@ void ShowResult(const CoprocessorTestState& s) {
   if (s.CoproNotInstalled) {
     PrintPlaced({4, 5, kPalEmphasis, "Coprocessor is not installed."});
   } else {
-    PrintPlaced(
-        {4, 5, kPalEmphasis,
-         s.CoproRegisterErrors == 0 ? "PASSED - Register Test" : "ERROR - Failed Register Test"});
-    PrintPlaced({5, 5, kPalEmphasis,
-                 s.CoproFunctionalErrors == 0 ? "PASSED - Functional Test"
-                                              : "ERROR - Failed Functional Test"});
-    PrintPlaced({6, 5, kPalEmphasis,
-                 s.CoproInterruptErrors == 0 ? "PASSED - Interrupt Test"
-                                             : "ERROR - Failed Interrupt Test"});
-    PrintPlaced({7, 5, kPalEmphasis,
-                 s.CoproControlWordErrors == 0 ? "PASSED - Control Word Test"
-                                               : "ERROR - Failed Control Word Test"});
+    ShowResultLine(4, s.CoproRegisterErrors == 0, "Register Test");
+    ShowResultLine(5, s.CoproFunctionalErrors == 0, "Functional Test");
+    ShowResultLine(6, s.CoproInterruptErrors == 0, "Interrupt Test");
+    ShowResultLine(7, s.CoproControlWordErrors == 0, "Control Word Test");
   }
   WaitForEnterOrEscape();
 }
 
 }  // namespace
 
-CoprocessorTestState& CoprocessorTestData() { return CurrentRun().Part<CoprocessorTestState>(); }
+CoprocessorTestState& CoprocessorTestData() { return CurrentRecords().Record<CoprocessorTestState>(); }
 
 void ResetCoprocessorTest() {
   ErrorCounters().CoprocessorErrors = 0;

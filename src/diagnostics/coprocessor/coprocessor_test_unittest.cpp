@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "testing/fake_tests.h"
-#include "testing/systest_run.h"
+#include "test_support/fake_tests.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::RunOnProfile;
+using test_support::RunOnProfile;
 
 // Coprocessor test on (entry 6: down to the display test, across), F5.
 constexpr std::string_view kRunCoprocessorTest =
@@ -40,7 +40,7 @@ std::function<void(platform::Platform&)> Capture(MachineAfter& out) {
 // Vector 75h as the BIOS sets it, on a machine where no program ran.
 platform::FarPtr BiosVector75() {
   platform::FarPtr vector;
-  testing::MachineFixture().Run("", [] {}, [&vector](platform::Platform& pc) {
+  test_support::MachineFixture().Run("", [] {}, [&vector](platform::Platform& pc) {
     vector = pc.dos().GetVector(0x75);
   });
   return vector;
@@ -79,12 +79,12 @@ TEST(CoprocessorTestRun, EachMachineShowsItsSubTestsAndListsWhatFailed) {
     SCOPED_TRACE(c.what);
     MachineAfter after;
     const bool failed = c.error_line != nullptr;
-    const testing::RunResult run = RunOnProfile(
+    const test_support::RunResult run = RunOnProfile(
         c.profile,
         std::string(kRunCoprocessorTest) + "snap result\nkey Space\nkey Y\nkey Enter\n" +
             (failed ? "snap dialog\nkey Y\nsnap errors\nkey Esc\n" : "") + "snap menu\n",
-        testing::SystemTestProgram, true, Capture(after));
-    const testing::Snapshot& result = run.Snap("result");
+        test_support::WholeProgram, true, Capture(after));
+    const test_support::Snapshot& result = run.Snap("result");
     EXPECT_EQ(result.Text(1, 32, 19), "  Coprocessor Test ");
     EXPECT_EQ(result.Attribute(1, 33), 0x03);
     EXPECT_EQ(result.Text(4, 5, 33), ResultLine(c.reg, "Register Test"));
@@ -95,11 +95,11 @@ TEST(CoprocessorTestRun, EachMachineShowsItsSubTestsAndListsWhatFailed) {
     EXPECT_EQ(result.Text(8, 2, 78), std::string(78, ' '));
     EXPECT_EQ(result.Text(20, 5, 38), "Press Enter to go on to the next test.");
     EXPECT_EQ(result.Text(22, 5, 44), "Press Esc to return to the system test menu.");
-    const testing::LookAt look(run);  // the run's records as it left them
+    const test_support::LookAt look(run);  // the run's records as it left them
     EXPECT_EQ(ErrorCounters().CoprocessorErrors, failed ? 1 : 0);
     if (failed) {
       EXPECT_EQ(run.Snap("dialog").Text(4, 5, 34), "Test complete - errors were found.");
-      const testing::Snapshot& errors = run.Snap("errors");
+      const test_support::Snapshot& errors = run.Snap("errors");
       EXPECT_EQ(errors.Text(6, 2, 49), Padded(c.error_line, 49));
       EXPECT_EQ(errors.Text(7, 2, 78), std::string(78, ' '));  // one line only
     }
@@ -122,16 +122,16 @@ TEST(CoprocessorTestRun, EachMachineShowsItsSubTestsAndListsWhatFailed) {
 }
 
 TEST(CoprocessorTestRun, WithoutACoprocessorSingleModeSaysSoAndCountsNothing) {
-  const testing::RunResult run = RunOnProfile(kNoCoprocessor,
+  const test_support::RunResult run = RunOnProfile(kNoCoprocessor,
                                               std::string(kRunCoprocessorTest) +
                                                   "snap result\nkey Enter\nsnap menu\n"
                                                   "key F6\nsnap errors\n",
-                                              testing::SystemTestProgram, true);
-  const testing::Snapshot& result = run.Snap("result");
+                                              test_support::WholeProgram, true);
+  const test_support::Snapshot& result = run.Snap("result");
   EXPECT_EQ(result.Text(4, 5, 30), "Coprocessor is not installed. ");
   EXPECT_EQ(result.Attribute(4, 5), 0x0F);
   EXPECT_EQ(result.Text(5, 2, 78), std::string(78, ' '));
-  const testing::LookAt look(run);  // the run's records as it left them
+  const test_support::LookAt look(run);  // the run's records as it left them
   EXPECT_TRUE(CoprocessorTestData().CoproNotInstalled);
   EXPECT_EQ(ErrorCounters().CoprocessorErrors, 0);
   // No errors: Enter goes straight back to the menu.
@@ -152,37 +152,37 @@ TEST(CoprocessorTestRun, ResultScreenWaitsForEnterOrEscOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const testing::RunResult run =
+    const test_support::RunResult run =
         RunOnProfile("", std::string(kRunCoprocessorTest) + c.keys + "snap after\n");
     EXPECT_TRUE(run.Snap("after").Contains(c.title));
   }
 }
 
 // Continuous mode: the program's run with the test mode set to continuous.
-testing::RunResult RunContinuous(std::string_view profile) {
-  testing::FakeState fakes;
+test_support::RunResult RunContinuous(std::string_view profile) {
+  test_support::FakeState fakes;
   fakes.continuous = true;
   return RunOnProfile(profile,
                       std::string(kRunCoprocessorTest) +
                           "wait 200ms\nnow key Esc\nsnap dialog\nkey Y\nsnap errors\n",
-                      testing::FakeTestProgram(fakes), true);
+                      test_support::FakeTestProgram(fakes), true);
 }
 
 TEST(CoprocessorTestRun, ContinuousModeCountsAMissingCoprocessorEveryPass) {
-  const testing::RunResult run = RunContinuous(kNoCoprocessor);
-  const testing::LookAt look(run);  // the run's records as it left them
+  const test_support::RunResult run = RunContinuous(kNoCoprocessor);
+  const test_support::LookAt look(run);  // the run's records as it left them
   const uint16_t passes = ErrorCounters().CoprocessorErrors;
   EXPECT_GE(passes, 2);
   EXPECT_EQ(run.Snap("dialog").Text(4, 5, 34), "Test complete - errors were found.");
-  const testing::Snapshot& errors = run.Snap("errors");
+  const test_support::Snapshot& errors = run.Snap("errors");
   // A line without a count, its text under the module names.
   EXPECT_EQ(errors.Text(6, 2, 49), "                     Coprocessor is not installed");
   EXPECT_EQ(errors.Text(7, 2, 78), std::string(78, ' '));
 }
 
 TEST(CoprocessorTestRun, ContinuousModeOnAGoodChipCountsNothing) {
-  const testing::RunResult run = RunContinuous("");
-  const testing::LookAt look(run);  // the run's records as it left them
+  const test_support::RunResult run = RunContinuous("");
+  const test_support::LookAt look(run);  // the run's records as it left them
   EXPECT_EQ(ErrorCounters().CoprocessorErrors, 0);
   EXPECT_FALSE(run.Snap("dialog").Contains("errors were found"));
 }
@@ -192,8 +192,8 @@ TEST(CoprocessorTestRun, AFailedFunctionalTestLeavesTheStackForTheNextPassesRegi
   // register test starts with two registers in use and overflows the stack;
   // it too stops its pass without FNINIT, but leaves every register empty,
   // so the pass after it gets to the functional test again.
-  const testing::RunResult run = RunContinuous("[faults.coprocessor]\nsqrt_operand_bit = 53\n");
-  const testing::LookAt look(run);  // the run's records as it left them
+  const test_support::RunResult run = RunContinuous("[faults.coprocessor]\nsqrt_operand_bit = 53\n");
+  const test_support::LookAt look(run);  // the run's records as it left them
   const CoprocessorTestState& s = CoprocessorTestData();
   const uint16_t passes = ErrorCounters().CoprocessorErrors;
   EXPECT_GE(passes, 3);
@@ -201,7 +201,7 @@ TEST(CoprocessorTestRun, AFailedFunctionalTestLeavesTheStackForTheNextPassesRegi
   EXPECT_EQ(s.CoproRegisterErrors, passes / 2);
   EXPECT_EQ(s.CoproInterruptErrors, 0);
   EXPECT_EQ(s.CoproControlWordErrors, 0);
-  const testing::Snapshot& errors = run.Snap("errors");
+  const test_support::Snapshot& errors = run.Snap("errors");
   EXPECT_EQ(errors.Text(6, 23, 25), "Coprocessor Register Test");
   EXPECT_EQ(errors.Text(7, 23, 27), "Coprocessor Functional Test");
 }

@@ -19,7 +19,7 @@ struct Cell {
 
 void ExpectCells(const PatternImage& image, const std::vector<Cell>& cells) {
   for (const Cell& c : cells) {
-    SCOPED_TRACE(::testing::Message() << "row " << c.row << ", column " << c.column);
+    SCOPED_TRACE(testing::Message() << "row " << c.row << ", column " << c.column);
     EXPECT_EQ(image.Character(c.row, c.column), c.character);
     EXPECT_EQ(image.Attribute(c.row, c.column), c.attribute);
   }
@@ -106,7 +106,7 @@ TEST(DisplayPatterns, ConvergenceGridEveryCell) {
         } else if (on_column) {
           expected = 0xB3;
         }
-        SCOPED_TRACE(::testing::Message() << "row " << row << ", column " << column);
+        SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
         ASSERT_EQ(grid.Character(row, column), expected);
         ASSERT_EQ(grid.Attribute(row, column), expected == 0 ? 0x07 : attribute);
       }

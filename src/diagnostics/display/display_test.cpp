@@ -7,18 +7,18 @@
 #include "console/console_state.h"
 #include "console/keys.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "diagnostics/display/display_patterns.h"
 #include "systest/error_display.h"
+#include "systest/result_screen.h"
 #include "systest/test_contract.h"
 
 namespace fdu {
 
 namespace {
 
-constexpr uint16_t kMonochromeSegment = 0xB000;
-constexpr uint16_t kColourSegment = 0xB800;
 // CRT controller index ports; the data port follows each.
 constexpr uint16_t kMonochromeCrtc = 0x3B4;
 constexpr uint16_t kColourCrtc = 0x3D4;
@@ -36,21 +36,14 @@ constexpr uint8_t kBorderBlack = 0x00;
 constexpr uint8_t kBorderBrightWhite = 0x0F;
 
 // Equipment word bits 5..4: the video mode at start-up; 11 is 80 x 25 monochrome.
-constexpr uint16_t kEquipmentVideoMask = 0x0030;
-constexpr uint16_t kEquipmentMonochrome = 0x0030;
 
 constexpr uint8_t kMode40x25 = 0x00;
 constexpr uint8_t kMode80x25Mono = 0x02;  // colour burst off
 constexpr uint8_t kMode80x25Colour = 0x03;
 
-constexpr uint8_t kEnter = 0x0D;
-constexpr uint8_t kEscape = 0x1B;
-constexpr uint8_t kCarriageReturn = 0x0D;
-constexpr uint8_t kLineFeed = 0x0A;
 
 constexpr uint16_t kBlankCellWord = 0x0720;  // a blank in attribute 07h
 
-constexpr uint8_t kFrameHeight = 22;  // rows 1..24
 constexpr uint8_t kPromptRow = 15;
 constexpr uint8_t kPromptCursorColumn = 28;
 
@@ -135,7 +128,7 @@ void ShowImage(const PatternImage& image) {
 
 void ShowAndWait(const PatternImage& image) {
   ShowImage(image);
-  WaitKeyUntilEscape();
+  WaitForEscape();
 }
 
 void HighVoltage() {
@@ -160,7 +153,7 @@ void CharacterPage(uint8_t mode, int length) {
     }
     for (char c : CharacterPageLine(line, length)) dos.DirectConsoleOutput(static_cast<uint8_t>(c));
   }
-  WaitKeyUntilEscape();
+  WaitForEscape();
 }
 
 struct PatternKey {
@@ -215,7 +208,7 @@ void Finish(const DisplayTestState& s) {
 
 }  // namespace
 
-DisplayTestState& DisplayTestData() { return CurrentRun().Part<DisplayTestState>(); }
+DisplayTestState& DisplayTestData() { return CurrentRecords().Record<DisplayTestState>(); }
 
 void ResetDisplayErrorCount() { ErrorCounters().DisplayTestErrors = 0; }
 

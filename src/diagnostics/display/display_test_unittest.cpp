@@ -10,15 +10,15 @@
 #include "console/print.h"
 #include "diagnostics/display/display_patterns.h"
 #include "systest/test_contract.h"
-#include "testing/layout_check.h"
-#include "testing/screen_text.h"
-#include "testing/systest_run.h"
+#include "test_support/layout_check.h"
+#include "test_support/screen_text.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::RunOnProfile;
-using testing::Snapshot;
+using test_support::RunOnProfile;
+using test_support::Snapshot;
 
 constexpr std::string_view kMonochrome =
     "[display]\nadapter = \"monochrome\"\nrefresh_hz = 50\ndisplayed_lines = 350\n"
@@ -37,8 +37,8 @@ void ExpectScreen(const Snapshot& snap, const PatternImage& image) {
     std::string text;
     std::string attributes;
     for (int column = 1; column <= kPatternColumns; ++column) {
-      text += testing::ShownAs(image.Character(row, column));
-      attributes += testing::AttributeHex(image.Attribute(row, column));
+      text += test_support::ShownAs(image.Character(row, column));
+      attributes += test_support::AttributeHex(image.Attribute(row, column));
     }
     EXPECT_EQ(snap.rows[static_cast<size_t>(row - 1)], text) << "row " << row;
     EXPECT_EQ(snap.attributes[static_cast<size_t>(row - 1)], attributes) << "row " << row;
@@ -46,7 +46,7 @@ void ExpectScreen(const Snapshot& snap, const PatternImage& image) {
 }
 
 TEST(DisplayTestRun, MenuLayout) {
-  const std::vector<testing::ExpectedText> texts = {
+  const std::vector<test_support::ExpectedText> texts = {
       {4, 5, "Enter", kPalBody},
       {4, 13, "F1", kPalEmphasis},
       {4, 18, "Pincushion Pattern", kPalBody},
@@ -95,11 +95,11 @@ TEST(DisplayTestRun, MenuLayout) {
     const char* shape;
   };
   for (const Case& c : {Case{"", ColourPalette, "0708"}, Case{kMonochrome, MonochromePalette, "0C0D"}}) {
-    const testing::RunResult run =
-        RunOnProfile(c.profile, Script("snap menu\n"), testing::SystemTestProgram, true);
+    const test_support::RunResult run =
+        RunOnProfile(c.profile, Script("snap menu\n"), test_support::WholeProgram, true);
     const Snapshot& menu = run.Snap("menu");
     SCOPED_TRACE(menu.header);
-    testing::ExpectTexts(menu, texts, c.palette);
+    test_support::ExpectTexts(menu, texts, c.palette);
     EXPECT_EQ(menu.Text(6, 13, 2), "  ");  // nothing in the key column
     EXPECT_EQ(menu.Text(1, 1, 3), "╔══");
     EXPECT_EQ(menu.Text(24, 1, 3), "╚══");
@@ -144,10 +144,10 @@ TEST(DisplayTestRun, EveryPatternFillsDisplayMemoryOnBothAdapters) {
             "\n";
   }
   for (bool colour : {true, false}) {
-    const testing::RunResult run = RunOnProfile(colour ? "" : kMonochrome, Script(keys),
-                                                testing::SystemTestProgram, true);
+    const test_support::RunResult run = RunOnProfile(colour ? "" : kMonochrome, Script(keys),
+                                                test_support::WholeProgram, true);
     for (const PatternCase& p : Patterns()) {
-      SCOPED_TRACE(::testing::Message() << p.key << (colour ? " colour" : " monochrome"));
+      SCOPED_TRACE(testing::Message() << p.key << (colour ? " colour" : " monochrome"));
       const Snapshot& snap = run.Snap(p.key);
       ExpectScreen(snap, !colour && p.monochrome != nullptr ? p.monochrome() : p.colour());
       EXPECT_EQ(snap.Field("cursor"), "hidden");
@@ -167,20 +167,20 @@ TEST(DisplayTestRun, EveryPatternFillsDisplayMemoryOnBothAdapters) {
 }
 
 TEST(DisplayTestRun, PatternsIgnoreEveryKeyButEscape) {
-  const testing::RunResult run = RunOnProfile(
+  const test_support::RunResult run = RunOnProfile(
       "", Script("key F5\nkey x\nkey F1\nkey Enter\nkey Shift+F8\nsnap still\n"
                  "key Esc\nkey F8\nkey Space\nkey F2\nsnap voltage\nkey Esc\nsnap menu\n"),
-      testing::SystemTestProgram, true);
+      test_support::WholeProgram, true);
   ExpectScreen(run.Snap("still"), IntensityPattern(0x0F));
   ExpectScreen(run.Snap("voltage"), HighVoltagePattern());
   EXPECT_EQ(run.Snap("menu").Text(15, 5, 23), "Enter your selection > ");
 }
 
 TEST(DisplayTestRun, MenuIgnoresOrdinaryKeysAndRunsNothingForUnknownExtendedKeys) {
-  const testing::RunResult run =
+  const test_support::RunResult run =
       RunOnProfile("", Script("key x\nkey 7\nkey Space\nsnap ordinary\nkey F10\nsnap f10\n"
                               "key Up\nkey F5\nsnap f5\n"),
-                   testing::SystemTestProgram, true);
+                   test_support::WholeProgram, true);
   for (const char* name : {"ordinary", "f10"}) {
     const Snapshot& snap = run.Snap(name);
     EXPECT_EQ(snap.Text(1, 34, 14), " Display Test ") << name;
@@ -216,10 +216,10 @@ TEST(DisplayTestRun, CharacterPagesThroughDos) {
                                          {"", "Shift+F8", "0", 39, 40},
                                          {kMonochrome, "Shift+F7", "7", 79, 80},
                                          {kMonochrome, "Shift+F8", "7", 39, 80}}) {
-    SCOPED_TRACE(::testing::Message() << c.key << " mode " << c.mode);
-    const testing::RunResult run = RunOnProfile(
+    SCOPED_TRACE(testing::Message() << c.key << " mode " << c.mode);
+    const test_support::RunResult run = RunOnProfile(
         c.profile, Script(std::string("key ") + c.key + "\nsnap page\nkey Esc\nsnap menu\n"),
-        testing::SystemTestProgram, true);
+        test_support::WholeProgram, true);
     const Snapshot& page = run.Snap("page");
     EXPECT_EQ(page.Field("mode"), c.mode);
     ASSERT_EQ(page.rows.size(), 25u);
@@ -249,10 +249,10 @@ TEST(DisplayTestRun, EnterAndEscapeLeaveABlankScreenAndTheNormalCursor) {
                                          {"", "Esc", kAbort, "0607"},
                                          {kMonochrome, "Enter", kNoAbort, "0B0C"},
                                          {kMonochrome, "Esc", kAbort, "0B0C"}}) {
-    SCOPED_TRACE(::testing::Message() << c.key << " " << c.shape);
-    testing::MachineFixture fixture(c.profile);
+    SCOPED_TRACE(testing::Message() << c.key << " " << c.shape);
+    test_support::MachineFixture fixture(c.profile);
     fixture.set_attributes(true);
-    const testing::RunResult run = fixture.Run(
+    const test_support::RunResult run = fixture.Run(
         std::string("key F1\nkey Esc\nkey ") + c.key + "\nsnap left\n", [] { DisplayTest(); });
     const Snapshot& left = run.Snap("left");
     for (int row = 0; row < 25; ++row) {
@@ -260,7 +260,7 @@ TEST(DisplayTestRun, EnterAndEscapeLeaveABlankScreenAndTheNormalCursor) {
       EXPECT_EQ(left.attributes[static_cast<size_t>(row)], Normal(80)) << row;
     }
     EXPECT_EQ(left.Field("shape"), c.shape);
-    testing::LookAt look(run);
+    test_support::LookAt look(run);
     EXPECT_EQ(AbortRequested(), c.abort);
     EXPECT_EQ(DisplayTestData().ColourFlag, c.profile.empty());
   }
@@ -269,15 +269,15 @@ TEST(DisplayTestRun, EnterAndEscapeLeaveABlankScreenAndTheNormalCursor) {
 TEST(DisplayTestRun, EnterGoesOnToTheNextTestAndEscapeBackToTheMenu) {
   // The display test and the parallel port test on.
   const std::string both = "key F2\nkey Y\nkey Down\nkey Space\nkey Up\nkey Right\nkey Space\nkey F5\n";
-  const testing::RunResult run = RunOnProfile(
+  const test_support::RunResult run = RunOnProfile(
       "", both + "key Enter\nsnap next\nkey Esc\nkey F5\nkey Esc\nsnap system\n");
   EXPECT_EQ(run.Snap("next").Text(1, 31, 20), " Parallel Port Test ");
   EXPECT_EQ(run.Snap("system").Text(1, 32, 18), " System Test Menu ");
 }
 
 TEST(DisplayTestRun, ListsItsCountOnlyWhenNotZero) {
-  testing::MachineFixture fixture;
-  const testing::RunResult run = fixture.Run("snap list\n", [] {
+  test_support::MachineFixture fixture;
+  const test_support::RunResult run = fixture.Run("snap list\n", [] {
     ClearScreen();
     SetCursor(3, 1);
     ErrorCounters().DisplayTestErrors = 0;

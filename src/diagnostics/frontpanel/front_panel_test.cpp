@@ -3,25 +3,22 @@
 #include <string>
 
 #include "console/console_state.h"
-#include "console/devices.h"
+#include "console/busy_loops.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "console/text.h"
-#include "console/vendor_bios.h"
+#include "console/vendor_calls.h"
 #include "systest/error_display.h"
 #include "systest/program_data.h"
+#include "systest/result_screen.h"
 #include "systest/test_contract.h"
 
 namespace fdu {
 
 namespace {
 
-constexpr uint8_t kFrameHeight = 22;  // rows 1..24
-constexpr uint8_t kEnter = 0x0D;
-constexpr uint8_t kEscape = 0x1B;
-constexpr uint8_t kControlTestBit = 0x02;  // set in the panel control value while testing
-constexpr int kControlShift = 2;           // control value = state byte >> 2
 
 // The pushbuttons: read at 28Eh (active low), latches cleared at 28Dh.
 constexpr uint16_t kButtonPort = 0x28E;
@@ -73,7 +70,7 @@ void SendToLcd(uint16_t function, const uint8_t* text, size_t length) {
 
 void PutPanelBack(uint8_t saved) {
   VendorBiosServices(kVendorPanelRestore, saved);
-  VendorBiosServices(kVendorPanelControl, static_cast<uint8_t>(saved >> kControlShift));
+  VendorBiosServices(kVendorPanelControl, static_cast<uint8_t>(saved >> kPanelControlShift));
 }
 
 void LeaveWithEscape(const FrontPanelTestState& s) {
@@ -95,7 +92,7 @@ void DrawPushbuttonScreen() {
       kGap + Byte(kFullBlock) + Repeat(' ', kBoxInside) + Byte(kFullBlock) +
       At(kBoxTopRow + 2, kBoxColumns[0]) + Repeat(kUpperHalfBlock, kBoxWidth) + kGap +
       Repeat(kUpperHalfBlock, kBoxWidth) + kGap + Repeat(kUpperHalfBlock, kBoxWidth);
-  DrawFrame(kFrameHeight);
+  DrawFrame(kTestFrameHeight);
   PrintText(kEscLine);
   PrintPlaced({1, 25, kPalFrame, " Front Panel Test - Pushbuttons "});
   PrintPlaced(
@@ -203,18 +200,14 @@ void LcdPart(FrontPanelTestState& s, bool single) {
 void ShowSummary() {
   ShowTestFooter();
   PrintPlaced({1, 32, kPalFrame, " Front Panel Test "});
-  PrintPlaced({5, 5, kPalEmphasis,
-               ErrorCounters().PushbuttonErrors == 0 ? "PASSED - Front Panel Button Test"
-                                                     : "ERROR - Failed Front Panel Button Test"});
-  PrintPlaced({6, 5, kPalEmphasis,
-               ErrorCounters().LcdErrors == 0 ? "PASSED - Front Panel LCD Test"
-                                              : "ERROR - Failed Front Panel LCD Test"});
+  ShowResultLine(5, ErrorCounters().PushbuttonErrors == 0, "Front Panel Button Test");
+  ShowResultLine(6, ErrorCounters().LcdErrors == 0, "Front Panel LCD Test");
   WaitForEnterOrEscape();
 }
 
 }  // namespace
 
-FrontPanelTestState& FrontPanelTestData() { return CurrentRun().Part<FrontPanelTestState>(); }
+FrontPanelTestState& FrontPanelTestData() { return CurrentRecords().Record<FrontPanelTestState>(); }
 
 uint8_t NextLcdCharacter(uint8_t last) {
   uint8_t next = static_cast<uint8_t>(last + 1);
@@ -252,7 +245,7 @@ void FrontPanelTest() {
   Console().PaletteIndex = kPalBody;
   s.FrontPanelStateByte = VendorBiosServices(kVendorPanelState).al();
   VendorBiosServices(kVendorPanelControl,
-                     static_cast<uint8_t>((s.FrontPanelStateByte >> kControlShift) | kControlTestBit));
+                     static_cast<uint8_t>((s.FrontPanelStateByte >> kPanelControlShift) | kPanelControlTestBit));
   const bool single = TestMode() == kSingleTest;
   if (single && !PushbuttonPart(s)) return;
   LcdPart(s, single);

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "testing/fake_tests.h"
-#include "testing/systest_run.h"
+#include "test_support/fake_tests.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::RunOnProfile;
+using test_support::RunOnProfile;
 
 TEST(FrontPanelRulesTest, TheLcdSequenceSkipsTheBackslashAndWrapsThroughABlank) {
   EXPECT_EQ(NextLcdCharacter(' '), 0x21);
@@ -45,7 +45,7 @@ std::function<void(platform::Platform&)> Capture(PanelAfter& out) {
 }
 
 // The inside of pushbutton box `n` (1..3) on row 9.
-std::string Box(const testing::Snapshot& snap, int n) { return snap.Text(9, 6 + 11 * (n - 1), 6); }
+std::string Box(const test_support::Snapshot& snap, int n) { return snap.Text(9, 6 + 11 * (n - 1), 6); }
 const std::string kLit = "██████";
 const std::string kDark = "      ";
 
@@ -61,14 +61,14 @@ std::string LineAfter(uint8_t last, int steps) {
 
 TEST(FrontPanelTestRun, BoxesFollowThePushbuttonsAndYesYesPasses) {
   PanelAfter after;
-  const testing::RunResult run = RunOnProfile(
+  const test_support::RunResult run = RunOnProfile(
       "",
       std::string(kRunPanelTest) +
           "snap buttons\nbutton 1 down\nbutton 1 up\nsnap one\nbutton 2 down\nsnap two\n"
           "button 2 up\nsnap released\nswitch speed\nkey Enter\nsnap question\nkey Y\nwait 2s\n"
           "now snap lcd\nnow key Y\nsnap summary\nkey Enter\nsnap menu\n",
-      testing::SystemTestProgram, true, Capture(after));
-  const testing::Snapshot& buttons = run.Snap("buttons");
+      test_support::WholeProgram, true, Capture(after));
+  const test_support::Snapshot& buttons = run.Snap("buttons");
   EXPECT_EQ(buttons.Text(1, 25, 32), " Front Panel Test - Pushbuttons ");
   EXPECT_EQ(buttons.Attribute(1, 25), 0x03);
   EXPECT_EQ(buttons.Text(4, 5, 67),
@@ -89,17 +89,17 @@ TEST(FrontPanelTestRun, BoxesFollowThePushbuttonsAndYesYesPasses) {
   // others; with nothing pressed the boxes stay as they were.
   for (auto [name, lit] : {std::pair{"one", 1}, {"two", 2}, {"released", 2}}) {
     SCOPED_TRACE(name);
-    const testing::Snapshot& s = run.Snap(name);
+    const test_support::Snapshot& s = run.Snap(name);
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(Box(s, n), n == lit ? kLit : kDark) << n;
     EXPECT_EQ(s.Attribute(9, 17 + 1), 0x07);  // the cells keep their attribute
   }
 
-  const testing::Snapshot& question = run.Snap("question");
+  const test_support::Snapshot& question = run.Snap("question");
   EXPECT_EQ(question.Text(13, 5, 57), "Are the front panel pushbuttons working properly?  (Y/N) ");
   EXPECT_EQ(question.Field("cursor"), "13,62");
   EXPECT_EQ(question.Field("shape"), "0708");
 
-  const testing::Snapshot& lcd = run.Snap("lcd");
+  const test_support::Snapshot& lcd = run.Snap("lcd");
   EXPECT_EQ(lcd.Text(1, 26, 29), " Front Panel Test - LCD Unit ");
   EXPECT_EQ(lcd.Text(5, 31, 20), "╔══════════════════╗");
   EXPECT_EQ(lcd.Text(7, 31, 20), "╚══════════════════╝");
@@ -117,13 +117,13 @@ TEST(FrontPanelTestRun, BoxesFollowThePushbuttonsAndYesYesPasses) {
   const size_t blanks = shown.find_first_not_of(' ');
   EXPECT_EQ(shown, LineAfter(' ', static_cast<int>(16 - blanks)));
 
-  const testing::Snapshot& summary = run.Snap("summary");
+  const test_support::Snapshot& summary = run.Snap("summary");
   EXPECT_EQ(summary.Text(1, 32, 18), " Front Panel Test ");
   EXPECT_EQ(summary.Text(5, 5, 32), "PASSED - Front Panel Button Test");
   EXPECT_EQ(summary.Text(6, 5, 29), "PASSED - Front Panel LCD Test");
   EXPECT_EQ(summary.Attribute(5, 5), 0x0F);
   EXPECT_EQ(summary.Text(20, 5, 38), "Press Enter to go on to the next test.");
-  const testing::Snapshot& menu = run.Snap("menu");
+  const test_support::Snapshot& menu = run.Snap("menu");
   EXPECT_EQ(menu.Text(1, 32, 18), " System Test Menu ");
   // The LCD is cleared and the panel put back: control 0, and the speed the
   // switch changed during the test is the one from before it.
@@ -151,17 +151,17 @@ TEST(FrontPanelTestRun, NoToAQuestionFailsItsCheck) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const testing::RunResult run = RunOnProfile(
+    const test_support::RunResult run = RunOnProfile(
         "",
         std::string(kRunPanelTest) + "key Enter\nkey X\nkey " + c.buttons_answer +
             "\nwait 1s\nnow key X\nnow key " + c.lcd_answer +
             "\nsnap summary\nkey Enter\nsnap dialog\nkey Y\nsnap errors\n",
-        testing::SystemTestProgram, true);
-    const testing::Snapshot& summary = run.Snap("summary");
+        test_support::WholeProgram, true);
+    const test_support::Snapshot& summary = run.Snap("summary");
     EXPECT_EQ(summary.Text(5, 5, strlen(c.buttons_line)), c.buttons_line);
     EXPECT_EQ(summary.Text(6, 5, strlen(c.lcd_line)), c.lcd_line);
     EXPECT_EQ(run.Snap("dialog").Text(4, 5, 34), "Test complete - errors were found.");
-    const testing::Snapshot& errors = run.Snap("errors");
+    const test_support::Snapshot& errors = run.Snap("errors");
     for (size_t i = 0; i < c.error_lines.size(); ++i) {
       EXPECT_EQ(errors.Text(6 + static_cast<int>(i), 5, 60),
                 c.error_lines[i] + std::string(60 - c.error_lines[i].size(), ' '));
@@ -186,11 +186,11 @@ TEST(FrontPanelTestRun, EnterAtTheLcdQuestionAndEscLeaveAtOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PanelAfter after;
-    const testing::RunResult run =
+    const test_support::RunResult run =
         RunOnProfile("", std::string(kRunPanelTest) + c.keys,
-                     testing::SystemTestProgram, true, Capture(after));
+                     test_support::WholeProgram, true, Capture(after));
     EXPECT_EQ(run.Snap("after").Text(1, 32, 18), " System Test Menu ");
-    const testing::LookAt look(run);  // the run's records as it left them
+    const test_support::LookAt look(run);  // the run's records as it left them
     EXPECT_EQ(FrontPanelTestData().LcdAnswerSkipped, c.skipped);
     EXPECT_EQ(ErrorCounters().PushbuttonErrors, 0);
     EXPECT_EQ(ErrorCounters().LcdErrors, 0);
@@ -199,20 +199,20 @@ TEST(FrontPanelTestRun, EnterAtTheLcdQuestionAndEscLeaveAtOnce) {
 }
 
 TEST(FrontPanelTestRun, ContinuousModeScrollsNinetyTwoCharactersAPassWithoutQuestions) {
-  testing::FakeState fakes;
+  test_support::FakeState fakes;
   fakes.continuous = true;
   fakes.behaviour[0].present = true;
   fakes.behaviour[0].idle_once = true;  // lets the script look between passes
   PanelAfter after;
-  const testing::RunResult run = RunOnProfile(
+  const test_support::RunResult run = RunOnProfile(
       "",
       "key F2\nkey Y\nkey Space\nkey End\nkey Up\nkey Space\nkey F5\nkey Space\nsnap one\n"
       "key Space\nsnap two\nwait 1s\nnow snap scrolling\nwait 30s\nnow key Esc\n",
-      testing::FakeTestProgram(fakes), true, Capture(after));
+      test_support::FakeTestProgram(fakes), true, Capture(after));
   // Between passes the box holds the line the pass ended on, the LCD is
   // blank, and the next pass goes on from there by 92 characters.
-  const testing::Snapshot& one = run.Snap("one");
-  const testing::Snapshot& two = run.Snap("two");
+  const test_support::Snapshot& one = run.Snap("one");
+  const test_support::Snapshot& two = run.Snap("two");
   const std::string line_one = one.Text(6, 33, 16);
   const std::string line_two = two.Text(6, 33, 16);
   EXPECT_EQ(one.Field("lcd"), std::string(16, ' '));
@@ -224,12 +224,12 @@ TEST(FrontPanelTestRun, ContinuousModeScrollsNinetyTwoCharactersAPassWithoutQues
     expected = expected.substr(1) + static_cast<char>(last);
   }
   EXPECT_EQ(line_two, expected);
-  const testing::Snapshot& scrolling = run.Snap("scrolling");
+  const test_support::Snapshot& scrolling = run.Snap("scrolling");
   EXPECT_EQ(scrolling.Text(12, 5, 25), std::string(25, ' '));  // no question
   EXPECT_EQ(scrolling.Text(20, 5, 38), std::string(38, ' '));  // no Enter line
   EXPECT_EQ(scrolling.Field("cursor"), "hidden");
   EXPECT_EQ(scrolling.Text(6, 33, 16), scrolling.Field("lcd"));
-  const testing::LookAt look(run);  // the run's records as it left them
+  const test_support::LookAt look(run);  // the run's records as it left them
   EXPECT_EQ(ErrorCounters().PushbuttonErrors + ErrorCounters().LcdErrors, 0);
   EXPECT_EQ(after.state, 0x00);
 }
@@ -237,15 +237,15 @@ TEST(FrontPanelTestRun, ContinuousModeScrollsNinetyTwoCharactersAPassWithoutQues
 TEST(FrontPanelTestRun, TheFaultsShowOnTheScreenAndTheLcd) {
   // Button 3 lit though nothing was pressed.
   {
-    const testing::RunResult run =
+    const test_support::RunResult run =
         RunOnProfile("[faults.front_panel]\nstuck_button = 3\n",
                      std::string(kRunPanelTest) + "wait 1s\nsnap buttons\nbutton 1 down\n"
                                                   "snap held\nbutton 1 up\nsnap released\n",
-                     testing::SystemTestProgram, true);
+                     test_support::WholeProgram, true);
     // Bit n-1 for button n. With button 3 always pressed every reading
     // redraws the boxes, so box 1 goes dark again as soon as it is let go.
     for (auto [name, lit] : {std::pair{"buttons", 4}, {"held", 5}, {"released", 4}}) {
-      const testing::Snapshot& s = run.Snap(name);
+      const test_support::Snapshot& s = run.Snap(name);
       for (int n = 1; n <= 3; ++n) {
         EXPECT_EQ(Box(s, n), (lit >> (n - 1)) & 1 ? kLit : kDark) << name << " box " << n;
       }
@@ -253,11 +253,11 @@ TEST(FrontPanelTestRun, TheFaultsShowOnTheScreenAndTheLcd) {
   }
   // The box scrolls, the dead LCD stays blank.
   {
-    const testing::RunResult run = RunOnProfile(
+    const test_support::RunResult run = RunOnProfile(
         "[faults.front_panel]\ndead_lcd = true\n",
         std::string(kRunPanelTest) + "key Enter\nkey Y\nwait 2s\nnow snap lcd\nnow key Y\n",
-        testing::SystemTestProgram, true);
-    const testing::Snapshot& lcd = run.Snap("lcd");
+        test_support::WholeProgram, true);
+    const test_support::Snapshot& lcd = run.Snap("lcd");
     EXPECT_NE(lcd.Text(6, 33, 16), std::string(16, ' '));
     EXPECT_EQ(lcd.Field("lcd"), std::string(16, ' '));
   }
@@ -269,7 +269,7 @@ TEST(FrontPanelTestRun, ARestartBeginsTheLcdSequenceAfresh) {
   const std::string pass = std::string(kRunPanelTest) + "key Enter\nkey Y\nwait 2s\nnow snap lcd";
   const std::string script = pass + "1\nwait 20s\nnow snap full\nnow key Y\nkey Enter\n"
                                     "key Ctrl+Alt+Del\n" + pass + "2\nnow key Y\n";
-  const testing::RunResult run = RunOnProfile("", script);
+  const test_support::RunResult run = RunOnProfile("", script);
   ASSERT_EQ(run.starts.size(), 2u);
   EXPECT_NE(run.Snap("full").Text(6, 33, 1), " ");  // the first start's line is full
   for (const char* name : {"lcd1", "lcd2"}) {

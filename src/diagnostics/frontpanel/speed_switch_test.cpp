@@ -3,25 +3,24 @@
 #include <array>
 #include <string>
 
+#include "console/busy_loops.h"
 #include "console/console_state.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "console/text.h"
-#include "console/vendor_bios.h"
+#include "console/vendor_calls.h"
 #include "systest/error_display.h"
+#include "systest/result_screen.h"
 #include "systest/test_contract.h"
 
 namespace fdu {
 
 namespace {
 
-constexpr uint8_t kFrameHeight = 22;  // rows 1..24
-constexpr uint8_t kEscape = 0x1B;
 constexpr uint8_t kSpeedMask = 0x0F;          // 0402h: the speed in force
 constexpr uint8_t kSwitchEnabled = 0x80;      // 0402h: the front panel switch works
-constexpr uint8_t kControlTestBit = 0x02;     // set in the panel control value while testing
-constexpr int kControlShift = 2;              // control value = state byte >> 2
 constexpr int kCodeReadings = 3;
 constexpr uint8_t kLowHighCodes = 0x10;       // high 8 MHz over standard 6 MHz
 constexpr uint8_t kFastHighCode = 2;          // 10 MHz and above
@@ -29,7 +28,6 @@ constexpr uint8_t kSlowStandardCode = 2;      // standard codes below: 6 or 8 MH
 
 // The busy loop the timing is measured with, and the pause between passes
 // of a continuous run: slices of the counting loop.
-constexpr uint32_t kSliceIterations = 65536;
 constexpr uint32_t kTimingSlices = 190;
 constexpr uint32_t kContinuousPauseSlices = 8;
 // Seconds the timing loop takes at the standard 6 MHz and at the two high
@@ -55,10 +53,6 @@ bool Near(int seconds, int target) { return seconds >= target - 1 && seconds <= 
 uint8_t SpeedState() { return VendorBiosServices(kVendorReadSpeed).al(); }
 uint8_t SpeedCodes() { return VendorBiosServices(kVendorSpeedCodes).al(); }
 
-void SpinSlices(uint32_t slices) {
-  for (uint32_t i = 0; i < slices; ++i) Pc().cpu().Spin(kSliceIterations);
-}
-
 void PrintSpeedLine(uint8_t speed_state) {
   PrintPlaced({8, 5, kPalBody,
                IsStandard(speed_state) ? "System is running in standard speed mode."
@@ -66,7 +60,7 @@ void PrintSpeedLine(uint8_t speed_state) {
 }
 
 void DrawWarningScreen() {
-  DrawFrame(kFrameHeight);
+  DrawFrame(kTestFrameHeight);
   Console().PaletteIndex = kPalBody;
   PrintPlaced(kTitle);
   PrintPlacedTexts(kWarning);
@@ -81,7 +75,7 @@ bool AskForTheSwitch() {
                                         Pal(kPalBody) + " to continue the test.";
   static const std::string kPressEnter = At(11, 5) + "Press " + Pal(kPalEmphasis) + "Enter" +
                                     Pal(kPalBody) + " to continue the test.";
-  DrawFrame(kFrameHeight);
+  DrawFrame(kTestFrameHeight);
   Console().PaletteIndex = kPalBody;
   PrintText(kEscLine);
   PrintPlaced(kTitle);
@@ -111,8 +105,7 @@ void ShowTimingScreen(uint8_t speed_state) {
 
 // The result line, then the wait both tests share.
 void Finish(bool failed) {
-  PrintPlaced({4, 5, kPalEmphasis,
-               failed ? "ERROR - Failed Clock Speed Switch Test" : "PASSED - Clock Speed Switch Test"});
+  ShowResultLine(4, !failed, "Clock Speed Switch Test");
   if (TestMode() == kContinuousTest) {
     SpinSlices(kContinuousPauseSlices);
     return;
@@ -127,7 +120,7 @@ void Finish(bool failed) {
 
 }  // namespace
 
-SpeedSwitchTestState& SpeedSwitchTestData() { return CurrentRun().Part<SpeedSwitchTestState>(); }
+SpeedSwitchTestState& SpeedSwitchTestData() { return CurrentRecords().Record<SpeedSwitchTestState>(); }
 
 bool HighCodeAboveStandard(uint8_t speed_codes) {
   return (speed_codes & 0x0F) < (speed_codes >> 4);
@@ -172,8 +165,8 @@ void SpeedSwitchTest() {
   ShowTestFooter();
   PrintPlaced(kTitle);
   const uint8_t saved = VendorBiosServices(kVendorPanelState).al();
-  const auto control = static_cast<uint8_t>(saved >> kControlShift);
-  VendorBiosServices(kVendorPanelControl, static_cast<uint8_t>(control | kControlTestBit));
+  const auto control = static_cast<uint8_t>(saved >> kPanelControlShift);
+  VendorBiosServices(kVendorPanelControl, static_cast<uint8_t>(control | kPanelControlTestBit));
   int failures = 0;
   for (int reading = 0; reading < kCodeReadings; ++reading) {
     if (!HighCodeAboveStandard(SpeedCodes())) ++failures;

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string>
 
-#include "testing/fake_tests.h"
-#include "testing/systest_run.h"
+#include "test_support/fake_tests.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::RunOnProfile;
-using testing::SnapSeconds;
+using test_support::RunOnProfile;
+using test_support::SnapSeconds;
 
 TEST(SpeedRulesTest, CodesAndTimings) {
   struct CodeCase {
@@ -77,13 +77,13 @@ TEST(SpeedSwitchTestRun, HighCodeAboveStandardPassesAndTheControlValueIsPutBack)
   for (const Case& c : {Case{"0x31", true}, {"0x20", true}, {"0x11", false}, {"0x13", false}}) {
     SCOPED_TRACE(c.codes);
     uint8_t state_after = 0xFF;
-    const testing::RunResult run = RunOnProfile(
+    const test_support::RunResult run = RunOnProfile(
         std::string("[vendor]\nspeed_codes = ") + c.codes + "\n",
         std::string(kRunSwitchTest) + "snap result\nkey Space\nkey Enter\nsnap next\nkey Y\n"
                                       "snap errors\n",
-        testing::SystemTestProgram, true,
+        test_support::WholeProgram, true,
         [&](platform::Platform& pc) { state_after = pc.bios().Vendor(0x0700).al(); });
-    const testing::Snapshot& result = run.Snap("result");
+    const test_support::Snapshot& result = run.Snap("result");
     EXPECT_EQ(result.Text(1, 28, 25), " Clock Speed Switch Test ");
     EXPECT_EQ(result.Attribute(1, 28), 0x03);
     EXPECT_EQ(result.Text(4, 5, 39), c.passes ? "PASSED - Clock Speed Switch Test       "
@@ -92,13 +92,13 @@ TEST(SpeedSwitchTestRun, HighCodeAboveStandardPassesAndTheControlValueIsPutBack)
     EXPECT_EQ(result.Text(20, 5, 38), "Press Enter to go on to the next test.");
     EXPECT_EQ(result.Text(22, 5, 44), "Press Esc to return to the system test menu.");
     EXPECT_EQ(state_after, 0x00);  // control value 0 again, standard speed
-    const testing::LookAt look(run);  // the run's records as it left them
+    const test_support::LookAt look(run);  // the run's records as it left them
     EXPECT_EQ(ErrorCounters().SpeedSwitchErrors, c.passes ? 0 : 1);
     if (c.passes) {
       EXPECT_EQ(run.Snap("next").Text(1, 32, 18), " System Test Menu ");
     } else {
       EXPECT_EQ(run.Snap("next").Text(4, 5, 34), "Test complete - errors were found.");
-      const testing::Snapshot& errors = run.Snap("errors");
+      const test_support::Snapshot& errors = run.Snap("errors");
       EXPECT_EQ(errors.Text(6, 1, 50), "║       1             Clock Speed Switch Test     ");
       EXPECT_EQ(errors.Text(7, 2, 40), std::string(40, ' '));
     }
@@ -138,12 +138,12 @@ TEST(SpeedCheckTestRun, ShowsTheSpeedTakesTheSwitchAndChecksTheCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const testing::RunResult run = RunOnProfile(
+    const test_support::RunResult run = RunOnProfile(
         c.profile,
         std::string(kRunSpeedCheck) + "snap ask\n" + (c.press_switch ? "switch speed\n" : "") +
             "key Space\nkey Enter\nsnap result\n",
-        testing::SystemTestProgram, true);
-    const testing::Snapshot& ask = run.Snap("ask");
+        test_support::WholeProgram, true);
+    const test_support::Snapshot& ask = run.Snap("ask");
     EXPECT_EQ(ask.Text(1, 28, 25), " Clock Speed Switch Test ");
     EXPECT_EQ(ask.Text(4, 5, 71),
               "Warning:  This test changes the DOS time and date.  The battery powered");
@@ -158,20 +158,20 @@ TEST(SpeedCheckTestRun, ShowsTheSpeedTakesTheSwitchAndChecksTheCodes) {
     EXPECT_EQ(ask.Attribute(11, enter_at + 5), 0x07);
     EXPECT_EQ(ask.Text(22, 5, 44), "Press Esc to return to the system test menu.");
     EXPECT_EQ(ask.Attribute(22, 11), 0x0F);
-    const testing::Snapshot& result = run.Snap("result");
+    const test_support::Snapshot& result = run.Snap("result");
     EXPECT_EQ(result.Text(1, 28, 25), " Clock Speed Switch Test ");
     EXPECT_EQ(result.Text(4, 5, 38), c.passes ? "PASSED - Clock Speed Switch Test      "
                                               : "ERROR - Failed Clock Speed Switch Test");
-    const testing::LookAt look(run);  // the run's records as it left them
+    const test_support::LookAt look(run);  // the run's records as it left them
     EXPECT_EQ(SpeedSwitchTestData().SpeedFailures, c.passes ? 0 : 1);
   }
 }
 
 TEST(SpeedCheckTestRun, EscOnTheFirstScreenLeavesWithoutAResult) {
-  const testing::RunResult run = RunOnProfile(
+  const test_support::RunResult run = RunOnProfile(
       kNoPanel, std::string(kRunSpeedCheck) + "key Space\nkey Esc\nsnap after\n");
   EXPECT_EQ(run.Snap("after").Text(1, 32, 18), " System Test Menu ");
-  const testing::LookAt look(run);  // the run's records as it left them
+  const test_support::LookAt look(run);  // the run's records as it left them
   EXPECT_EQ(ErrorCounters().SpeedSwitchErrors, 0);
   EXPECT_EQ(SpeedSwitchTestData().SpeedFailures, 0);
 }
@@ -197,14 +197,14 @@ TEST(SpeedCheckTestRun, WithoutCodesTheBusyLoopIsTimedAgainstTheDosClock) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     platform::DosTime dos_after;
-    const testing::RunResult run = RunOnProfile(
+    const test_support::RunResult run = RunOnProfile(
         c.profile,
         std::string(kRunSpeedCheck) + (c.press_switch ? "switch speed\n" : "") +
             "key Space\nkey Enter\nwait 1s\nnow snap timing\nsnap result\n",
-        testing::SystemTestProgram, true,
+        test_support::WholeProgram, true,
         [&](platform::Platform& pc) { dos_after = pc.dos().GetTime(); });
-    const testing::Snapshot& timing = run.Snap("timing");
-    const testing::Snapshot& result = run.Snap("result");
+    const test_support::Snapshot& timing = run.Snap("timing");
+    const test_support::Snapshot& result = run.Snap("result");
     EXPECT_EQ(timing.Text(8, 5, 41), c.press_switch ? "System is running in high speed mode.    "
                                                     : "System is running in standard speed mode.");
     EXPECT_EQ(timing.Text(9, 5, 62), std::string(62, ' '));
@@ -223,23 +223,23 @@ TEST(SpeedCheckTestRun, WithoutCodesTheBusyLoopIsTimedAgainstTheDosClock) {
 }
 
 TEST(SpeedCheckTestRun, ContinuousModeRunsTheSwitchTestWhereThereAreCodes) {
-  testing::FakeState fakes;
+  test_support::FakeState fakes;
   fakes.continuous = true;
   fakes.behaviour[0].present = true;
   fakes.behaviour[0].idle_once = true;  // lets the script look between passes
-  const testing::RunResult run =
+  const test_support::RunResult run =
       RunOnProfile(std::string(kNoPanel) + "speed_codes = 0x11\n",
                    "key F2\nkey Y\nkey Space\nkey End\nkey Space\nkey F5\nsnap pass1\nkey Space\n"
                    "snap pass2\nwait 1s\nnow key Esc\nsnap dialog\nkey Y\nsnap errors\n",
-                   testing::FakeTestProgram(fakes), true);
+                   test_support::FakeTestProgram(fakes), true);
   // Between passes: the switch test's result, with no wait for Enter.
   for (const char* name : {"pass1", "pass2"}) {
-    const testing::Snapshot& pass = run.Snap(name);
+    const test_support::Snapshot& pass = run.Snap(name);
     EXPECT_EQ(pass.Text(1, 28, 25), " Clock Speed Switch Test ");
     EXPECT_EQ(pass.Text(4, 5, 38), "ERROR - Failed Clock Speed Switch Test");
     EXPECT_EQ(pass.Text(20, 5, 38), std::string(38, ' '));
   }
-  const testing::LookAt look(run);  // the run's records as it left them
+  const test_support::LookAt look(run);  // the run's records as it left them
   EXPECT_GE(ErrorCounters().SpeedSwitchErrors, 2);
   EXPECT_EQ(run.Snap("dialog").Text(4, 5, 34), "Test complete - errors were found.");
   const std::string count = std::to_string(ErrorCounters().SpeedSwitchErrors);
@@ -248,34 +248,34 @@ TEST(SpeedCheckTestRun, ContinuousModeRunsTheSwitchTestWhereThereAreCodes) {
 }
 
 TEST(SpeedCheckTestRun, ContinuousTimingCountsEveryPassAfterAFailedCheck) {
-  testing::FakeState fakes;
+  test_support::FakeState fakes;
   fakes.continuous = true;
-  const testing::RunResult run = RunOnProfile(
+  const test_support::RunResult run = RunOnProfile(
       "[vendor]\nfront_panel = false\nspeed_codes = 0x05\nstart_high_speed = true\n"
                   "[faults.clock_select]\nstuck_standard = true\n",
       "key F2\nkey Y\nkey End\nkey Space\nkey F5\nwait 1s\nnow snap timing\nwait 60s\n"
       "now key Esc\nsnap dialog\n",
-      testing::FakeTestProgram(fakes), true);
-  const testing::Snapshot& timing = run.Snap("timing");
+      test_support::FakeTestProgram(fakes), true);
+  const test_support::Snapshot& timing = run.Snap("timing");
   EXPECT_EQ(timing.Text(8, 5, 37), "System is running in high speed mode.");
   EXPECT_EQ(timing.Text(11, 5, 42), "It will take about 20 seconds to complete.");
   EXPECT_EQ(timing.Text(22, 5, 67),
             "Press Esc to return to the system test menu, after it is completed.");
   EXPECT_EQ(timing.Attribute(22, 11), 0x0F);
   // Passes of about 32.4 s: two ended in the first 61 s, the third is where the Esc stopped it.
-  const testing::LookAt look(run);  // the run's records as it left them
+  const test_support::LookAt look(run);  // the run's records as it left them
   EXPECT_EQ(SpeedSwitchTestData().SpeedFailures, 2);
   EXPECT_EQ(ErrorCounters().SpeedSwitchErrors, 2);
   EXPECT_EQ(run.Snap("dialog").Text(4, 5, 34), "Test complete - errors were found.");
 }
 
 TEST(SpeedErrorsTest, TheLineIsListedOnceEvenWithTheEntryOff) {
-  const testing::RunResult run =
+  const test_support::RunResult run =
       RunOnProfile("[vendor]\nspeed_codes = 0x13\n",
                    std::string(kRunSwitchTest) +
                        "key Enter\nkey N\nkey Space\nkey F6\nsnap errors\n",
-                   testing::SystemTestProgram, true);
-  const testing::Snapshot& errors = run.Snap("errors");
+                   test_support::WholeProgram, true);
+  const test_support::Snapshot& errors = run.Snap("errors");
   EXPECT_EQ(errors.Text(1, 31, 20), " Error History File ");
   EXPECT_EQ(errors.Text(6, 5, 41), "    1             Clock Speed Switch Test");
   EXPECT_EQ(errors.Text(7, 2, 78), std::string(78, ' '));

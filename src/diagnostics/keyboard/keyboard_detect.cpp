@@ -5,6 +5,7 @@
 
 #include "console/console_state.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "diagnostics/keyboard/keyboard_hardware.h"
 #include "diagnostics/keyboard/keyboard_screen.h"
@@ -14,29 +15,23 @@ namespace fdu {
 
 namespace {
 
-constexpr uint16_t kKbcData = 0x60;
-constexpr uint16_t kPicCommand = 0x20;
-constexpr uint8_t kEndOfInterrupt = 0x20;
 constexpr uint8_t kIdentifyCommand = 0xF2;
-constexpr uint8_t kAck = 0xFA;
 constexpr uint16_t kMf2Id = 0x41AB;  // ABh then 41h, the newest byte high
 constexpr int kDetectAttempts = 3;
 constexpr uint32_t kDetectLoop = 65536;
-constexpr uint8_t kNotSupportedFrameHeight = 22;
-constexpr uint8_t kFlushAndReadNoEcho = 0x08;
 
 void DetectionIrq() {
   KeyboardTestState& s = KeyboardTestData();
-  const uint8_t byte = Pc().io().In(kKbcData);
+  const uint8_t byte = Pc().io().In(kKbcDataPort);
   s.IdWindow = static_cast<uint16_t>((s.IdWindow >> 8) | (byte << 8));
-  if (s.IdCount != 0 || byte == kAck) ++s.IdCount;
-  Pc().io().Out(kPicCommand, kEndOfInterrupt);
+  if (s.IdCount != 0 || byte == kKeyboardAck) ++s.IdCount;
+  Pc().io().Out(kPicMasterCommand, kEndOfInterrupt);
 }
 
 // Y (true) or N (false), either case, echoed in upper case.
 bool AskYesNo() {
   for (;;) {
-    const uint8_t key = Pc().dos().FlushAndRead(kFlushAndReadNoEcho);
+    const uint8_t key = Pc().dos().FlushAndRead(kDosReadNoEcho);
     if (key == 'Y' || key == 'y' || key == 'N' || key == 'n') {
       const bool yes = key == 'Y' || key == 'y';
       Pc().dos().WriteChar(yes ? 'Y' : 'N');
@@ -62,12 +57,12 @@ std::optional<KeyLayoutId> Ask(std::span<const KeyLayoutId> offered) {
   for (KeyLayoutId layout : offered) {
     if (OfferLayout(layout)) return layout;
   }
-  DrawFrame(kNotSupportedFrameHeight);
+  DrawFrame(kTestFrameHeight);
   Console().PaletteIndex = kPalBody;
   PrintKeyboardTitle();
   PrintPlaced({12, 5, kPalBody, "Your keyboard is not supported by this test program."});
   PrintPlaced({13, 5, kPalBody, "Press any key to continue."});
-  Pc().dos().FlushAndRead(kFlushAndReadNoEcho);
+  Pc().dos().FlushAndRead(kDosReadNoEcho);
   return std::nullopt;
 }
 
@@ -82,7 +77,7 @@ std::optional<KeyLayoutId> DetectKeyboard() {
   for (int attempt = 0; attempt < kDetectAttempts; ++attempt) {
     dos.SetVector(kKeyboardVector, *s.detect_irq);
     s.IdCount = 0;
-    Pc().io().Out(kKbcData, kIdentifyCommand);
+    Pc().io().Out(kKbcDataPort, kIdentifyCommand);
     for (int i = 0; i < 3; ++i) cpu.Spin(kDetectLoop);
     dos.SetVector(kKeyboardVector, s.saved_vector09);
     if (s.IdCount == 1) {

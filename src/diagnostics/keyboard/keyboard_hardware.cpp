@@ -1,30 +1,21 @@
 #include "diagnostics/keyboard/keyboard_hardware.h"
 
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "diagnostics/keyboard/keyboard_state.h"
 
 namespace fdu {
 
 namespace {
 
-constexpr uint16_t kKbcData = 0x60;
-constexpr uint16_t kKbcStatus = 0x64;  // status when read, command when written
-constexpr uint8_t kInputFull = 0x02;   // status: the controller has not taken the last byte
 constexpr uint8_t kDisableKeyboard = 0xAD;
 constexpr uint8_t kEnableKeyboard = 0xAE;
-constexpr uint16_t kPicCommand = 0x20;
-constexpr uint8_t kEndOfInterrupt = 0x20;
 constexpr uint16_t kPortB = 0x61;
 constexpr uint8_t kPortBBit7 = 0x80;
-constexpr uint16_t kBdaSegment = 0x0040;
-constexpr uint16_t kBdaShiftFlags = 0x0017;
-constexpr uint16_t kBdaLedFlags = 0x0097;
 
-constexpr uint8_t kAck = 0xFA;
 constexpr uint8_t kResend = 0xFE;
 constexpr uint8_t kPrefixE0 = 0xE0;
 constexpr uint8_t kPrefixE1 = 0xE1;
-constexpr uint8_t kBreakBit = 0x80;
 constexpr uint8_t kLeftShiftScan = 0x2A;
 constexpr uint8_t kSetLedsCommand = 0xED;
 constexpr uint8_t kEnableCommand = 0xF4;
@@ -36,13 +27,13 @@ constexpr int kSendAttempts = 3;
 
 void WaitInputBufferEmpty() {
   platform::Io& io = Pc().io();
-  for (uint32_t i = 0; i < kControllerPolls && (io.In(kKbcStatus) & kInputFull); ++i) {
+  for (uint32_t i = 0; i < kControllerPolls && (io.In(kKbcStatusPort) & kKbcInputFull); ++i) {
   }
 }
 
 void ControllerCommand(uint8_t command) {
   WaitInputBufferEmpty();
-  Pc().io().Out(kKbcStatus, command);
+  Pc().io().Out(kKbcStatusPort, command);
 }
 
 void StoreInRing(KeyboardTestState& s, uint8_t code) {
@@ -111,18 +102,18 @@ void KeyboardTestIrq() {
   ControllerCommand(kDisableKeyboard);
   cpu.DisableInterrupts();
   WaitInputBufferEmpty();
-  const uint8_t byte = io.In(kKbcData);
+  const uint8_t byte = io.In(kKbcDataPort);
   cpu.EnableInterrupts();
   if (byte == kResend) {
     s.KeyboardLedState |= kLedResendReceived;
-  } else if (byte == kAck) {
+  } else if (byte == kKeyboardAck) {
     s.KeyboardLedState |= kLedAckReceived;
   } else {
     PulsePortB();
     TakeKeyByte(s, byte);
   }
   cpu.DisableInterrupts();
-  io.Out(kPicCommand, kEndOfInterrupt);
+  io.Out(kPicMasterCommand, kEndOfInterrupt);
   ControllerCommand(kEnableKeyboard);
 }
 
@@ -141,7 +132,7 @@ void SendKeyboardByte(uint8_t byte) {
     cpu.DisableInterrupts();
     s.KeyboardLedState &= static_cast<uint8_t>(~(kLedAckReceived | kLedResendReceived));
     WaitInputBufferEmpty();
-    Pc().io().Out(kKbcData, byte);
+    Pc().io().Out(kKbcDataPort, byte);
     cpu.EnableInterrupts();
     // The answer comes through the test's interrupt handler; each poll is a
     // pass of the machine's own polling loop.

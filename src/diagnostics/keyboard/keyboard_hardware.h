@@ -8,6 +8,8 @@
 namespace fdu {
 
 inline constexpr uint8_t kKeyboardVector = 0x09;
+inline constexpr uint8_t kKeyboardAck = 0xFA;  // the keyboard's answer to a command byte
+inline constexpr uint8_t kBreakBit = 0x80;     // in a scan code: the key was let go
 
 // Takes every byte from the keyboard while the test runs (IRQ 1).
 void KeyboardTestIrq();

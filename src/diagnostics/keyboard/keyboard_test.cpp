@@ -5,28 +5,24 @@
 #include "console/console_state.h"
 #include "console/keys.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "diagnostics/keyboard/keyboard_detect.h"
 #include "diagnostics/keyboard/keyboard_hardware.h"
 #include "diagnostics/keyboard/keyboard_screen.h"
 #include "diagnostics/keyboard/keyboard_state.h"
 #include "systest/error_display.h"
+#include "systest/result_screen.h"
 #include "systest/test_contract.h"
 
 namespace fdu {
 
 namespace {
 
-constexpr uint8_t kEscape = 0x1B;
-constexpr uint16_t kPicMask = 0x21;
 constexpr uint8_t kIrq1Bit = 0x02;
-constexpr uint16_t kBdaSegment = 0x0040;
-constexpr uint16_t kBdaShiftFlags = 0x0017;
-constexpr uint16_t kBdaLedFlags = 0x0097;
 constexpr uint32_t kContinuousPolls = 8192;
 
-constexpr uint8_t kBreakBit = 0x80;
 constexpr uint8_t kYMake = 0x15;
 constexpr uint8_t kNMake = 0x31;
 constexpr uint8_t kCapsLock = 0x3A;
@@ -96,9 +92,7 @@ void Finish() {
   s.QuestionShown = false;
   ShowTestFooter();
   PrintKeyboardTitle();
-  PrintPlaced({4, 5, kPalEmphasis,
-               ErrorCounters().KeyboardTestErrors == 0 ? "PASSED - Keyboard Test"
-                                                       : "ERROR - Failed Keyboard Test"});
+  ShowResultLine(4, ErrorCounters().KeyboardTestErrors == 0, "Keyboard Test");
   WaitForEnterOrEscape();
 }
 
@@ -139,7 +133,7 @@ void TestLoop() {
 
 }  // namespace
 
-KeyboardTestState& KeyboardTestData() { return CurrentRun().Part<KeyboardTestState>(); }
+KeyboardTestState& KeyboardTestData() { return CurrentRecords().Record<KeyboardTestState>(); }
 
 bool ProcessKeyCode(uint8_t x) {
   KeyboardTestState& s = KeyboardTestData();
@@ -249,7 +243,7 @@ void KeyboardTest() {
   if (!s.test_irq) s.test_irq = cpu.InstallHandler(KeyboardTestIrq);
   cpu.DisableInterrupts();
   Pc().dos().SetVector(kKeyboardVector, *s.test_irq);
-  Pc().io().Out(kPicMask, Pc().io().In(kPicMask) & static_cast<uint8_t>(~kIrq1Bit));
+  Pc().io().Out(kPicMasterMask, Pc().io().In(kPicMasterMask) & static_cast<uint8_t>(~kIrq1Bit));
   cpu.EnableInterrupts();
   ClearPortBBit7();
   DrawLedMarkers();

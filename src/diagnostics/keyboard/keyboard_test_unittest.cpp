@@ -7,13 +7,13 @@
 
 #include "diagnostics/keyboard/keyboard_state.h"
 #include "systest/test_contract.h"
-#include "testing/systest_run.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::RunOnProfile;
-using testing::Snapshot;
+using test_support::RunOnProfile;
+using test_support::Snapshot;
 
 // The system test with the keyboard test on, F5.
 constexpr std::string_view kStart = "key F2\nkey Y\nkey Down\nkey Down\nkey Space\nkey F5\n";
@@ -61,10 +61,10 @@ TEST(KeyboardTestRun, EveryKeyOfThe101KeyLayoutLightsAndTheAnswerIsTheResult) {
   for (const Case& c : {Case{"Y", 0, "PASSED - Keyboard Test"},
                         Case{"N", 1, "ERROR - Failed Keyboard Test"}}) {
     SCOPED_TRACE(c.answer);
-    const testing::RunResult run = RunOnProfile(
+    const test_support::RunResult run = RunOnProfile(
         "", std::string(kStart) + "snap asked\nkey Y\nsnap start\n" + Press(Keys101()) +
                 "snap question\nkey " + c.answer + "\nsnap result\nkey Enter\nsnap after\n",
-        testing::SystemTestProgram, true);
+        test_support::WholeProgram, true);
     const Snapshot& asked = run.Snap("asked");
     EXPECT_EQ(asked.Text(19, 4, 48), "Is this the keyboard that you are using?  (Y/N) ");
     EXPECT_EQ(asked.Text(5, 76, 4), "[SE]");
@@ -98,7 +98,7 @@ TEST(KeyboardTestRun, EveryKeyOfThe101KeyLayoutLightsAndTheAnswerIsTheResult) {
     EXPECT_EQ(result.Text(1, 33, 15), " Keyboard Test ");
     EXPECT_EQ(result.Text(4, 5, 28).substr(0, std::string(c.line).size()), c.line);
     EXPECT_EQ(result.Attribute(4, 5), 0x0F);
-    testing::LookAt look(run);
+    test_support::LookAt look(run);
     EXPECT_EQ(ErrorCounters().KeyboardTestErrors, c.errors);
     // Y passes without the errors dialog; N asks about the errors.
     EXPECT_EQ(run.Snap("after").Contains("Do you want to display the errors?"), c.errors != 0);
@@ -106,7 +106,7 @@ TEST(KeyboardTestRun, EveryKeyOfThe101KeyLayoutLightsAndTheAnswerIsTheResult) {
 }
 
 TEST(KeyboardTestRun, TheErrorLineNamesTheKeyboardTest) {
-  const testing::RunResult run =
+  const test_support::RunResult run =
       RunOnProfile("", std::string(kStart) + "key Y\n" + Press(Keys101()) +
                            "key N\nkey Enter\nkey Y\nsnap errors\n");
   EXPECT_EQ(run.Snap("errors").Text(6, 5, 31), "    1             Keyboard Test");
@@ -115,10 +115,10 @@ TEST(KeyboardTestRun, TheErrorLineNamesTheKeyboardTest) {
 TEST(KeyboardTestRun, The84KeyLayoutIsTakenWithoutAskingAndEveryKeyMustBeTested) {
   std::vector<std::string> keys = KeysFrom01();
   keys.push_back("SysReq");
-  const testing::RunResult run = RunOnProfile(
+  const test_support::RunResult run = RunOnProfile(
       "[keyboard]\ntype = \"84\"\n",
       std::string(kStart) + "snap start\n" + Press(keys) + "snap question\nkey Y\nsnap result\n",
-      testing::SystemTestProgram, true);
+      test_support::WholeProgram, true);
   const Snapshot& start = run.Snap("start");
   EXPECT_FALSE(start.Contains("Is this the keyboard"));
   EXPECT_FALSE(start.Contains("Select"));
@@ -139,11 +139,11 @@ TEST(KeyboardTestRun, The84KeyLayoutIsTakenWithoutAskingAndEveryKeyMustBeTested)
 TEST(KeyboardTestRun, The102KeyLayoutIsTheSecondOfferAndHasItsOwnKeys) {
   // Right Ctrl is 66h at the place 56h has on the 101-key layout; 56h is
   // the extra key; 2Bh is "#" beside Enter.
-  const testing::RunResult run = RunOnProfile(
+  const test_support::RunResult run = RunOnProfile(
       "[keyboard]\ntype = \"102\"\n",
       std::string(kStart) + "key N\nsnap second\nkey Y\nkey RCtrl\nkey Key102\nkey \\\n"
                             "key Up\nkey Home\nsnap keys\n",
-      testing::SystemTestProgram, true);
+      test_support::WholeProgram, true);
   const Snapshot& second = run.Snap("second");
   EXPECT_EQ(second.Text(13, 9, 1), "\\");
   EXPECT_EQ(second.Text(10, 47, 3), "<─┘");
@@ -179,20 +179,20 @@ TEST(KeyboardTestRun, AKeyCountsOnlyWhenPressedAndReleasedAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const testing::RunResult run =
+    const test_support::RunResult run =
         RunOnProfile("", std::string(kStart) + "key Y\n" + c.keys + "snap keys\n",
-                     testing::SystemTestProgram, true);
+                     test_support::WholeProgram, true);
     EXPECT_EQ(KeyAttr(run.Snap("keys"), 11, 11), c.a_attr);
     EXPECT_EQ(KeyAttr(run.Snap("keys"), 11, 14), c.s_attr);
   }
 }
 
 TEST(KeyboardTestRun, AHeldLockKeyTogglesOnceAndTheLedsFollow) {
-  const testing::RunResult run = RunOnProfile(
+  const test_support::RunResult run = RunOnProfile(
       "", std::string(kStart) + "key Y\ndown CapsLock\nwait 2s\nsnap held\nup CapsLock\n"
                                 "key NumLock\nkey NumLock\nsnap after\n"
                                 "down LCtrl\ndown LAlt\nkey KP0\nup LAlt\nup LCtrl\n",
-      testing::SystemTestProgram, true, [](platform::Platform& pc) {
+      test_support::WholeProgram, true, [](platform::Platform& pc) {
         // Put back for the BIOS: Caps Lock on, its LED byte to match.
         EXPECT_EQ(pc.memory().ReadByte({0x40, 0x17}) & 0x70, 0x40);
         EXPECT_EQ(pc.memory().ReadByte({0x40, 0x97}) & 0x07, 0x04);
@@ -223,17 +223,17 @@ TEST(KeyboardTestRun, CtrlAltKeypadKeysLeaveTheTestAndTheVectorIsPutBack) {
     platform::FarPtr vector09_after;
     uint8_t mask = 0xFF;
     // The keyboard test and the parallel port test after it.
-    const testing::RunResult run = RunOnProfile(
+    const test_support::RunResult run = RunOnProfile(
         "",
         "key F2\nkey Y\nkey Right\nkey Space\nkey Left\nkey Down\nkey Down\nkey Space\n"
         "key F5\nkey Y\n" +
             std::string(c.keys) + "snap after\n",
-        testing::SystemTestProgram, false, [&](platform::Platform& pc) {
+        test_support::WholeProgram, false, [&](platform::Platform& pc) {
           vector09_after = pc.dos().GetVector(0x09);
           mask = pc.io().In(0x21);
         });
     EXPECT_TRUE(run.Snap("after").Contains(c.after));
-    testing::LookAt look(run);
+    test_support::LookAt look(run);
     if (std::string(c.after) != "Keyboard Test") {
       EXPECT_EQ(vector09_after, KeyboardTestData().saved_vector09);
       EXPECT_NE(vector09_after, *KeyboardTestData().test_irq);
@@ -245,7 +245,7 @@ TEST(KeyboardTestRun, CtrlAltKeypadKeysLeaveTheTestAndTheVectorIsPutBack) {
 }
 
 TEST(KeyboardTestRun, RefusedOnATerminalAndInContinuousMode) {
-  const testing::RunResult terminal =
+  const test_support::RunResult terminal =
       RunOnProfile("[vendor]\nconsole = \"terminal\"\n",
                    "key B\nkey Y\nkey Down\nkey Down\nkey Space\nkey E\nsnap refused\nkey Esc\n"
                    "snap back\n");
@@ -255,20 +255,20 @@ TEST(KeyboardTestRun, RefusedOnATerminalAndInContinuousMode) {
 
   // Continuous mode (no front panel: the mode field is above the clock
   // test); Esc during the message goes back to single mode and the menu.
-  const testing::RunResult continuous = RunOnProfile(
+  const test_support::RunResult continuous = RunOnProfile(
       "[vendor]\nfront_panel = false\n",
       "key F2\nkey Y\nkey Up\nkey Space\nkey Down\nkey Down\nkey Down\nkey Space\nkey F5\n"
       "wait 100ms\nnow snap refused\nnow key Esc\nsnap back\n");
   EXPECT_EQ(continuous.Snap("refused").Text(4, 5, 54),
             "The keyboard test can be run in single test mode only.");
   EXPECT_TRUE(continuous.Snap("back").Contains(" System Test Menu "));
-  testing::LookAt look(continuous);
+  test_support::LookAt look(continuous);
   EXPECT_EQ(TestMode(), kSingleTest);
 }
 
 TEST(KeyboardTestRun, EachFaultyKeyboardShowsItsFault) {
   // No ID: three tries, then all three layouts offered, 84-key second.
-  const testing::RunResult no_id = RunOnProfile(
+  const test_support::RunResult no_id = RunOnProfile(
       "[faults.keyboard]\nignores_identify = true\n",
       std::string(kStart) + "snap first\nkey N\nsnap second\nkey N\nsnap third\nkey N\n"
                             "snap unsupported\nkey Space\nsnap back\n");
@@ -281,24 +281,24 @@ TEST(KeyboardTestRun, EachFaultyKeyboardShowsItsFault) {
   EXPECT_EQ(no_id.Snap("unsupported").Text(13, 5, 26), "Press any key to continue.");
   EXPECT_TRUE(no_id.Snap("back").Contains(" System Test Menu "));
   {
-    testing::LookAt look(no_id);
+    test_support::LookAt look(no_id);
     EXPECT_EQ(ErrorCounters().KeyboardTestErrors, 0);  // neither passed nor failed
   }
 
   // No LED acknowledge: the indicator still changes and the test goes on.
-  const testing::RunResult no_ack = RunOnProfile(
+  const test_support::RunResult no_ack = RunOnProfile(
       "[faults.keyboard]\nno_led_ack = true\n",
       std::string(kStart) + "key Y\nkey CapsLock\nkey a\nsnap keys\n",
-      testing::SystemTestProgram, true);
+      test_support::WholeProgram, true);
   EXPECT_EQ(no_ack.Snap("keys").Text(5, 68, 1), "▓");
   EXPECT_EQ(KeyAttr(no_ack.Snap("keys"), 11, 1), 0x07);
   EXPECT_EQ(KeyAttr(no_ack.Snap("keys"), 11, 11), 0x07);
 
   // A dead J never lights, so the question never comes.
   std::vector<std::string> keys = Keys101();
-  const testing::RunResult dead = RunOnProfile(
+  const test_support::RunResult dead = RunOnProfile(
       "[faults.keyboard]\ndead_key = 0x24\n",
-      std::string(kStart) + "key Y\n" + Press(keys) + "snap keys\n", testing::SystemTestProgram,
+      std::string(kStart) + "key Y\n" + Press(keys) + "snap keys\n", test_support::WholeProgram,
       true);
   EXPECT_EQ(KeyAttr(dead.Snap("keys"), 11, 29), 0x78);
   EXPECT_EQ(KeyAttr(dead.Snap("keys"), 11, 32), 0x07);
@@ -306,13 +306,13 @@ TEST(KeyboardTestRun, EachFaultyKeyboardShowsItsFault) {
 
   // A stuck K: once pressed it stays down and blinks, and no key after it
   // can be tested.
-  const testing::RunResult stuck = RunOnProfile(
+  const test_support::RunResult stuck = RunOnProfile(
       "[faults.keyboard]\nstuck_key = 0x25\n",
-      std::string(kStart) + "key Y\nkey a\nkey k\nkey s\nsnap keys\n", testing::SystemTestProgram,
+      std::string(kStart) + "key Y\nkey a\nkey k\nkey s\nsnap keys\n", test_support::WholeProgram,
       true);
   EXPECT_EQ(KeyAttr(stuck.Snap("keys"), 11, 11), 0x07);  // A before it
   EXPECT_EQ(KeyAttr(stuck.Snap("keys"), 11, 14), 0x78);  // S after it
-  testing::LookAt look(stuck);
+  test_support::LookAt look(stuck);
   EXPECT_NE(KeyboardTestData().Records[0x25 - 1].state & KeyDown, 0);
 }
 

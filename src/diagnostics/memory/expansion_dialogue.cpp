@@ -6,6 +6,7 @@
 #include "console/console_state.h"
 #include "console/format.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "console/text.h"
 #include "diagnostics/memory/expansion_state.h"
@@ -15,8 +16,6 @@ namespace fdu {
 namespace {
 
 constexpr uint8_t kDialogueFrameHeight = 14;
-constexpr uint8_t kEnter = 0x0D;
-constexpr uint8_t kBlank = ' ';
 constexpr int kUserPatternDigits = 4;
 
 // The key as the dialogue echoes it: Enter, and anything without a glyph of
@@ -24,7 +23,7 @@ constexpr int kUserPatternDigits = 4;
 uint8_t EchoOf(uint8_t character) {
   if (character == kEnter || character < 0x20 || character == kCursorCode ||
       character == kPaletteCode) {
-    return kBlank;
+    return kSpace;
   }
   return character;
 }
@@ -47,7 +46,7 @@ uint8_t Answer(Accept accept) {
       return character;
     }
     // The backspace over it: the blank, and the cursor where it was.
-    PutAtCursor(kBlank);
+    PutAtCursor(kSpace);
   }
 }
 

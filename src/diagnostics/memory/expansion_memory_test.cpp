@@ -6,13 +6,14 @@
 #include "console/console_state.h"
 #include "console/format.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "console/startup_facts.h"
 #include "console/text.h"
 #include "diagnostics/memory/expansion_dialogue.h"
 #include "diagnostics/memory/expansion_patterns.h"
 #include "diagnostics/memory/expansion_state.h"
-#include "diagnostics/memory/ext_mem_block_move.h"
+#include "diagnostics/memory/protected_mode_move.h"
 #include "systest/error_display.h"
 #include "systest/test_contract.h"
 
@@ -20,15 +21,12 @@ namespace fdu {
 
 namespace {
 
-constexpr uint8_t kTestFrameHeight = 14;
+constexpr uint8_t kProgressFrameHeight = 14;
 constexpr uint8_t kHistoryFrameHeight = 19;
-constexpr uint8_t kEscape = 0x1B;
-constexpr uint8_t kSpace = ' ';
 constexpr uint8_t kProgressAttribute = 0x70;
 constexpr uint8_t kProgressTop = 18;  // rows 18-25 hold the progress lines
 constexpr uint8_t kProgressBottom = 25;
 constexpr uint8_t kProgressClearLines = 9;
-constexpr uint8_t kScreenColumns = 80;
 constexpr uint8_t kHistoryMark = 0xBA;  // the double vertical line, on the frame's left border
 
 std::string FirstLine() {
@@ -111,7 +109,7 @@ void ResetExpansionMemoryTest() {
 void ExpansionMemoryTest() {
   ExpansionMemoryState& s = ExpansionData();
   Pc().cpu().EnableInterrupts();
-  DrawExpansionFrame(kTestFrameHeight);
+  DrawExpansionFrame(kProgressFrameHeight);
   PrintText(FirstLine());
   if (ReadKeyCharacter() == kEscape) {
     AbortRequested() = kAbort;

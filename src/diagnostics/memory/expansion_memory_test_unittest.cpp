@@ -9,13 +9,13 @@
 #include "diagnostics/memory/expansion_state.h"
 #include "program/program.h"
 #include "systest/test_contract.h"
-#include "testing/systest_run.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::LookAt;
-using testing::RunOnProfile;
+using test_support::LookAt;
+using test_support::RunOnProfile;
 
 // The expansion memory test on, F5, Enter on its first screen.
 constexpr std::string_view kEnterTest =
@@ -40,11 +40,11 @@ TEST(ExpansionDialogueTest, EveryQuestionTakesOnlyItsKeysAndNStartsAgain) {
       // The second time through: the BIOS size again, and a 32-bit choice.
       "key Y\nkey 3\nkey 3\nkey N\nkey N\nkey N\nkey N\nkey N\nkey Y\nkey Y\n"
       "wait 1s\nnow key Space\nsnap closing\nkey Enter\n";
-  const testing::RunResult run = RunOnProfile("", script);
-  const testing::Snapshot& size = run.Snap("size");
+  const test_support::RunResult run = RunOnProfile("", script);
+  const test_support::Snapshot& size = run.Snap("size");
   EXPECT_EQ(size.Text(3, 5, 63), "Expansion memory size is    64K byte. Is this correct (Y/N)? n ");
   EXPECT_EQ(size.Text(3, 68, 3), "   ");  // X was erased
-  const testing::Snapshot& asked = run.Snap("asked");
+  const test_support::Snapshot& asked = run.Snap("asked");
   EXPECT_EQ(asked.Text(3, 66, 2), "y ");
   EXPECT_EQ(asked.Text(4, 5, 50), "What type of CPU is running (2:80286, 3:80386)? 2 ");
   EXPECT_EQ(asked.Text(5, 78, 3), " 1║");
@@ -52,10 +52,10 @@ TEST(ExpansionDialogueTest, EveryQuestionTakesOnlyItsKeysAndNStartsAgain) {
   EXPECT_EQ(asked.Text(11, 6, 44), "Do you want to input test pattern (Y/N)? y  ");
   EXPECT_EQ(asked.Text(12, 7, 34), "Enter 4 digits of hex data: a1f2  ");
   EXPECT_EQ(asked.Text(13, 5, 37), "Run test with parity check (Y/N)? n  ");
-  const testing::Snapshot& again = run.Snap("again");
+  const test_support::Snapshot& again = run.Snap("again");
   EXPECT_EQ(again.Text(3, 5, 63), "Expansion memory size is  1024K byte. Is this correct (Y/N)?   ");
   EXPECT_EQ(again.Text(4, 5, 20), std::string(20, ' '));
-  const testing::Snapshot& closing = run.Snap("closing");
+  const test_support::Snapshot& closing = run.Snap("closing");
   EXPECT_EQ(closing.Text(14, 5, 65),
             "Infinite loop tests can be stop after current iteration completed");
   EXPECT_EQ(closing.Text(15, 5, 22), " by pressing SPACE bar");
@@ -78,7 +78,7 @@ struct MemoryRun {
   uint8_t port61 = 0;
 };
 
-MemoryRun Look(const testing::RunResult& run) {
+MemoryRun Look(const test_support::RunResult& run) {
   const LookAt look(run);
   MemoryRun r;
   r.errors = ErrorCounters().ExpansionMemoryErrors;
@@ -114,8 +114,8 @@ TEST(ExpansionMemoryTestRun, FaultsAndWidthsEndInTheirFirstErrors) {
     const std::string script = std::string(kEnterTest) + "key Y\n" + c.answers +
                                "wait 3s\nnow key Space\nsnap done\nkey Enter\n";
     uint8_t port61 = 0;
-    const testing::RunResult run =
-        RunOnProfile(c.profile, script, testing::SystemTestProgram, false,
+    const test_support::RunResult run =
+        RunOnProfile(c.profile, script, test_support::WholeProgram, false,
                      [&](platform::Platform& pc) { port61 = pc.io().In(0x61); });
     const MemoryRun r = Look(run);
     EXPECT_EQ(r.errors, c.errors);
@@ -146,8 +146,8 @@ TEST(ExpansionMemoryTestRun, TestsTheBanksOfTheSizeAndNoMore) {
                                Answers('2', '2', "NNNYN", 'N') +
                                "wait 1s\nnow key Space\nkey Enter\n";
     uint16_t last = 0, untouched = 0;
-    const testing::RunResult run =
-        RunOnProfile(c.profile, script, testing::SystemTestProgram, false,
+    const test_support::RunResult run =
+        RunOnProfile(c.profile, script, test_support::WholeProgram, false,
                      [&](platform::Platform& pc) {
                        // Gate A20 is off again: the span sees the memory above 1 MB.
                        auto word = [&](uint32_t at) {
@@ -172,9 +172,9 @@ TEST(ExpansionMemoryTestRun, RefusesWithoutTheBufferOrTheMemory) {
                         Case{"[memory]\nbase_kb = 128\n",
                              "Not enough memory to run expansion memory test !"}}) {
     SCOPED_TRACE(c.profile);
-    const testing::RunResult run =
+    const test_support::RunResult run =
         RunOnProfile(c.profile, std::string(kEnterTest) + "snap refused\nkey Esc\n");
-    const testing::Snapshot& s = run.Snap("refused");
+    const test_support::Snapshot& s = run.Snap("refused");
     const std::string text = c.text;
     EXPECT_EQ(s.Text(3, 5, 70), text + std::string(70 - text.size(), ' '));
     EXPECT_EQ(s.Text(24, 1, 59), "Press Enter to go on to the next test, Esc to abort testing");
@@ -196,7 +196,7 @@ TEST(ExpansionMemoryTestRun, ContinuousTestingAddsUpTheCountAndKeepsThisPassesHi
     TestMode() = kContinuousTest;
     Startup();
   };
-  const testing::RunResult run = RunOnProfile(stuck, script, continuous);
+  const test_support::RunResult run = RunOnProfile(stuck, script, continuous);
   const MemoryRun r = Look(run);
   EXPECT_EQ(r.errors, 2);
   EXPECT_EQ(r.entries, 1u);
@@ -220,7 +220,7 @@ TEST(ExpansionMemoryTestRun, TheErrorLineNamesTheFirstKeptEntryWhenThisPassRecor
     TestMode() = kContinuousTest;
     Startup();
   };
-  const testing::RunResult run = RunOnProfile(stuck, script, continuous);
+  const test_support::RunResult run = RunOnProfile(stuck, script, continuous);
   EXPECT_EQ(run.Snap("errors").Text(6, 5, 66),
             "    1             Expansion Memory Test (Segment Address = 1F0000)");
   const MemoryRun r = Look(run);

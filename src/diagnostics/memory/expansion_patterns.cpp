@@ -9,7 +9,7 @@
 #include "console/format.h"
 #include "console/pc.h"
 #include "diagnostics/memory/expansion_state.h"
-#include "diagnostics/memory/ext_mem_block_move.h"
+#include "diagnostics/memory/protected_mode_move.h"
 
 namespace fdu {
 

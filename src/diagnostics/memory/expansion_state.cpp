@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/program_run.h"
+#include "console/program_records.h"
 
 namespace fdu {
 
@@ -25,7 +25,7 @@ uint16_t GetWord(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1
 
 }  // namespace
 
-ExpansionMemoryState& ExpansionData() { return CurrentRun().Part<ExpansionMemoryState>(); }
+ExpansionMemoryState& ExpansionData() { return CurrentRecords().Record<ExpansionMemoryState>(); }
 
 void BuildPatternList() {
   ExpansionMemoryState& s = ExpansionData();

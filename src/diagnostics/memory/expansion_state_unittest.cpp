@@ -6,7 +6,7 @@
 
 #include "diagnostics/memory/expansion_dialogue.h"
 #include "diagnostics/memory/expansion_patterns.h"
-#include "testing/fresh_run.h"
+#include "test_support/fresh_records.h"
 
 namespace fdu {
 namespace {
@@ -36,7 +36,7 @@ TEST(PatternListTest, HoldsTheChosenPatternsInOrderAndEndsWithTheSentinel) {
       {true, false, true, 0x2424, {0x0000, 0xFFFF, 0x2424}},
   };
   for (const Case& c : cases) {
-    const testing::FreshRun run;
+    const test_support::FreshRecords run;
     ExpansionTestOptions& o = ExpansionData().options;
     o.RunZeroOnes = c.zero_ones;
     o.RunFiveA = c.five_a;
@@ -102,7 +102,7 @@ TEST(DialogueRulesTest, KeysEachQuestionTakes) {
 }
 
 TEST(ErrorHistoryTest, KeepsTheFirstSixteenAsEightByteEntriesAndCountsOn) {
-  const testing::FreshRun run;
+  const test_support::FreshRecords run;
   ExpansionMemoryState& s = ExpansionData();
   for (uint16_t i = 0; i < 20; ++i) {
     EXPECT_EQ(RecordExpansionError(static_cast<uint8_t>(0x10 + i), static_cast<uint16_t>(2 * i),
@@ -130,7 +130,7 @@ TEST(ErrorHistoryTest, KeepsTheFirstSixteenAsEightByteEntriesAndCountsOn) {
 }
 
 TEST(ErrorHistoryTest, TheCountStopsAtFFFFh) {
-  const testing::FreshRun run;
+  const test_support::FreshRecords run;
   ExpansionMemoryState& s = ExpansionData();
   s.ExpansionErrorCount = 0xFFFE;
   EXPECT_TRUE(RecordExpansionError(0x10, 0, 1, 2));
@@ -142,7 +142,7 @@ TEST(ErrorHistoryTest, TheCountStopsAtFFFFh) {
 }
 
 TEST(ErrorHistoryTest, TheFirstEntrysBankOutlivesEmptyingTheHistory) {
-  const testing::FreshRun run;
+  const test_support::FreshRecords run;
   ExpansionMemoryState& s = ExpansionData();
   EXPECT_EQ(FirstEntryBank(), kFirstBank);
   s.ExpansionErrorCount = 0xFFFD;

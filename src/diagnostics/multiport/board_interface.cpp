@@ -6,8 +6,8 @@
 
 #include "console/format.h"
 #include "console/pc.h"
-#include "console/program_run.h"
-#include "systest/extended_memory_move.h"
+#include "console/program_records.h"
+#include "systest/bios_block_move.h"
 #include "systest/program_data.h"
 
 namespace fdu {
@@ -38,7 +38,7 @@ struct BoardInterfaceState {
   uint32_t window_base = 0;
 };
 
-BoardInterfaceState& State() { return CurrentRun().Part<BoardInterfaceState>(); }
+BoardInterfaceState& State() { return CurrentRecords().Record<BoardInterfaceState>(); }
 
 // The buffer as one view of RAM, or empty where memory faults sit in it (then
 // it is reached byte by byte, as the processor would).
@@ -59,9 +59,9 @@ void BoardMove(MoveDirection direction, uint16_t offset, uint16_t byte_count) {
   const uint32_t window = WindowAddress(State().window_base, offset);
   const uint32_t buffer = MultiportBufferAddress().Linear();
   if (direction == MoveDirection::kToBoard) {
-    ExtendedMemoryMove(buffer, window, byte_count);
+    BiosBlockMove(buffer, window, byte_count);
   } else {
-    ExtendedMemoryMove(window, buffer, byte_count);
+    BiosBlockMove(window, buffer, byte_count);
   }
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/pc.h"
-#include "testing/machine_fixture.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
@@ -74,7 +74,7 @@ TEST(BoardMessagesTest, TheQueueIsReadWithinTheSharedRamOnly) {
       {"end past it", 0xFE04, 0xFDF8, {outside}},
       {"both far outside", 0xFFFF, 0x0000, {outside}},
   };
-  testing::MachineFixture fixture("[[multiport]]\nbank = 0x0C\n");
+  test_support::MachineFixture fixture("[[multiport]]\nbank = 0x0C\n");
   std::vector<std::vector<BoardMessage>> got;
   fixture.RunCode([&](int) {
     platform::Memory& memory = Pc().memory();
@@ -101,7 +101,7 @@ TEST(BoardMessagesTest, TheQueueIsReadWithinTheSharedRamOnly) {
 }
 
 TEST(BoardMessagesTest, CommandsReachTheFirmwareAndWaitsCountTheirPolls) {
-  testing::MachineFixture fixture("[[multiport]]\nbank = 0x0C\n");
+  test_support::MachineFixture fixture("[[multiport]]\nbank = 0x0C\n");
   struct Seen {
     bool sleeping = false;
     bool awake = false;
@@ -135,7 +135,7 @@ TEST(BoardMessagesTest, CommandsReachTheFirmwareAndWaitsCountTheirPolls) {
 TEST(BoardMessagesTest, AProcessorResetDoesNotReachTheBoard) {
   // The board restarts only from its own reset command or at power-on: a
   // restart of the program (a processor reset) finds it as it was left.
-  testing::MachineFixture fixture("[[multiport]]\nbank = 0x0C\n");
+  test_support::MachineFixture fixture("[[multiport]]\nbank = 0x0C\n");
   std::vector<uint8_t> status;
   fixture.RunCode([&](int start) {
     SelectBoard(kWindow);

@@ -10,21 +10,19 @@
 #include "console/format.h"
 #include "console/keys.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "console/text.h"
 #include "diagnostics/multiport/board_interface.h"
 #include "systest/error_display.h"
+#include "systest/result_screen.h"
 #include "systest/test_contract.h"
 
 namespace fdu {
 
 namespace {
 
-constexpr uint8_t kFullFrameHeight = 22;  // rows 1..24
-constexpr uint8_t kBoardFrameHeight = 3;  // rows 1..5
-constexpr uint8_t kEscape = 0x1B;
-constexpr uint8_t kBell = 0x07;
 constexpr uint32_t kAboutOneSecond = 0x000F4240;  // INT 15h AH=86h, CX:DX in µs
 constexpr uint8_t kConstantPatterns[] = {0x00, 0xFF, 0x01, 0x02, 0x04,
                                          0x08, 0x10, 0x20, 0x40, 0x80};
@@ -81,7 +79,7 @@ bool EscapeWaiting() {
 void PauseAboutOneSecond() { Pc().bios().Wait(kAboutOneSecond); }
 
 void DrawBoardFrame() {
-  DrawFrame(kBoardFrameHeight);
+  DrawFrame(kHeaderFrameHeight);
   PrintPlaced(kTitle);
 }
 
@@ -300,7 +298,7 @@ std::string ListAddress(size_t index) { return AddressText(MultiportBoards().boa
 
 }  // namespace
 
-MultiportTestState& MultiportTestData() { return CurrentRun().Part<MultiportTestState>(); }
+MultiportTestState& MultiportTestData() { return CurrentRecords().Record<MultiportTestState>(); }
 
 void PrepareMultiportTest() {
   MultiportTestState& s = MultiportTestData();
@@ -308,7 +306,7 @@ void PrepareMultiportTest() {
   if (MultiportBoardCount() == 0) return;
   s.Records = {};
   if (s.Mode != kContinuousTest) return;
-  DrawFrame(kFullFrameHeight);
+  DrawFrame(kTestFrameHeight);
   PrintPlaced(kTitle);
   PrintText(GoOnLine());
   PrintText(CableInstructions());

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "systest/test_contract.h"
-#include "testing/fake_tests.h"
-#include "testing/systest_run.h"
+#include "test_support/fake_tests.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::LookAt;
-using testing::RunOnProfile;
-using testing::RunResult;
+using test_support::LookAt;
+using test_support::RunOnProfile;
+using test_support::RunResult;
 
 // The multiport test on (entry 4), F5.
 constexpr std::string_view kRunTest =
@@ -32,15 +32,15 @@ const std::string kBoardD = "[[multiport]]\nbank = 0x0D\n";
 constexpr const char* kPassedC = "PASSED - Multiport Adapter Board at Address 0C0000";
 constexpr const char* kFailedC = "ERROR - Multiport Adapter Board at Address 0C0000 Failed";
 
-std::string Row(const testing::Snapshot& snap, int row) { return snap.Text(row, 1, 80); }
+std::string Row(const test_support::Snapshot& snap, int row) { return snap.Text(row, 1, 80); }
 std::string Padded(std::string text) { return text + std::string(80 - text.size(), ' '); }
 // Whether row `row` starts with `text`.
-bool Starts(const testing::Snapshot& snap, int row, std::string_view text) {
+bool Starts(const test_support::Snapshot& snap, int row, std::string_view text) {
   return Row(snap, row).substr(0, text.size()) == text;
 }
 
 // The first row holding `text`, 0 when none does.
-int RowOf(const testing::Snapshot& snap, std::string_view text) {
+int RowOf(const test_support::Snapshot& snap, std::string_view text) {
   for (int row = 1; row <= 25; ++row) {
     if (Row(snap, row).find(text) != std::string::npos) return row;
   }
@@ -96,14 +96,14 @@ TEST(MultiportTestRun, EachBoardFaultGivesItsSummaryAndErrorLines) {
     const RunResult run = RunOnProfile(
         c.profile,
         std::string(kRunTest) + "key Enter\nkey N\nsnap summary\nkey Enter\nkey Y\nsnap errors\n",
-        testing::SystemTestProgram, true);
-    const testing::Snapshot& summary = run.Snap("summary");
+        test_support::WholeProgram, true);
+    const test_support::Snapshot& summary = run.Snap("summary");
     EXPECT_EQ(summary.Text(4, 5, 56), kFailedC);
     EXPECT_EQ(summary.Attribute(4, 5), 0x0F);
     for (size_t i = 0; i < c.summary.size(); ++i) {
       EXPECT_EQ(Row(summary, 10 + static_cast<int>(i)), Padded(c.summary[i])) << "row " << 10 + i;
     }
-    const testing::Snapshot& errors = run.Snap("errors");
+    const test_support::Snapshot& errors = run.Snap("errors");
     for (size_t i = 0; i < c.errors.size(); ++i) {
       EXPECT_EQ(errors.Text(6 + static_cast<int>(i), 5, static_cast<int>(c.errors[i].size())),
                 c.errors[i]);
@@ -134,8 +134,8 @@ TEST(MultiportTestRun, HealthyBoardsPassAndAreFoundAgainByTheNextEquipmentCheck)
       script += "snap board" + std::to_string(i) + "\nkey Enter\n";
     }
     script += "snap menu\nkey F8\nkey F2\nsnap again\n";
-    const RunResult run = RunOnProfile(c.profile, script, testing::SystemTestProgram, true);
-    const testing::Snapshot& cables = run.Snap("cables");
+    const RunResult run = RunOnProfile(c.profile, script, test_support::WholeProgram, true);
+    const test_support::Snapshot& cables = run.Snap("cables");
     EXPECT_EQ(cables.Text(1, 26, 30), " Multiport Adapter Board Test ");
     EXPECT_EQ(cables.Text(3, 5, 70),
               "Press Esc to return to the system test menu, Enter to go on testing.  ");
@@ -144,7 +144,7 @@ TEST(MultiportTestRun, HealthyBoardsPassAndAreFoundAgainByTheNextEquipmentCheck)
     EXPECT_EQ(cables.Text(10, 9, 45), "First  cable:  Connect between ports 0 and 1.");
     EXPECT_EQ(cables.Text(16, 9, 45), "Fourth cable:  Connect between ports 6 and 7.");
     for (size_t i = 0; i < c.passed.size(); ++i) {
-      const testing::Snapshot& board = run.Snap("board" + std::to_string(i));
+      const test_support::Snapshot& board = run.Snap("board" + std::to_string(i));
       EXPECT_EQ(board.Text(4, 5, 50), c.passed[i]);
       EXPECT_EQ(board.Attribute(4, 5), 0x0F);
       EXPECT_EQ(board.Text(6, 5, 22), "Running Loop Back test");
@@ -172,7 +172,7 @@ TEST(MultiportTestRun, AHostRamErrorFailsItsBoardOnlyAndIsCountedInItsRecord) {
       profile, std::string(kRunTest) +
                    "key Enter\nwait 1500ms\nnow snap ramtest\nsnap first\nkey Enter\nsnap second\n"
                    "key Enter\nsnap offer\nkey Y\nsnap errors\n");
-  const testing::Snapshot& ramtest = run.Snap("ramtest");
+  const test_support::Snapshot& ramtest = run.Snap("ramtest");
   EXPECT_EQ(ramtest.Text(6, 5, 28), "Running RAM test (host side)");
   EXPECT_EQ(Row(ramtest, 9),
             Padded("-ERROR:  Processor side RAM data error, ADDRESS=7123 WROTE=00 READ=08"));
@@ -197,7 +197,7 @@ TEST(MultiportTestRun, TheDetailListShowsEachMessageAndTheBoardSequenceItsLines)
                    std::string(kRunTest) +
                        "key Enter\nwait 3s\nnow snap wakeup\nsnap question\nkey Y\n"
                        "snap details\nkey Space\nsnap summary\n");
-  const testing::Snapshot& wakeup = run.Snap("wakeup");
+  const test_support::Snapshot& wakeup = run.Snap("wakeup");
   EXPECT_EQ(wakeup.Text(4, 5, 37), "Testing board at address 0C0000 . . .");
   EXPECT_EQ(wakeup.Text(6, 5, 20), "Running Wake Up test");
   EXPECT_EQ(Row(wakeup, 7), Padded("    RESETTING THE BOARD AND PERFORMING THE FOLLOWING TESTS:"));
@@ -206,7 +206,7 @@ TEST(MultiportTestRun, TheDetailListShowsEachMessageAndTheBoardSequenceItsLines)
   EXPECT_EQ(Row(wakeup, 10).substr(0, 40), "    INITIALIZE BOARD DEFAULTS           ");
   EXPECT_EQ(Row(wakeup, 11), std::string(80, ' '));
 
-  const testing::Snapshot& question = run.Snap("question");
+  const test_support::Snapshot& question = run.Snap("question");
   const int asked = RowOf(question, "-ERROR HAPPENED, DISPLAY DETAIL MESSAGES ? (Y/N) ");
   ASSERT_GT(asked, 0);
   EXPECT_TRUE(Starts(question, asked + 1, " ( HIT <CTRL>-S TO STOP SCREEN ) "));
@@ -214,7 +214,7 @@ TEST(MultiportTestRun, TheDetailListShowsEachMessageAndTheBoardSequenceItsLines)
     EXPECT_EQ(RowOf(question, line), 0) << "the loop back screen starts afresh";
   }
 
-  const testing::Snapshot& details = run.Snap("details");
+  const test_support::Snapshot& details = run.Snap("details");
   const int press = RowOf(details, "     ---PRESS ANY KEY TO CONTINUE");
   ASSERT_GT(press, 20);
   EXPECT_EQ(Row(details, press - 1), std::string(80, ' '));
@@ -233,8 +233,8 @@ TEST(MultiportTestRun, TheDetailListShowsEachMessageAndTheBoardSequenceItsLines)
 TEST(MultiportTestRun, WithoutABoardSingleModeCountsNothingAndContinuousCountsEachPass) {
   // Single mode: the screen, Enter, no errors.
   RunResult run = RunOnProfile("", std::string(kRunTest) + "snap none\nkey Enter\nsnap menu\n",
-                               testing::SystemTestProgram, true);
-  const testing::Snapshot& none = run.Snap("none");
+                               test_support::WholeProgram, true);
+  const test_support::Snapshot& none = run.Snap("none");
   EXPECT_EQ(none.Text(4, 5, 53), "No functional multiport adapter boards are installed.");
   EXPECT_EQ(none.Attribute(4, 5), 0x0F);
   EXPECT_EQ(none.Text(20, 5, 40), "Press Enter to go on to the next test.  ");
@@ -258,15 +258,15 @@ TEST(MultiportTestRun, WithoutABoardSingleModeCountsNothingAndContinuousCountsEa
 TEST(MultiportTestRun, TheMissingCardLineTakesNoPlaceAmongThePagesThirteenLines) {
   // A stand-in display test fills the page with 13 counted lines; the
   // multiport test, without a board, lists its line after them.
-  testing::FakeState fakes;
+  test_support::FakeState fakes;
   fakes.behaviour[kDisplayTestEntry].present = true;
   fakes.behaviour[kDisplayTestEntry].count_error = true;
   fakes.behaviour[kDisplayTestEntry].list_counts = std::vector<uint16_t>(13, 1);
   const RunResult run = RunOnProfile(
       "", "key F2\nkey Y\nkey Down\nkey Space\nkey Down\nkey Down\nkey Down\nkey Space\n"
           "key F5\nkey Enter\nkey Y\nsnap errors\nkey Esc\n",
-      testing::FakeTestProgram(fakes));
-  const testing::Snapshot& errors = run.Snap("errors");
+      test_support::FakeTestProgram(fakes));
+  const test_support::Snapshot& errors = run.Snap("errors");
   EXPECT_EQ(errors.Text(18, 5, 25), "    1             Line 13");
   EXPECT_EQ(errors.Text(19, 5, 51),
             std::string(12, ' ') + "Multiport adapter card is not installed");
@@ -279,16 +279,16 @@ TEST(MultiportTestRun, ContinuousModeShowsTheCablesBeforeEachCallAndEscStopsBetw
                    std::string(kRunContinuous) +
                        "snap prepare\nkey Enter\nsnap call\nkey Enter\nwait 1s\nnow snap first\n"
                        "wait 10s\nnow snap second\nwait 2s\nnow key Esc\nsnap stopped\n");
-  const testing::Snapshot& prepare = run.Snap("prepare");
+  const test_support::Snapshot& prepare = run.Snap("prepare");
   EXPECT_EQ(prepare.Field("bell"), "1");
   EXPECT_EQ(prepare.Text(24, 1, 1), "╚") << "the full frame, without the footer";
   EXPECT_EQ(prepare.Text(20, 5, 10), std::string(10, ' '));
   EXPECT_EQ(prepare.Text(6, 5, 30), "Please connect the cables for ");
-  const testing::Snapshot& call = run.Snap("call");
+  const test_support::Snapshot& call = run.Snap("call");
   EXPECT_EQ(call.Text(5, 1, 1), "╚");
   EXPECT_EQ(call.Text(6, 5, 30), "Please connect the cables for ");
   // Boards follow each other without a key.
-  const testing::Snapshot& first = run.Snap("first");
+  const test_support::Snapshot& first = run.Snap("first");
   EXPECT_EQ(first.Text(3, 5, 67),
             "Press Esc to return to the system test menu, after it is completed.");
   EXPECT_EQ(first.Text(4, 5, 37), "Testing board at address 0C0000 . . .");

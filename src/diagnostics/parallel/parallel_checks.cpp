@@ -4,14 +4,13 @@
 #include <string_view>
 
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 
 namespace fdu {
 
 namespace {
 
-constexpr uint16_t kMasterCommand = 0x20;
-constexpr uint16_t kMasterMask = 0x21;
 // The master controller as the AT BIOS sets it up: edge triggered,
 // cascaded, ICW4 needed; vectors from 08h; the slave on IR2; 8086 mode.
 constexpr uint8_t kIcw1 = 0x11;
@@ -70,13 +69,13 @@ void Out(uint16_t port, uint8_t value) {
 void InitialiseMaster() {
   platform::Io& io = Pc().io();
   ParallelShortDelay();
-  io.Out(kMasterCommand, kIcw1);
+  io.Out(kPicMasterCommand, kIcw1);
   ParallelShortDelay();
-  io.Out(kMasterMask, kIcw2);
+  io.Out(kPicMasterMask, kIcw2);
   ParallelShortDelay();
-  io.Out(kMasterMask, kIcw3);
+  io.Out(kPicMasterMask, kIcw3);
   ParallelShortDelay();
-  io.Out(kMasterMask, kIcw4);
+  io.Out(kPicMasterMask, kIcw4);
 }
 
 void Fail(ParallelTestState& s, uint16_t& count, std::string_view line) {
@@ -138,7 +137,7 @@ void InterruptTest(ParallelTestState& s, platform::FarPtr handler) {
   InitialiseMaster();
   s.InterruptNotReceived = true;
   const uint8_t open = s.DataPort == kIrq7DataPort ? kOpenIrq7 : kOpenIrq5;
-  io.Out(kMasterMask, static_cast<uint8_t>(s.SavedMask & open));
+  io.Out(kPicMasterMask, static_cast<uint8_t>(s.SavedMask & open));
   cpu.EnableInterrupts();
 
   for (const PortWrite& w : kInterruptWrites) Out(w.control ? s.ControlPort : s.DataPort, w.value);
@@ -146,10 +145,10 @@ void InterruptTest(ParallelTestState& s, platform::FarPtr handler) {
 
   cpu.DisableInterrupts();
   InitialiseMaster();
-  io.Out(kMasterMask, s.SavedMask);
+  io.Out(kPicMasterMask, s.SavedMask);
   dos.SetVector(s.Vector, saved_vector);
   cpu.EnableInterrupts();
-  io.Out(kMasterMask, s.SavedMask);
+  io.Out(kPicMasterMask, s.SavedMask);
 
   if (s.InterruptNotReceived) {
     Fail(s, counts.InterruptFail, kInterruptFail);
@@ -164,10 +163,10 @@ void ParallelInterruptHandler() {
   Pc().cpu().DisableInterrupts();
   s.InterruptNotReceived = false;
   InitialiseMaster();
-  Pc().io().Out(kMasterMask, s.SavedMask);
+  Pc().io().Out(kPicMasterMask, s.SavedMask);
   // The end of interrupt names IRQ 7 whatever the line; the initialisation
   // before it has already cleared what was in service.
-  Pc().io().Out(kMasterCommand, kSpecificEoiIrq7);
+  Pc().io().Out(kPicMasterCommand, kSpecificEoiIrq7);
 }
 
 }  // namespace fdu

@@ -1,10 +1,11 @@
 #include "diagnostics/parallel/parallel_commands.h"
 
+#include "console/pc_codes.h"
+
 namespace fdu {
 
 namespace {
 
-constexpr char kCarriageReturn = '\r';
 constexpr uint16_t kLpt1ControlAt378 = 0x37A;
 constexpr uint8_t kIrq7Vector = 0x0F;
 constexpr uint8_t kIrq5Vector = 0x0D;

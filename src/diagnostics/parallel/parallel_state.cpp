@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "console/program_run.h"
+#include "console/program_records.h"
 
 namespace fdu {
 
-ParallelTestState& ParallelTestData() { return CurrentRun().Part<ParallelTestState>(); }
+ParallelTestState& ParallelTestData() { return CurrentRecords().Record<ParallelTestState>(); }
 
 bool ParallelPortSelected(const ParallelTestState& s) {
   return std::find(s.PortFlags.begin(), s.PortFlags.end(), true) != s.PortFlags.end();

@@ -8,12 +8,14 @@
 #include "console/format.h"
 #include "console/keys.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
 #include "console/text.h"
 #include "diagnostics/parallel/parallel_checks.h"
 #include "diagnostics/parallel/parallel_commands.h"
 #include "diagnostics/parallel/parallel_state.h"
 #include "systest/error_display.h"
+#include "systest/result_screen.h"
 #include "systest/test_contract.h"
 #include "systest/test_menu_line.h"
 
@@ -21,13 +23,6 @@ namespace fdu {
 
 namespace {
 
-constexpr uint8_t kFrameHeight = 22;    // rows 1..24
-constexpr uint8_t kRunFrameHeight = 3;  // rows 1..5
-constexpr uint16_t kBdaSegment = 0x0040;
-constexpr uint16_t kBdaPrinterPorts = 0x0008;
-constexpr uint16_t kMasterMask = 0x21;
-constexpr uint8_t kEnter = 0x0D;
-constexpr uint8_t kEscape = 0x1B;
 constexpr size_t kLineLength = 9;  // characters before the carriage return
 constexpr uint8_t kFieldWidth = 28;
 constexpr uint8_t kPromptRow = 18;
@@ -104,7 +99,7 @@ void NoCardScreen() {
 }
 
 void RefusalScreen() {
-  DrawFrame(kFrameHeight);
+  DrawFrame(kTestFrameHeight);
   EscLine();
   PrintPlaced(kTitle);
 }
@@ -125,7 +120,7 @@ bool CheckSelections(const ParallelTestState& s) {
   } else {
     return true;
   }
-  WaitKeyUntilEscape();
+  WaitForEscape();
   return false;
 }
 
@@ -142,7 +137,7 @@ void RunPasses(ParallelTestState& s) {
   s.Counts[lpt] = {};
   uint16_t& errors = lpt == 0 ? ErrorCounters().Lpt1Errors : ErrorCounters().Lpt2Errors;
   errors = 0;
-  DrawFrame(kRunFrameHeight);
+  DrawFrame(kHeaderFrameHeight);
   PrintPlaced(kTitle);
   PrintText(At(3, 5) + Pal(kPalBody) + "Press " + Pal(kPalEmphasis) + "Esc" + Pal(kPalBody) +
             " to return to the parallel port test menu.");
@@ -157,7 +152,7 @@ void RunPasses(ParallelTestState& s) {
     if (s.FailedThisPass[lpt]) ++errors;
     if (EscapePressed()) return;
     if (!s.Continuous) {
-      WaitKeyUntilEscape();
+      WaitForEscape();
       return;
     }
   }
@@ -195,14 +190,14 @@ uint8_t HistoryRows(const ParallelTestState& s, int lpt, uint8_t row) {
 }
 
 void ErrorHistory(const ParallelTestState& s) {
-  DrawFrame(kFrameHeight);
+  DrawFrame(kTestFrameHeight);
   EscLine();
   PrintPlaced(kTitle);
   PrintPlaced({4, 5, kPalBody, "ERROR HISTORY"});
   PrintPlaced({7, 5, kPalBody, "Test Description                Pass Count          Fail Count"});
   const uint8_t next = HistoryRows(s, 0, kHistoryFirstRow);
   if (s.PortTable[1] != 0) HistoryRows(s, 1, static_cast<uint8_t>(next + 1));
-  WaitKeyUntilEscape();
+  WaitForEscape();
 }
 
 enum class MenuResult { kRedraw, kStay, kLeave };
@@ -244,7 +239,7 @@ void ParallelPortTest() {
     s.PortTable[i] =
         Pc().memory().ReadWord({kBdaSegment, static_cast<uint16_t>(kBdaPrinterPorts + 2 * i)});
   }
-  s.SavedMask = Pc().io().In(kMasterMask);
+  s.SavedMask = Pc().io().In(kPicMasterMask);
   if (s.PortTable[0] == 0) {
     NoCardScreen();
     return;

@@ -7,12 +7,12 @@
 
 #include "diagnostics/parallel/parallel_state.h"
 #include "systest/test_contract.h"
-#include "testing/systest_run.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
 
-using testing::RunOnProfile;
+using test_support::RunOnProfile;
 
 // The parallel port test on, F5: its menu.
 constexpr std::string_view kEnterTest = "key F2\nkey Y\nkey Right\nkey Space\nkey F5\n";
@@ -115,13 +115,13 @@ TEST(ParallelTestRun, EachFaultFailsItsTestAndCountsOneErrorPerPass) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MachineAfter after;
-    const testing::RunResult run =
+    const test_support::RunResult run =
         RunOnProfile(c.profile, OnePass('1', "snap menu\nkey Enter\n"),
-                     testing::SystemTestProgram, false, Capture(after));
-    const testing::Snapshot& log = run.Snap("run");
+                     test_support::WholeProgram, false, Capture(after));
+    const test_support::Snapshot& log = run.Snap("run");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(log.Text(7 + i, 5, 36), c.lines[i]) << i;
     EXPECT_EQ(log.Text(10, 1, 80), std::string(80, ' '));
-    const testing::LookAt look(run);  // the run's records as it left them
+    const test_support::LookAt look(run);  // the run's records as it left them
     EXPECT_EQ(ParallelTestData().Counts[0], c.counts);
     EXPECT_EQ(ParallelTestData().Counts[1], ParallelPortCounts{});
     EXPECT_EQ(ErrorCounters().Lpt1Errors, c.errors);
@@ -153,8 +153,8 @@ TEST(ParallelTestRun, ContinuousPassesAreEachCounted) {
                                "text \"2\"\nkey Enter\ntext \"T 1,2,3\"\nkey Enter\n"
                                "text \"P 1\"\nkey Enter\ntext \"4\"\nkey Enter\n"
                                "wait 1s\nnow key Esc\nsnap menu\nkey Enter\n";
-    const testing::RunResult run = RunOnProfile(c.profile, script);
-    const testing::LookAt look(run);  // the run's records as it left them
+    const test_support::RunResult run = RunOnProfile(c.profile, script);
+    const test_support::LookAt look(run);  // the run's records as it left them
     const ParallelPortCounts& n = ParallelTestData().Counts[0];
     const uint16_t passes = n.DataPass;
     EXPECT_GT(passes, 10);
@@ -174,20 +174,20 @@ TEST(ParallelTestRun, EachPortKeepsItsCountsAndItsErrorDisplayLine) {
                                      "text \"p 1\"\nkey Enter\ntext \"4\"\nkey Enter\n"
                                      "key Esc\ntext \"3\"\nkey Enter\nsnap history\n"
                                      "key Esc\nkey Enter\nkey Y\nsnap errors\nkey Esc\n");
-  const testing::RunResult run = RunOnProfile(profile, script);
+  const test_support::RunResult run = RunOnProfile(profile, script);
   EXPECT_EQ(run.Snap("run").Text(9, 5, 36), "Interrupt Test             ---> FAIL");
-  const testing::LookAt look(run);  // the run's records as it left them
+  const test_support::LookAt look(run);  // the run's records as it left them
   // A run of LPT1 left LPT2's counts as they were.
   EXPECT_EQ(ParallelTestData().Counts[1].InterruptFail, 1);
   EXPECT_EQ(ParallelTestData().Counts[0].InterruptPass, 1);
-  const testing::Snapshot& history = run.Snap("history");
+  const test_support::Snapshot& history = run.Snap("history");
   EXPECT_EQ(history.Text(9, 5, 62),
             "LPT1 Data Line Test:                 1                   0    ");
   EXPECT_EQ(history.Text(13, 5, 62),
             "LPT2 Data Line Test:                 1                   0    ");
   EXPECT_EQ(history.Text(15, 5, 38), "LPT2 Interrupt Test:                 0");
   EXPECT_EQ(history.Text(15, 58, 5), "    1");
-  const testing::Snapshot& errors = run.Snap("errors");
+  const test_support::Snapshot& errors = run.Snap("errors");
   EXPECT_EQ(errors.Text(6, 5, 43), "    1             Parallel Port (LPT2) Test");
   EXPECT_FALSE(errors.Contains("(LPT1)"));
 }
@@ -199,12 +199,12 @@ TEST(ParallelTestRun, SelectionsStayBetweenEntriesAndLongLinesAreRefused) {
                              "text \"2\"\nkey Enter\nsnap first\nkey Enter\n"
                              "key F5\nsnap second\ntext \"4\"\nkey Enter\nwait 1s\nnow key Esc\n"
                              "snap menu\nkey Enter\n";
-  const testing::RunResult run = RunOnProfile("", script);
+  const test_support::RunResult run = RunOnProfile("", script);
   EXPECT_EQ(run.Snap("first").Field("bell"), "2");
-  const testing::Snapshot& second = run.Snap("second");
+  const test_support::Snapshot& second = run.Snap("second");
   EXPECT_EQ(second.Text(14, 5, 28), "Parallel port LPT1 selected.");
   EXPECT_EQ(second.Text(15, 5, 35), "Selected to run tests continuously.");
-  const testing::LookAt look(run);  // the run's records as it left them
+  const test_support::LookAt look(run);  // the run's records as it left them
   EXPECT_TRUE(ParallelTestData().TestSelected[0] && ParallelTestData().TestSelected[1] &&
               ParallelTestData().TestSelected[2]);
   EXPECT_GT(ParallelTestData().Counts[0].InterruptPass, 10);
@@ -217,15 +217,15 @@ TEST(ParallelTestRun, ARestartStartsWithNothingSelected) {
                              "text \"P 1\"\nkey Enter\ntext \"2\"\nkey Enter\nsnap chosen\n"
                              "key Ctrl+Alt+Del\nsnap restarted\n" + std::string(kEnterTest) +
                              "snap fresh\n";
-  const testing::RunResult run = RunOnProfile("", script);
+  const test_support::RunResult run = RunOnProfile("", script);
   ASSERT_EQ(run.starts.size(), 2u);
-  const testing::Snapshot& chosen = run.Snap("chosen");
+  const test_support::Snapshot& chosen = run.Snap("chosen");
   EXPECT_EQ(chosen.Text(14, 5, 28), "Parallel port LPT1 selected.");
   EXPECT_EQ(chosen.Text(15, 5, 35), "Selected to run tests continuously.");
-  const testing::Snapshot& fresh = run.Snap("fresh");
+  const test_support::Snapshot& fresh = run.Snap("fresh");
   EXPECT_EQ(fresh.Text(14, 5, 28), "No port has been selected.  ");
   EXPECT_EQ(fresh.Text(15, 5, 35), "Selected to run tests only once.   ");
-  const testing::LookAt look(run);  // the second start's records
+  const test_support::LookAt look(run);  // the second start's records
   EXPECT_EQ(ParallelTestData().PortSelection, kNoPortSelected);
   EXPECT_FALSE(ParallelTestData().Continuous);
 }

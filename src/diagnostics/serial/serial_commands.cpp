@@ -1,10 +1,11 @@
 #include "diagnostics/serial/serial_commands.h"
 
+#include "console/pc_codes.h"
+
 namespace fdu {
 
 namespace {
 
-constexpr char kCarriageReturn = '\r';
 
 // The character at 1-based position `n`; a carriage return past the end, so
 // a line cut short reads as ended.

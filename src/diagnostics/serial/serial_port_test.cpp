@@ -8,11 +8,13 @@
 #include "console/format.h"
 #include "console/keys.h"
 #include "console/pc.h"
+#include "console/pc_codes.h"
 #include "console/print.h"
-#include "console/program_run.h"
+#include "console/program_records.h"
 #include "console/text.h"
 #include "diagnostics/serial/uart_tests.h"
 #include "systest/error_display.h"
+#include "systest/result_screen.h"
 #include "systest/test_contract.h"
 #include "systest/test_menu_line.h"
 
@@ -20,13 +22,9 @@ namespace fdu {
 
 namespace {
 
-constexpr uint8_t kFrameHeight = 22;    // rows 1..24
-constexpr uint8_t kRunFrameHeight = 3;  // rows 1..5: the log scrolls below
-constexpr uint8_t kBell = 0x07;
 constexpr size_t kMaxLineCharacters = 40;
 constexpr uint16_t kCom1Base = 0x3F8;
 constexpr uint16_t kCom2Base = 0x2F8;
-constexpr uint16_t kPicMask = 0x21;
 
 constexpr PlacedText kTitle = {1, 32, kPalFrame, " Serial Port Test "};
 constexpr std::string_view kOnceText = "Selected to run test once.        ";
@@ -74,11 +72,11 @@ bool AnyTestSelected(const SerialTestState& s) {
 // A refusal: the frame without footer, the title, the lines, the Esc line;
 // Esc goes back to the menu.
 void ShowRefusal(std::span<const PlacedText> lines) {
-  DrawFrame(kFrameHeight);
+  DrawFrame(kTestFrameHeight);
   PrintPlaced(kTitle);
   PrintPlacedTexts(lines);
   PrintText(SerialMenuEscLine());
-  WaitKeyUntilEscape();
+  WaitForEscape();
 }
 
 void ShowNoTestRefusal() {
@@ -130,7 +128,7 @@ void DrawRunScreen() {
                                       "Esc" + Pal(kPalBody) +
                                       " to return to the serial port test menu.)";
   HideCursor();
-  DrawFrame(kRunFrameHeight);
+  DrawFrame(kHeaderFrameHeight);
   PrintPlaced(kTitle);
   PrintText(kEscLine);
   Console().PaletteIndex = kPalBody;
@@ -163,7 +161,7 @@ void StartRun(const SerialPortContext& port) {
   InitUart(port);
   PortState(port).PassCount.fill(0);
   PortState(port).FailCount.fill(0);
-  PortState(port).SavedMask = Pc().io().In(kPicMask);
+  PortState(port).SavedMask = Pc().io().In(kPicMasterMask);
 }
 
 void TestCom1(SerialTestState& s) {
@@ -242,7 +240,7 @@ void ShowHistory(const SerialTestState& s) {
       {7, 45, kPalBody, "Pass Count"},
       {7, 62, kPalBody, "Fail Count"},
   };
-  DrawFrame(kFrameHeight);
+  DrawFrame(kTestFrameHeight);
   PrintPlaced(kTitle);
   PrintPlacedTexts(kHeadings);
   SetCursor(9, 1);
@@ -252,12 +250,12 @@ void ShowHistory(const SerialTestState& s) {
     PrintHistoryRows(Com2Context());
   }
   PrintText(SerialMenuEscLine());
-  WaitKeyUntilEscape();
+  WaitForEscape();
 }
 
 }  // namespace
 
-SerialTestState& SerialTestData() { return CurrentRun().Part<SerialTestState>(); }
+SerialTestState& SerialTestData() { return CurrentRecords().Record<SerialTestState>(); }
 
 void ResetSerialErrorCounts() {
   TestErrorCounters& c = ErrorCounters();
@@ -274,7 +272,7 @@ void SerialPortTest() {
   SerialTestState& s = SerialTestData();
   platform::Memory& memory = Pc().memory();
   for (uint16_t i = 0; i < s.SerialPortTable.size(); ++i) {
-    s.SerialPortTable[i] = memory.ReadWord({0x0040, static_cast<uint16_t>(2 * i)});
+    s.SerialPortTable[i] = memory.ReadWord({kBdaSegment, static_cast<uint16_t>(kBdaSerialPorts + 2 * i)});
   }
   if (s.SerialPortTable[0] == 0) {
     ShowNoCardScreen();

@@ -10,16 +10,16 @@
 #include "console/console_state.h"
 #include "diagnostics/serial/uart_tests.h"
 #include "systest/test_contract.h"
-#include "testing/systest_run.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
 
 // Runs the serial port test `entries` times in `mode` on a machine of the
 // default profile with `toml` over it, with the key script `script`.
-testing::RunResult RunSerialTest(std::string_view toml, std::string_view script, uint8_t mode,
+test_support::RunResult RunSerialTest(std::string_view toml, std::string_view script, uint8_t mode,
                                  int entries = 1) {
-  return testing::RunOnProfile(toml, script, [mode, entries] {
+  return test_support::RunOnProfile(toml, script, [mode, entries] {
     Console().Palette = &ColourPalette;
     TestMode() = mode;
     ResetSerialErrorCounts();
@@ -28,7 +28,7 @@ testing::RunResult RunSerialTest(std::string_view toml, std::string_view script,
 }
 
 // Columns 5..74 of a row, trailing blanks cut.
-std::string Text(const testing::Snapshot& snap, int row) {
+std::string Text(const test_support::Snapshot& snap, int row) {
   std::string s = snap.Text(row, 5, 70);
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
@@ -37,7 +37,7 @@ std::string Text(const testing::Snapshot& snap, int row) {
 TEST(SerialPortTestTest, ContinuousTestModeStartsTestingAndStopsOnARefusal) {
   // First entry: nothing selected. Then P 1 and an empty line; the second
   // entry (the sequencer's next pass) has COM1 selected but no test.
-  const testing::RunResult run = RunSerialTest(
+  const test_support::RunResult run = RunSerialTest(
       "", "snap first\nkey Esc\nsnap menu\ntext \"P 1\"\nkey Enter\nkey Enter\nsnap second\n"
           "key Esc\nkey Esc\n",
       kContinuousTest, 2);
@@ -49,17 +49,17 @@ TEST(SerialPortTestTest, ContinuousTestModeStartsTestingAndStopsOnARefusal) {
   EXPECT_EQ(Text(run.snapshots[1], 20), "");
   EXPECT_EQ(Text(run.snapshots[2], 4), "No test has been selected.");
   EXPECT_EQ(Text(run.snapshots[2], 5), "");
-  const testing::LookAt look(run);
+  const test_support::LookAt look(run);
   EXPECT_EQ(AbortRequested(), kAbort);
 }
 
 TEST(SerialPortTestTest, APassWithSeveralFailuresCountsOnceForThePort) {
   // No plugs: tests 1 to 3 fail in every pass, test 4 passes.
-  const testing::RunResult run = RunSerialTest("[[serial]]\n[[serial]]\nbase = 0x2F8\n",
+  const test_support::RunResult run = RunSerialTest("[[serial]]\n[[serial]]\nbase = 0x2F8\n",
                                 "text \"T A\"\nkey Enter\ntext \"P 1\"\nkey Enter\ntext \"4\"\n"
                                 "key Enter\nkey Space\nkey Enter\n",
                                 kSingleTest);
-  const testing::LookAt look(run);
+  const test_support::LookAt look(run);
   EXPECT_EQ(ErrorCounters().Com1Errors, 1);
   EXPECT_EQ(ErrorCounters().Com2Errors, 0);
   const SerialPortState& com1 = PortState(Com1Context());
@@ -69,12 +69,12 @@ TEST(SerialPortTestTest, APassWithSeveralFailuresCountsOnceForThePort) {
 }
 
 TEST(SerialPortTestTest, ContinuousRunsCountEveryFailingPassAndKeepCountsEqual) {
-  const testing::RunResult run = RunSerialTest("[[serial]]\nloopback = true\n[serial.plug]\nrts_cts = false\n",
+  const test_support::RunResult run = RunSerialTest("[[serial]]\nloopback = true\n[serial.plug]\nrts_cts = false\n",
                                 "text \"T 2,4\"\nkey Enter\ntext \"2\"\nkey Enter\ntext \"P 1\"\n"
                                 "key Enter\ntext \"4\"\nkey Enter\nwait 200ms\nnow key Space\n"
                                 "key Enter\n",
                                 kSingleTest);
-  const testing::LookAt look(run);
+  const test_support::LookAt look(run);
   const SerialPortState& com1 = PortState(Com1Context());
   EXPECT_GE(com1.FailCount[1], 2);
   EXPECT_EQ(com1.PassCount[3], com1.FailCount[1]);
@@ -83,14 +83,14 @@ TEST(SerialPortTestTest, ContinuousRunsCountEveryFailingPassAndKeepCountsEqual) 
 }
 
 TEST(SerialPortTestTest, Com1CountsAreZeroedEvenWhenItsRunIsRefused) {
-  const testing::RunResult run = RunSerialTest("", "text \"T\"\nkey Enter\ntext \"P 1\"\nkey Enter\ntext \"4\"\n"
+  const test_support::RunResult run = RunSerialTest("", "text \"T\"\nkey Enter\ntext \"P 1\"\nkey Enter\ntext \"4\"\n"
                                     "key Enter\nkey Space\ntext \"T 9\"\nkey Enter\ntext \"4\"\n"
                                     "key Enter\nsnap refused\nkey Esc\nkey Enter\n",
                                 kSingleTest);
   ASSERT_FALSE(run.snapshots.empty());
   EXPECT_EQ(Text(run.snapshots[0], 4), "No test has been selected.");
   // The pass of the run before it had counted 1 for each test.
-  const testing::LookAt look(run);
+  const test_support::LookAt look(run);
   EXPECT_EQ(PortState(Com1Context()).PassCount, (std::array<uint16_t, 4>{}));
 }
 

@@ -5,7 +5,8 @@
 #include <utility>
 
 #include "console/pc.h"
-#include "console/program_run.h"
+#include "console/pc_codes.h"
+#include "console/program_records.h"
 #include "console/print.h"
 
 namespace fdu {
@@ -34,8 +35,6 @@ constexpr uint8_t kLcrBreak = 0x40;
 constexpr uint8_t kLcrDlab = 0x80;
 constexpr uint8_t kIirNotPending = 0x01;
 
-constexpr uint16_t kPicCommand = 0x20;
-constexpr uint16_t kPicMask = 0x21;
 
 constexpr uint32_t kStatusWaitReads = 65536;
 constexpr uint32_t kInterruptPolls = 65536;
@@ -75,7 +74,7 @@ struct UartTestRecord {
   SerialPortState Com2;
 };
 
-UartTestRecord& Record() { return CurrentRun().Part<UartTestRecord>(); }
+UartTestRecord& Record() { return CurrentRecords().Record<UartTestRecord>(); }
 uint8_t& InterruptFlags() { return Record().InterruptFlags; }
 
 uint8_t In(const SerialPortContext& port, uint16_t reg) {
@@ -139,7 +138,7 @@ uint8_t RunLineCheck(const SerialPortContext& port, int check) {
 // ---- interrupts ----
 
 void UartInterruptHandler(const SerialPortContext& port) {
-  Pc().io().Out(kPicCommand, port.EoiCommand);
+  Pc().io().Out(kPicMasterCommand, port.EoiCommand);
   InterruptFlags() = static_cast<uint8_t>(InterruptFlags() & ~kWaitingFlag);
 }
 
@@ -341,7 +340,7 @@ SerialResultFlags SerialInterruptTest(const SerialPortContext& port) {
   const platform::FarPtr previous = dos.GetVector(port.Vector);
   dos.SetVector(port.Vector, *state.Handler);
   Out(port, kMcr, static_cast<uint8_t>(In(port, kMcr) | kMcrOut2));
-  Pc().io().Out(kPicMask, port.TestMask);
+  Pc().io().Out(kPicMasterMask, port.TestMask);
 
   InterruptFlags() = 0;
   RunProvocations(port);
@@ -349,7 +348,7 @@ SerialResultFlags SerialInterruptTest(const SerialPortContext& port) {
 
   Out(port, kIer, 0);
   Out(port, kMcr, static_cast<uint8_t>(In(port, kMcr) & ~kMcrOut2));
-  Pc().io().Out(kPicMask, state.SavedMask);
+  Pc().io().Out(kPicMasterMask, state.SavedMask);
   dos.SetVector(port.Vector, previous);
   // The timer and the keyboard come back for the rest of the run.
   cpu.EnableInterrupts();

@@ -10,16 +10,16 @@
 
 #include "console/console_state.h"
 #include "console/pc.h"
-#include "testing/systest_run.h"
+#include "test_support/machine_fixture.h"
 
 namespace fdu {
 namespace {
 
 // Runs `body` as the program on a machine of the default profile with
 // `toml` over it; `after` sees the machine when it is done.
-testing::RunResult OnMachine(std::string_view toml, const std::function<void()>& body,
+test_support::RunResult OnMachine(std::string_view toml, const std::function<void()>& body,
                              const std::function<void(platform::Platform&)>& after = {}) {
-  return testing::RunOnProfile(toml, "", body, false, after);
+  return test_support::RunOnProfile(toml, "", body, false, after);
 }
 
 struct Flags {
@@ -147,7 +147,7 @@ std::string Row(platform::Platform& pc, int row) {
 
 TEST(UartTestsTest, AFailureLineHasTheFlagDigitsAndTheMessagesInBitOrder) {
   std::vector<std::string> rows;
-  const testing::RunResult run = OnMachine("", [] {
+  const test_support::RunResult run = OnMachine("", [] {
     Console().PaletteIndex = 5;
     Pc().video().SetCursorPosition(0, 0);
     ReportSerialResult(Com1Context(), 2, 0x12);
@@ -170,7 +170,7 @@ TEST(UartTestsTest, AFailureLineHasTheFlagDigitsAndTheMessagesInBitOrder) {
       "",
   };
   EXPECT_EQ(rows, expected);
-  const testing::LookAt look(run);
+  const test_support::LookAt look(run);
   const SerialPortState& state = PortState(Com1Context());
   EXPECT_EQ(state.FailCount[1], 1);
   EXPECT_EQ(state.FailCount[2], 1);
