@@ -68,7 +68,7 @@ int I8259::HighestInService() const {
   return best;
 }
 
-int I8259::PendingIrq() const {
+int I8259::ResolvePending() const {
   if (init_step_ != 0) return -1;
   uint8_t requests = irr_ & static_cast<uint8_t>(~imr_);
   // In special mask mode a level in service holds back only itself: the

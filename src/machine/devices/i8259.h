@@ -19,8 +19,9 @@ class I8259 : public PortDevice {
   // Drives input line `irq` (0..7); a rising edge sets its IRR bit.
   void SetLine(int irq, bool level);
   // The highest-priority request that is unmasked and not blocked by a
-  // request in service, or -1.
-  int PendingIrq() const;
+  // request in service, or -1. Asked at every instruction boundary, so it is
+  // worked out once whenever the chip's state changes.
+  int PendingIrq() const { return pending_; }
   // Acknowledge cycle: moves the request to ISR and returns the vector
   // (ICW2 base + IR number; IR7 when the request has gone away).
   uint8_t Acknowledge();
@@ -38,6 +39,8 @@ class I8259 : public PortDevice {
   int Priority(int irq) const { return (irq - lowest_priority_ - 1) & 7; }
   // The in-service level of highest priority, or -1.
   int HighestInService() const;
+  // The priority resolver over the present state: what PendingIrq gives.
+  int ResolvePending() const;
   // The poll command's answer: bit 7 = a request, bits 2-0 its level.
   uint8_t PollValue() const;
   void WriteCommand(uint8_t value);
@@ -46,6 +49,7 @@ class I8259 : public PortDevice {
   // Tells the owner (the pair, for the cascade line) that the INT output
   // may have changed.
   void Changed() {
+    pending_ = ResolvePending();
     if (on_change_) on_change_();
   }
 
@@ -66,6 +70,7 @@ class I8259 : public PortDevice {
   bool read_isr_ = false;
   bool poll_ = false;
   uint8_t icw3_ = 0;
+  int pending_ = -1;  // ResolvePending() as of the last change
   // Wired as a slave (SP/EN low): ICW3 is then its own cascade number, not
   // a mask of inputs with a slave behind them.
   bool slave_ = false;
