@@ -139,7 +139,8 @@ TEST_F(DiskEngineTest, EveryWriteSendsTheWholeTrackOfItsPattern) {
     DataPatternKind pattern;
     uint16_t fixed;
   };
-  for (const Case& c : {Case{DataPatternKind::kPosition, 0}, Case{DataPatternKind::kFixedWord, 0xA5C3}}) {
+  for (const Case& c :
+       {Case{DataPatternKind::kPosition, 0}, Case{DataPatternKind::kFixedWord, 0xA5C3}}) {
     SCOPED_TRACE(c.fixed);
     Fresh(2, 1);
     DiskSettings().DataPattern = c.pattern;
@@ -153,9 +154,11 @@ TEST_F(DiskEngineTest, EveryWriteSendsTheWholeTrackOfItsPattern) {
         const uint16_t want = c.pattern == DataPatternKind::kFixedWord
                                   ? c.fixed
                                   : static_cast<uint16_t>(call.cylinder() + 1 + call.at.dh + k);
-        const uint16_t got = pc_.memory_.ReadWord({at.segment, static_cast<uint16_t>(at.offset + 2 * k)});
+        const uint16_t got =
+            pc_.memory_.ReadWord({at.segment, static_cast<uint16_t>(at.offset + 2 * k)});
         if (got != want) {
-          ADD_FAILURE() << "track " << call.cylinder() << " head " << int(call.at.dh) << " word " << k;
+          ADD_FAILURE() << "track " << call.cylinder() << " head " << int(call.at.dh) << " word "
+                        << k;
           break;
         }
       }
