@@ -2,17 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <utility>
 
 namespace machine {
 
 MemoryBus::MemoryBus()
-    : bytes_(static_cast<uint8_t*>(std::calloc(kSize, 1))),
-      pages_(kSize / kPageSize),
-      fault_pages_(kSize / kPageSize) {
-  if (!bytes_) throw std::bad_alloc();
-}
+    : bytes_(new uint8_t[kSize]()), pages_(kSize / kPageSize), fault_pages_(kSize / kPageSize) {}
 
 void MemoryBus::SetKind(uint32_t base, uint32_t size, PageInfo info) {
   for (uint32_t a = base; a < base + size && a < kSize; a += kPageSize) {

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <span>
@@ -108,13 +107,7 @@ class MemoryBus {
   void SetKind(uint32_t base, uint32_t size, PageInfo info);
   uint8_t ReadThroughFaults(uint32_t address, uint8_t value);
 
-  struct FreeBytes {
-    void operator()(uint8_t* p) const { std::free(p); }
-  };
-  // Zeroed by the allocator: 16 MB from calloc are pages the kernel zeroes
-  // as they are first touched, so a machine pays only for the memory its
-  // programs use.
-  std::unique_ptr<uint8_t[], FreeBytes> bytes_;
+  std::unique_ptr<uint8_t[]> bytes_;
   std::vector<PageInfo> pages_;
   bool a20_ = false;
   MemoryFaults faults_;
