@@ -146,8 +146,9 @@ TEST_F(DiskEngineTest, EveryWriteSendsTheWholeTrackOfItsPattern) {
     DiskSettings().DataPattern = c.pattern;
     DiskSettings().FixDataWord = c.fixed;
     size_t checked = 0;
-    pc_.disk_.answer_ = [&](const testing::FakeDisk::Call& call) {
-      if (call.function != kWrite) return testing::FakeDisk::kDone;
+    constexpr platform::DiskResult kDone{false, 0x00, 0};
+    pc_.disk_.answer_ = [&](const auto& call) {
+      if (call.function != kWrite) return kDone;
       EXPECT_EQ(call.sectors, 17);
       const platform::FarPtr at = DataArea().WriteBuffer;
       for (uint16_t k = 0; k < 17 * 256; ++k) {
@@ -163,7 +164,7 @@ TEST_F(DiskEngineTest, EveryWriteSendsTheWholeTrackOfItsPattern) {
         }
       }
       ++checked;
-      return testing::FakeDisk::kDone;
+      return kDone;
     };
     RunOperation(kOpWrite, {});
     EXPECT_EQ(checked, 6u);
