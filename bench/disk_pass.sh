@@ -86,10 +86,17 @@ for b in "${binaries[@]}"; do
   echo "  combination pass, run in total:     ${c} ms   /badblocks-w $(ratio "$c" "$bbw_m")   (target 0.50)   (${comb[$b]# })"
   echo "  combination pass less the start-up: $((c - s)) ms   /badblocks-w $(ratio $((c - s)) "$bbw_m")"
   if command -v strace >/dev/null; then
-    calls=$(strace -f -c -e trace=pwrite64 -o "$dir/calls.txt" \
+    strace -f -c -e trace=pwrite64 -o "$dir/calls.txt" \
       "$b" --headless --profile "$dir/profile.toml" --state "$dir/state" \
-      --script "$dir/comb.keys" --max-virtual 60m >/dev/null 2>&1 &&
-      awk '$NF == "pwrite64" { print $4 }' "$dir/calls.txt")
+      --script "$dir/comb.keys" --max-virtual 60m >/dev/null 2>&1 || true
+    calls=$(awk '$NF == "pwrite64" { print $4 }' "$dir/calls.txt")
     echo "  image writes in a combination pass: ${calls:-?} pwrite calls"
+    # Only the flush stopped for (seccomp), so the pass runs as fast as
+    # untraced; -w: the wall time the run waited for the host's disk.
+    strace -f --seccomp-bpf -c -w -e trace=fdatasync -o "$dir/flush.txt" \
+      "$b" --headless --profile "$dir/profile.toml" --state "$dir/state" \
+      --script "$dir/comb.keys" --max-virtual 60m >/dev/null 2>&1 || true
+    flush=$(awk '$NF == "fdatasync" { printf "%d", $2 * 1000 }' "$dir/flush.txt")
+    echo "  of a pass, the power-off flush:     ${flush:-?} ms (one run)"
   fi
 done

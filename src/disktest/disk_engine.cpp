@@ -1,8 +1,10 @@
 #include "disktest/disk_engine.h"
 
 #include <algorithm>
-#include <span>
 #include <array>
+#include <bit>
+#include <cstring>
+#include <span>
 #include <string>
 
 #include "console/format.h"
@@ -100,24 +102,45 @@ bool IsSkipped(uint16_t track) {
 
 size_t TrackBytes(const DiskRange& range) { return static_cast<size_t>(range.LastSector) * 512; }
 
+// `words` words into RAM, low byte first: `first`, then each `step` more
+// than the one before (0 for the fixed word, 1 for the counting pattern).
+// A sector's 256 words at a time: with the count known the host fills a
+// sector in wide stores, without a test per word.
+void FillPattern(std::span<uint8_t> ram, size_t words, uint16_t first, uint16_t step) {
+  constexpr size_t kSectorWords = 256;
+  uint16_t w = first;
+  for (size_t at = 0; at < words; at += kSectorWords) {
+    uint8_t* sector = ram.data() + 2 * at;
+    for (size_t i = 0; i < kSectorWords; ++i) {
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(sector + 2 * i, &w, 2);
+      } else {
+        sector[2 * i] = static_cast<uint8_t>(w & 0xFF);
+        sector[2 * i + 1] = static_cast<uint8_t>(w >> 8);
+      }
+      w = static_cast<uint16_t>(w + step);
+    }
+  }
+}
+
+// The track's pattern: the fixed word, or the position's sum counting up
+// one per word.
 void FillWriteBuffer(const DiskRange& range) {
   const DiskTestSettings& s = DiskSettings();
   const platform::FarPtr at = DataArea().WriteBuffer;
   const size_t words = TrackBytes(range) / 2;
-  const uint16_t base = static_cast<uint16_t>(range.Track + range.Sector + range.Head);
-  auto word = [&](size_t k) {
-    return s.DataPattern == DataPatternKind::kFixedWord ? s.FixDataWord
-                                                        : static_cast<uint16_t>(base + k);
-  };
+  const bool fixed = s.DataPattern == DataPatternKind::kFixedWord;
+  const uint16_t first =
+      fixed ? s.FixDataWord : static_cast<uint16_t>(range.Track + range.Sector + range.Head);
+  const uint16_t step = fixed ? 0 : 1;
   std::span<uint8_t> ram = Pc().memory().RamSpan(at.Linear(), words * 2);
+  if (!ram.empty()) {
+    FillPattern(ram, words, first, step);
+    return;
+  }
   for (size_t k = 0; k < words; ++k) {
-    const uint16_t w = word(k);
-    if (!ram.empty()) {
-      ram[2 * k] = static_cast<uint8_t>(w & 0xFF);
-      ram[2 * k + 1] = static_cast<uint8_t>(w >> 8);
-    } else {
-      Pc().memory().WriteWord({at.segment, static_cast<uint16_t>(at.offset + 2 * k)}, w);
-    }
+    Pc().memory().WriteWord({at.segment, static_cast<uint16_t>(at.offset + 2 * k)},
+                            static_cast<uint16_t>(first + step * k));
   }
 }
 

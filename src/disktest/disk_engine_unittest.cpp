@@ -131,6 +131,46 @@ TEST_F(DiskEngineTest, RandomRunsRecordTheirErrorsWithTheRandomMark) {
   EXPECT_EQ(Count(kOpRead, kEventHard), 4u);
 }
 
+TEST_F(DiskEngineTest, EveryWriteSendsTheWholeTrackOfItsPattern) {
+  // The stand-in's memory is not plain RAM to the host, so the buffer is
+  // filled a word at a time through the memory calls: the same words as
+  // the real machine's image gets.
+  struct Case {
+    DataPatternKind pattern;
+    uint16_t fixed;
+  };
+  for (const Case& c :
+       {Case{DataPatternKind::kPosition, 0}, Case{DataPatternKind::kFixedWord, 0xA5C3}}) {
+    SCOPED_TRACE(c.fixed);
+    Fresh(2, 1);
+    DiskSettings().DataPattern = c.pattern;
+    DiskSettings().FixDataWord = c.fixed;
+    size_t checked = 0;
+    constexpr platform::DiskResult kDone{false, 0x00, 0};
+    pc_.disk_.answer_ = [&](const auto& call) {
+      if (call.function != kWrite) return kDone;
+      EXPECT_EQ(call.sectors, 17);
+      const platform::FarPtr at = DataArea().WriteBuffer;
+      for (uint16_t k = 0; k < 17 * 256; ++k) {
+        const uint16_t want = c.pattern == DataPatternKind::kFixedWord
+                                  ? c.fixed
+                                  : static_cast<uint16_t>(call.cylinder() + 1 + call.at.dh + k);
+        const uint16_t got =
+            pc_.memory_.ReadWord({at.segment, static_cast<uint16_t>(at.offset + 2 * k)});
+        if (got != want) {
+          ADD_FAILURE() << "track " << call.cylinder() << " head " << int(call.at.dh) << " word "
+                        << k;
+          break;
+        }
+      }
+      ++checked;
+      return kDone;
+    };
+    RunOperation(kOpWrite, {});
+    EXPECT_EQ(checked, 6u);
+  }
+}
+
 TEST_F(DiskEngineTest, CountersWrapFromTheirLimitToZero) {
   DiskErrorCounts()[kDriveC][kEventRetry][kOpSeek - 1] = 16'777'215;
   CountEvent(kDriveC, kOpSeek, kEventRetry);

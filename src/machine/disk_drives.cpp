@@ -19,12 +19,13 @@ constexpr AtType kAtTypes[] = {
     {977, 5}, {977, 7}, {1024, 7}, {733, 5}, {733, 7}, {733, 5}, {306, 4},
 };
 
-std::unique_ptr<DiskMedia> MakeMedia(const std::string& state_dir, const std::string& file,
+std::unique_ptr<DiskMedia> MakeMedia(const std::string& state_dir, bool kept,
+                                     const std::string& file,
                                      std::span<const DiskGeometry> geometries,
                                      const std::string& what, const DriveFaults& faults) {
   std::unique_ptr<DiskImage> image =
       state_dir.empty() ? DiskImage::Scratch(geometries[0])
-                        : DiskImage::Open(state_dir + "/" + file, geometries, what);
+                        : DiskImage::Open(state_dir + "/" + file, geometries, what, kept);
   // Defects outside the diskette actually in the drive (a 360 KB diskette in
   // a 1.2 MB drive) are not on its surface.
   std::vector<SectorDefect> defects;
@@ -67,7 +68,7 @@ std::vector<DiskGeometry> DisketteGeometries(DisketteType type) {
   return {};
 }
 
-DiskDrives DiskDrives::FromProfile(const Profile& profile, const std::string& state_dir,
+DiskDrives DiskDrives::FromProfile(const Profile& profile, const std::string& state_dir, bool kept,
                                    std::vector<std::string>& messages) {
   DiskDrives drives;
   const DisketteType diskette_types[2] = {profile.diskette_a, profile.diskette_b};
@@ -76,9 +77,9 @@ DiskDrives DiskDrives::FromProfile(const Profile& profile, const std::string& st
     std::vector<DiskGeometry> geometries = DisketteGeometries(diskette_types[i]);
     if (geometries.empty()) continue;
     const char letter = static_cast<char>('A' + i);
-    auto media = MakeMedia(state_dir, fmt::format("fd{}.img", static_cast<char>('a' + i)),
-                           geometries, fmt::format("diskette drive {}", letter),
-                           *diskette_faults[i]);
+    auto media =
+        MakeMedia(state_dir, kept, fmt::format("fd{}.img", static_cast<char>('a' + i)), geometries,
+                  fmt::format("diskette drive {}", letter), *diskette_faults[i]);
     const bool five_inch_hd = diskette_types[i] == DisketteType::k1200K;
     const uint8_t tracks = diskette_types[i] == DisketteType::k360K ? 40 : 80;
     drives.diskette[i] = std::make_unique<DisketteDrive>(tracks, five_inch_hd || tracks == 80,
@@ -97,7 +98,7 @@ DiskDrives DiskDrives::FromProfile(const Profile& profile, const std::string& st
           letter, hard_types[i]));
       continue;
     }
-    auto media = MakeMedia(state_dir, fmt::format("hd{}.img", static_cast<char>('c' + i)),
+    auto media = MakeMedia(state_dir, kept, fmt::format("hd{}.img", static_cast<char>('c' + i)),
                            std::span<const DiskGeometry>(&*g, 1),
                            fmt::format("hard disk {}", letter), *hard_faults[i]);
     drives.hard[i] = std::make_unique<HardDisk>(hard_types[i], std::move(media));

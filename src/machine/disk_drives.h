@@ -31,8 +31,9 @@ struct DiskDrives {
 
   // Opens or creates the images; an image of the wrong size throws
   // DiskImageError. A hard disk type the BIOS does not know leaves the drive
-  // out with a line in `messages`.
-  static DiskDrives FromProfile(const Profile& profile, const std::string& state_dir,
+  // out with a line in `messages`. `kept`: the images outlive the run, and
+  // are flushed (see DiskImage::Open).
+  static DiskDrives FromProfile(const Profile& profile, const std::string& state_dir, bool kept,
                                 std::vector<std::string>& messages);
   // Writes everything through to the host's disk.
   void Flush();

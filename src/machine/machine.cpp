@@ -308,8 +308,8 @@ void Machine::WireDevices() {
 
   // The drives on their images; the diskette controller at 3F2h-3F5h and
   // 3F7h on IRQ 6 with drives A and B on its cable; the disk BIOS on both.
-  disks_ = std::make_unique<DiskDrives>(
-      DiskDrives::FromProfile(profile_, options_.state_dir, messages_));
+  disks_ = std::make_unique<DiskDrives>(DiskDrives::FromProfile(
+      profile_, options_.state_dir, !options_.state_removed_at_end, messages_));
   fdc_ = std::make_unique<Upd765>(
       scheduler_, irq(6),
       std::array<DisketteDrive*, 4>{disks_->diskette[0].get(), disks_->diskette[1].get()});

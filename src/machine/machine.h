@@ -62,6 +62,9 @@ enum class Pacing {
 struct MachineOptions {
   Pacing pacing = Pacing::kVirtual;
   std::string state_dir;  // where CMOS and disk images live; empty: nothing kept
+  // The state directory is removed when the run ends (a headless run without
+  // --state): its disk images are never flushed to the host's disk.
+  bool state_removed_at_end = false;
   Nanos max_virtual = 600 * kSecond;  // a headless run that passes this fails
 };
 

@@ -157,6 +157,7 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
   options.pacing = machine::Pacing::kVirtual;
   options.max_virtual = line.max_virtual;
   options.state_dir = state.dir;
+  options.state_removed_at_end = state.temp != nullptr;
 
   std::ofstream file;
   std::ostream* snapshots = &out;
@@ -209,6 +210,7 @@ int RunMonitorCommand(const CommandLine& line, const machine::Profile& profile, 
   machine::MachineOptions options;
   options.pacing = machine::Pacing::kVirtual;
   options.state_dir = state.dir;
+  options.state_removed_at_end = state.temp != nullptr;
   // The monitor bounds each line's time itself: a script may advance by hours.
   options.max_virtual = machine::kNever;
   int code = 0;

@@ -33,7 +33,7 @@ std::string Shape(const DiskGeometry& g) {
 
 std::unique_ptr<DiskImage> DiskImage::Open(const std::string& path,
                                            std::span<const DiskGeometry> accepted,
-                                           const std::string& what) {
+                                           const std::string& what, bool kept) {
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) {
     // A new drive: an empty image of the full size, holes and all, so a
@@ -58,7 +58,7 @@ std::unique_ptr<DiskImage> DiskImage::Open(const std::string& path,
   }
   for (const DiskGeometry& g : accepted) {
     if (static_cast<uint64_t>(st.st_size) == g.Bytes()) {
-      return std::unique_ptr<DiskImage>(new DiskImage(fd, path, g));
+      return std::unique_ptr<DiskImage>(new DiskImage(fd, path, g, kept));
     }
   }
   ::close(fd);
@@ -82,7 +82,7 @@ std::unique_ptr<DiskImage> DiskImage::Scratch(const DiskGeometry& geometry) {
     ::close(fd);
     throw DiskImageError(fmt::format("cannot make a scratch disk image: {}", std::strerror(saved)));
   }
-  return std::unique_ptr<DiskImage>(new DiskImage(fd, "(scratch)", geometry));
+  return std::unique_ptr<DiskImage>(new DiskImage(fd, "(scratch)", geometry, false));
 }
 
 DiskImage::~DiskImage() {
@@ -165,6 +165,7 @@ void DiskImage::StartWriteOut(uint64_t from, uint64_t length) {
   // little left to do. Where the file system cannot, the flush does it all
   // as before.
   constexpr uint64_t kWriteOutStep = 1 << 20;
+  if (!kept_) return;
   if (unsent_bytes_ == 0) {
     unsent_from_ = from;
     unsent_to_ = from + length;
@@ -180,7 +181,7 @@ void DiskImage::StartWriteOut(uint64_t from, uint64_t length) {
 }
 
 bool DiskImage::Flush() {
-  if (!written_) return true;
+  if (!written_ || !kept_) return true;
   if (::fdatasync(fd_) != 0) return Lose("flush the image");
   written_ = false;
   return true;

@@ -26,12 +26,17 @@ class DiskImage {
   // Opens the image at `path` for one of `accepted` geometries (the first is
   // the one a missing image is created with, sparse). An image of any other
   // size is refused with DiskImageError and left untouched: never truncated
-  // or grown. `what` names the drive in messages ("hard disk C").
+  // or grown. `what` names the drive in messages ("hard disk C"). An image
+  // that is not `kept` (one in a directory removed when the run ends) is,
+  // like a scratch image, never written out or flushed on purpose.
   static std::unique_ptr<DiskImage> Open(const std::string& path,
                                          std::span<const DiskGeometry> accepted,
-                                         const std::string& what);
+                                         const std::string& what, bool kept = true);
   // An image that lives only as long as the machine (an unlinked temporary
-  // file, sparse): for a machine that keeps no state.
+  // file, sparse): for a machine that keeps no state. Nothing can read it
+  // once the machine is gone, so it is never written out or flushed to the
+  // host's disk on purpose: the kernel keeps it in memory while it can, and
+  // a run ends without waiting for the disk.
   static std::unique_ptr<DiskImage> Scratch(const DiskGeometry& geometry);
 
   ~DiskImage();
@@ -47,7 +52,8 @@ class DiskImage {
   // in one call. On failure `*done` (when given) is the number of sectors
   // that are wholly in the file; those after it may be old or new.
   bool WriteSectors(uint64_t first, std::span<const uint8_t> bytes, uint64_t* done = nullptr);
-  // Flushes what was written to the disk under the file (power-off, reset).
+  // Flushes what was written to the disk under the file (power-off, reset);
+  // nothing for an image that is not kept.
   bool Flush();
   const std::string& error() const { return error_; }
 
@@ -61,8 +67,8 @@ class DiskImage {
   std::string TakeFailureReport();
 
  private:
-  DiskImage(int fd, std::string path, DiskGeometry geometry)
-      : fd_(fd), path_(std::move(path)), geometry_(geometry) {}
+  DiskImage(int fd, std::string path, DiskGeometry geometry, bool kept)
+      : fd_(fd), path_(std::move(path)), geometry_(geometry), kept_(kept) {}
   bool Fail(const char* doing);
   bool Lose(const char* doing);  // a failure that leaves the file behind the machine
   // Counts a write of `length` bytes at `from` towards the next start of the
@@ -72,6 +78,7 @@ class DiskImage {
   int fd_ = -1;
   std::string path_;
   DiskGeometry geometry_;
+  bool kept_ = true;  // outlives the machine: written out and flushed
   std::string error_;
   bool written_ = false;
   // What was written since the write-out was last started, and the span of
