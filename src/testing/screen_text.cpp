@@ -1,6 +1,6 @@
 #include "testing/screen_text.h"
 
-#include "frontend/headless/cp437.h"
+#include "frontend/common/cp437.h"
 
 namespace fdu::testing {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "frontend/headless/key_names.h"
+#include "frontend/common/key_events.h"
 
 namespace frontend {
 

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "frontend/common/key_names.h"
+
 namespace frontend {
 
 namespace {

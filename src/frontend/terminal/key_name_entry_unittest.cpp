@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/common/key_names.h"
+
 namespace frontend {
 namespace {
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "frontend/common/cp437_wide.h"
 #include "frontend/terminal/cell_look.h"
 #include "frontend/terminal/curses_include.h"
 #include "frontend/terminal/host_menu.h"

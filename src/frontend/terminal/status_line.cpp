@@ -1,6 +1,6 @@
 #include "frontend/terminal/status_line.h"
 
-#include "frontend/terminal/cp437_wide.h"
+#include "frontend/common/cp437_wide.h"
 
 namespace frontend {
 

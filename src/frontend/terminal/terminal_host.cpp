@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "frontend/headless/key_names.h"
-#include "frontend/terminal/cp437_wide.h"
+#include "frontend/common/cp437_wide.h"
+#include "frontend/common/key_events.h"
 #include "frontend/terminal/host_action.h"
 
 namespace frontend {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "frontend/common/cp437_wide.h"
 #include "frontend/terminal/cell_look.h"
-#include "frontend/terminal/cp437_wide.h"
 #include "frontend/terminal/host_menu.h"
 #include "frontend/terminal/status_line.h"
 

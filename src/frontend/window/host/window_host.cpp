@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frontend/terminal/cp437_wide.h"
+#include "frontend/common/cp437_wide.h"
 #include "frontend/terminal/host_action.h"
 #include "frontend/window/keys/usb_keys.h"
 
