@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "frontend/common/cp437_wide.h"
+#include "frontend/common/host_action.h"
 #include "frontend/common/key_events.h"
-#include "frontend/terminal/host_action.h"
 
 namespace frontend {
 

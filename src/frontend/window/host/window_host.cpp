@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "frontend/common/cp437_wide.h"
-#include "frontend/terminal/host_action.h"
+#include "frontend/common/host_action.h"
 #include "frontend/window/keys/usb_keys.h"
 
 namespace frontend {

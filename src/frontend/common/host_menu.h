@@ -1,5 +1,6 @@
-// The host menu behind Ctrl-]: what a person could do to the real machine
-// with its switches and buttons, and nothing the program could do itself.
+// The host menu behind the host key (Ctrl-] in the terminal, the Menu key in
+// the window): what a person could do to the real machine with its switches
+// and buttons, and nothing the program could do itself.
 #pragma once
 
 #include <span>

@@ -1,4 +1,4 @@
-#include "frontend/terminal/key_name_entry.h"
+#include "frontend/common/key_name_entry.h"
 
 #include <optional>
 
