@@ -20,7 +20,7 @@ enum class HostAction {
   kButton3,
   kSpeedSwitch,
   kTurbo,  // busy work unpaced, or paced again
-  kSendKey,  // type the name of a PC key to send: for keys the terminal cannot report
+  kSendKey,  // type the name of a PC key to send: for keys the host cannot report
 };
 
 struct HostMenuItem {
