@@ -1,6 +1,6 @@
 #include "test_support/screen_text.h"
 
-#include "frontend/headless/cp437.h"
+#include "frontend/common/cp437.h"
 
 namespace fdu::test_support {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/headless/key_names.h"
+#include "frontend/common/key_names.h"
 #include "machine/core/scheduler.h"
 
 namespace frontend {

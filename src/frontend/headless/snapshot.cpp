@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "frontend/headless/cp437.h"
+#include "frontend/common/cp437.h"
 
 namespace frontend {
 

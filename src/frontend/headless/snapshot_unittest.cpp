@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "frontend/headless/cp437.h"
+#include "frontend/common/cp437.h"
 
 namespace frontend {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/headless/key_names.h"
+#include "frontend/common/key_names.h"
 
 namespace frontend {
 

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "frontend/common/cp437.h"
+#include "frontend/common/cp437_wide.h"
 #include "frontend/common/exit_status.h"
-#include "frontend/headless/cp437.h"
-#include "frontend/terminal/cp437_wide.h"
+#include "frontend/terminal/ascii_glyph.h"
 #include "frontend/terminal/curses_include.h"
 #include "frontend/terminal/curses_port.h"
 #include "frontend/terminal/key_map.h"

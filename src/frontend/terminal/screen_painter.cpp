@@ -8,10 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/terminal/cell_look.h"
+#include "frontend/common/cell_look.h"
+#include "frontend/common/cp437_wide.h"
+#include "frontend/common/host_menu.h"
 #include "frontend/terminal/curses_include.h"
-#include "frontend/terminal/host_menu.h"
 #include "frontend/terminal/status_line.h"
+#include "frontend/terminal/terminal_look.h"
 #include "frontend/terminal/wide_cell.h"
 
 namespace frontend {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/terminal/cp437_wide.h"
+#include "frontend/terminal/ascii_glyph.h"
 #include "frontend/terminal/screen_fit.h"
 #include "frontend/terminal/terminal_port.h"
 #include "machine/host.h"

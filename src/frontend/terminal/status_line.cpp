@@ -1,7 +1,5 @@
 #include "frontend/terminal/status_line.h"
 
-#include "frontend/terminal/cp437_wide.h"
-
 namespace frontend {
 
 namespace {
@@ -19,18 +17,6 @@ std::wstring WithHostKey(std::wstring text) {
 }
 
 }  // namespace
-
-std::vector<std::wstring> StatusFacts(const machine::ScreenView& screen, bool turbo) {
-  std::vector<std::wstring> facts;
-  if (!screen.lcd.empty()) {
-    facts.push_back(L"LCD \u2590" + Cp437StringToWide(screen.lcd) + L"\u258C");
-  }
-  std::wstring switches = screen.high_speed ? L"Speed: high" : L"Speed: standard";
-  switches += screen.keyclick ? L"  Keyclick: on" : L"  Keyclick: off";
-  if (turbo) switches += L"  Turbo";
-  facts.push_back(std::move(switches));
-  return facts;
-}
 
 std::wstring StatusLineText(const machine::ScreenView& screen, bool turbo) {
   std::wstring text = L" ";

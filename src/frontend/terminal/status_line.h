@@ -1,22 +1,19 @@
 // The row under the machine's screen: what a real Corvex shows on its
-// front panel and switches, and how to reach the host menu. Where the
-// terminal has no room for the row, the same facts go to the terminal's
-// title and the host menu.
+// front panel and switches (status_facts.h), and how to reach the host
+// menu. Where the terminal has no room for the row, the same facts go to
+// the terminal's title and the host menu.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "frontend/common/status_facts.h"
 #include "machine/host.h"
 
 namespace frontend {
 
 constexpr int kStatusWidth = 80;
-
-// The facts one by one: the LCD line (when there is a front panel), the
-// processor speed and keyclick, and turbo when on.
-std::vector<std::wstring> StatusFacts(const machine::ScreenView& screen, bool turbo);
 
 // Exactly kStatusWidth characters: the facts and the host key.
 std::wstring StatusLineText(const machine::ScreenView& screen, bool turbo);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frontend/terminal/host_menu.h"
+#include "frontend/common/host_menu.h"
 
 namespace frontend {
 namespace {
@@ -45,18 +45,13 @@ TEST(StatusLineTest, OverlongLcdKeepsTheRowAndTheHostKey) {
   EXPECT_EQ(text.substr(text.size() - 12), L"Ctrl-] menu ");
 }
 
-TEST(StatusLineTest, TitleAndMenuCarryTheSameFactsWhenTheRowIsFolded) {
+TEST(StatusLineTest, TitleCarriesTheFactsWhenTheRowIsFolded) {
   machine::ScreenView view;
   view.lcd = "SYSTEM TEST     ";
   view.high_speed = true;
   view.keyclick = true;
-  EXPECT_EQ(StatusFacts(view, false),
-            (std::vector<std::wstring>{L"LCD \u2590SYSTEM TEST     \u258C",
-                                       L"Speed: high  Keyclick: on"}));
   EXPECT_EQ(StatusTitleText(view, true),
             L"fdu  LCD \u2590SYSTEM TEST     \u258C  Speed: high  Keyclick: on  Turbo  Ctrl-] menu");
-  view.lcd.clear();
-  EXPECT_EQ(StatusFacts(view, false), (std::vector<std::wstring>{L"Speed: high  Keyclick: on"}));
 }
 
 TEST(StatusLineTest, NoticeFillsTheRowAndIsCutWhenLonger) {

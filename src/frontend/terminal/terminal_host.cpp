@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "frontend/headless/key_names.h"
-#include "frontend/terminal/cp437_wide.h"
-#include "frontend/terminal/host_action.h"
+#include "frontend/common/cp437_wide.h"
+#include "frontend/common/host_action.h"
+#include "frontend/common/key_events.h"
 
 namespace frontend {
 

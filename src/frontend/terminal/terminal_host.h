@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/common/host_menu.h"
+#include "frontend/common/key_name_entry.h"
 #include "frontend/terminal/enhanced_keys.h"
-#include "frontend/terminal/host_menu.h"
-#include "frontend/terminal/key_name_entry.h"
 #include "frontend/terminal/key_map.h"
 #include "frontend/terminal/shown_screen.h"
 #include "frontend/terminal/status_line.h"

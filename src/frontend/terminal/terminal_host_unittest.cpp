@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/common/testing/recording_machine.h"
 #include "frontend/terminal/curses_include.h"
-#include "frontend/testing/recording_machine.h"
 
 namespace frontend {
 namespace {

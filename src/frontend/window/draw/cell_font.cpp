@@ -3,7 +3,7 @@
 #include <array>
 #include <set>
 
-#include "frontend/headless/cp437.h"
+#include "frontend/common/cp437.h"
 
 namespace frontend {
 

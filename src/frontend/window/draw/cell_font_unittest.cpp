@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "frontend/terminal/cp437_wide.h"
+#include "frontend/common/cp437_wide.h"
 
 namespace frontend {
 namespace {

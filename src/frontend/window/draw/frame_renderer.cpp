@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frontend/terminal/cell_look.h"
-#include "frontend/terminal/cp437_wide.h"
-#include "frontend/terminal/host_menu.h"
-#include "frontend/terminal/status_line.h"
+#include "frontend/common/cell_look.h"
+#include "frontend/common/cp437_wide.h"
+#include "frontend/common/host_menu.h"
+#include "frontend/common/status_facts.h"
 
 namespace frontend {
 

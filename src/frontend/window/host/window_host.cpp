@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frontend/terminal/cp437_wide.h"
-#include "frontend/terminal/host_action.h"
+#include "frontend/common/cp437_wide.h"
+#include "frontend/common/host_action.h"
 #include "frontend/window/keys/usb_keys.h"
 
 namespace frontend {

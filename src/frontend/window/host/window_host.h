@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/terminal/host_menu.h"
-#include "frontend/terminal/key_name_entry.h"
+#include "frontend/common/host_menu.h"
+#include "frontend/common/key_name_entry.h"
 #include "frontend/window/draw/frame_renderer.h"
 #include "frontend/window/host/window_port.h"
 #include "machine/host.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/testing/recording_machine.h"
+#include "frontend/common/testing/recording_machine.h"
 #include "frontend/window/keys/usb_keys.h"
 
 namespace frontend {

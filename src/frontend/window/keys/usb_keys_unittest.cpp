@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "frontend/headless/key_names.h"
+#include "frontend/common/key_names.h"
 
 namespace frontend {
 namespace {

@@ -1,4 +1,4 @@
-#include "frontend/terminal/host_action.h"
+#include "frontend/common/host_action.h"
 
 namespace frontend {
 

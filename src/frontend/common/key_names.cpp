@@ -1,4 +1,4 @@
-#include "frontend/headless/key_names.h"
+#include "frontend/common/key_names.h"
 
 #include <algorithm>
 #include <array>
@@ -225,28 +225,6 @@ std::optional<KeyCombo> ComboForCharacter(char c) {
   if (k.shift) combo.modifiers.push_back(kKeyLeftShift);
   combo.key = k.key;
   return combo;
-}
-
-std::vector<KeyEvent> PressEvents(const KeyCombo& combo) {
-  std::vector<KeyEvent> events;
-  events.reserve(combo.modifiers.size() * 2 + 2);
-  for (KeyId m : combo.modifiers) events.push_back({m, true});
-  events.push_back({combo.key, true});
-  events.push_back({combo.key, false});
-  for (auto it = combo.modifiers.rbegin(); it != combo.modifiers.rend(); ++it) {
-    events.push_back({*it, false});
-  }
-  return events;
-}
-
-void GiveKeyEvents(machine::HostContext& machine, const std::vector<KeyEvent>& events) {
-  for (const KeyEvent& e : events) {
-    if (e.down) {
-      machine.KeyDown(e.key);
-    } else {
-      machine.KeyUp(e.key);
-    }
-  }
 }
 
 }  // namespace frontend

@@ -1,4 +1,4 @@
-#include "frontend/headless/cp437.h"
+#include "frontend/common/cp437.h"
 
 #include <array>
 

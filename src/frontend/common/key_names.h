@@ -1,30 +1,13 @@
-// Key names of the key scripts and the make/break events they stand for.
+// Key names of the key scripts and the combinations they stand for.
 #pragma once
 
 #include <optional>
 #include <string_view>
-#include <vector>
 
+#include "frontend/common/key_events.h"
 #include "machine/host.h"
 
 namespace frontend {
-
-// A key pressed with modifiers held: the modifiers go down first, in the
-// order written, and come up last, in reverse order.
-struct KeyCombo {
-  std::vector<machine::KeyId> modifiers;
-  machine::KeyId key = 0;
-  friend bool operator==(const KeyCombo&, const KeyCombo&) = default;
-};
-
-struct KeyEvent {
-  machine::KeyId key = 0;
-  bool down = false;
-  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
-};
-
-// Gives the machine each make and break in turn.
-void GiveKeyEvents(machine::HostContext& machine, const std::vector<KeyEvent>& events);
 
 // One physical key by name (case does not matter): F1..F12, Enter, Esc, Tab,
 // Backspace, Space, Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del
@@ -42,8 +25,5 @@ std::optional<KeyCombo> ParseKeyCombo(std::string_view text);
 // The key and Shift that type a printable ASCII character on a US
 // keyboard; empty for anything else.
 std::optional<KeyCombo> ComboForCharacter(char c);
-
-// Make and break codes of pressing and releasing the combination.
-std::vector<KeyEvent> PressEvents(const KeyCombo& combo);
 
 }  // namespace frontend

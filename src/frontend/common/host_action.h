@@ -3,7 +3,7 @@
 // with "Send a PC key" is its own, since each shows the prompt its own way.
 #pragma once
 
-#include "frontend/terminal/host_menu.h"
+#include "frontend/common/host_menu.h"
 #include "machine/host.h"
 
 namespace frontend {

@@ -1,9 +1,11 @@
-#include "frontend/terminal/key_name_entry.h"
+#include "frontend/common/key_name_entry.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "frontend/common/key_names.h"
 
 namespace frontend {
 namespace {

@@ -1,4 +1,4 @@
-#include "frontend/headless/key_names.h"
+#include "frontend/common/key_names.h"
 
 #include <gtest/gtest.h>
 

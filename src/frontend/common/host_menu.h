@@ -1,11 +1,12 @@
-// The host menu behind Ctrl-]: what a person could do to the real machine
-// with its switches and buttons, and nothing the program could do itself.
+// The host menu behind the host key (Ctrl-] in the terminal, the Menu key in
+// the window): what a person could do to the real machine with its switches
+// and buttons, and nothing the program could do itself.
 #pragma once
 
 #include <span>
 #include <string_view>
 
-#include "frontend/headless/key_names.h"
+#include "frontend/common/key_events.h"
 
 namespace frontend {
 
@@ -19,7 +20,7 @@ enum class HostAction {
   kButton3,
   kSpeedSwitch,
   kTurbo,  // busy work unpaced, or paced again
-  kSendKey,  // type the name of a PC key to send: for keys the terminal cannot report
+  kSendKey,  // type the name of a PC key to send: for keys the host cannot report
 };
 
 struct HostMenuItem {

@@ -1,4 +1,4 @@
-#include "frontend/terminal/host_menu.h"
+#include "frontend/common/host_menu.h"
 
 #include <array>
 

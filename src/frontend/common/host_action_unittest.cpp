@@ -1,11 +1,11 @@
-#include "frontend/terminal/host_action.h"
+#include "frontend/common/host_action.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "frontend/testing/recording_machine.h"
+#include "frontend/common/testing/recording_machine.h"
 
 namespace frontend {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/headless/key_names.h"
+#include "frontend/common/key_events.h"
 
 namespace frontend {
 

@@ -1,6 +1,8 @@
-#include "frontend/terminal/key_name_entry.h"
+#include "frontend/common/key_name_entry.h"
 
 #include <optional>
+
+#include "frontend/common/key_names.h"
 
 namespace frontend {
 
