@@ -9,7 +9,7 @@
 #include "console/program_run.h"
 #include "frontend/headless/headless_host.h"
 #include "machine/machine.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 class BenchMachine {
  public:

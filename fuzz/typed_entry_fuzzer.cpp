@@ -10,7 +10,7 @@
 
 #include "console/program_run.h"
 #include "machine/machine.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 #include "setup/setup_config.h"
 #include "setup/typed_entry.h"
 

@@ -17,7 +17,7 @@
 #include "machine/core/power.h"
 #include "machine/core/scheduler.h"
 #include "machine/host.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 #include "platform/platform.h"
 
 namespace machine {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "machine/machine.h"
-#include "machine/run.h"
+#include "machine/power_on_loop.h"
 
 namespace machine {
 namespace {
@@ -163,7 +163,7 @@ TEST(ProcessorReset, ShutdownCodeResumesWithoutPost) {
     pc.io().Out(0x71, 0x0A);
     pc.cpu().ResetProcessor();
   };
-  EXPECT_EQ(RunProgram(m, program), 7);
+  EXPECT_EQ(RunPowerOnLoop(m, program), 7);
   EXPECT_TRUE(resumed);
 }
 
@@ -201,7 +201,7 @@ TEST(ProcessorReset, KeyboardControllerPulseResumesTheHaltedLoop) {
     EXPECT_EQ(pc.memory().ReadByte({0x2000, 0}), 0x5A);
     pc.dos().Exit(9);
   };
-  EXPECT_EQ(RunProgram(m, program), 9);
+  EXPECT_EQ(RunPowerOnLoop(m, program), 9);
   EXPECT_EQ(passes, 3);
 }
 
@@ -250,7 +250,7 @@ TEST(ProcessorReset, AHungMachineIsSwitchedOffWithAStatusOfItsOwn) {
       c.hang(pc);
       returned = true;
     };
-    EXPECT_EQ(RunProgram(m, program), kHangStatus);
+    EXPECT_EQ(RunPowerOnLoop(m, program), kHangStatus);
     EXPECT_FALSE(returned);
     // Said among the machine's messages, for the frontend to show.
     const std::vector<std::string> said = m.TakeMessages();
@@ -298,7 +298,7 @@ TEST(BoardReset, PostStepsTheHeadsBackAndGivesTheHostsTimedInputToTheProgramOnly
     reset_at = m.Now();
     pc.cpu().ResetProcessor();
   };
-  EXPECT_EQ(RunProgram(m, program), 0);
+  EXPECT_EQ(RunPowerOnLoop(m, program), 0);
   ASSERT_EQ(starts, 2);
   // POST recalibrated the drive: 40 steps of 6 ms at the rate after reset,
   // after the reset pulse of the keyboard controller.
@@ -326,7 +326,7 @@ TEST(BoardReset, ARestartResetsEveryChipOnTheResetLine) {
     EXPECT_EQ(pc.io().In(0x21), 0xB8);
     pc.dos().Exit(0);
   };
-  RunProgram(m, program);
+  RunPowerOnLoop(m, program);
   EXPECT_EQ(starts, 2);
   EXPECT_EQ(port61_after, 0x00);
 }
@@ -362,7 +362,7 @@ TEST(ProcessorReset, WithoutAShutdownCodeTheMachineStartsAfresh) {
     }
     pc.dos().Exit(3);
   };
-  EXPECT_EQ(RunProgram(m, program), 3);
+  EXPECT_EQ(RunPowerOnLoop(m, program), 3);
   EXPECT_EQ(starts, 2);
 }
 

@@ -7,7 +7,7 @@
 #include "frontend/monitor/monitor_script.h"
 #include "machine/core/power.h"
 #include "machine/core/regs.h"
-#include "machine/run.h"
+#include "machine/power_on_loop.h"
 
 namespace frontend {
 

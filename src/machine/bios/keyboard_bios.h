@@ -11,7 +11,7 @@
 #include "machine/core/memory_bus.h"
 #include "machine/core/port_bus.h"
 #include "machine/core/regs.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace machine {
 

@@ -8,7 +8,7 @@
 #include "machine/core/processor.h"
 #include "machine/core/real_mode_memory.h"
 #include "machine/core/regs.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace machine {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "machine/machine.h"
-#include "machine/run.h"
+#include "machine/power_on_loop.h"
 
 namespace machine {
 namespace {
@@ -206,7 +206,7 @@ TEST(ProtectedMode, ResetInTheMiddleOfNestedLoopsGoesOnWithTheCopiedData) {
     resumes = mover.resumes();
     pc.dos().Exit(0x42);
   };
-  EXPECT_EQ(RunProgram(m, program), 0x42);
+  EXPECT_EQ(RunPowerOnLoop(m, program), 0x42);
   EXPECT_EQ(moves, 16);
   EXPECT_EQ(resumes, 16);
   EXPECT_EQ(mismatches, 0);
@@ -254,7 +254,7 @@ TEST(ProtectedMode, FaultsComeBackThroughTheirGates) {
       EXPECT_EQ(mover.resumes(), 1);
       pc.dos().Exit(0);
     };
-    RunProgram(m, program);
+    RunPowerOnLoop(m, program);
     EXPECT_EQ(result, 2) << c.name;
     EXPECT_EQ(vectors, std::vector<uint8_t>{c.vector}) << c.name;
     ASSERT_TRUE(exception.has_value()) << c.name;
@@ -299,7 +299,7 @@ TEST(ProtectedMode, AFaultWithNoUsableGateShutsDownAndResets) {
     copied = pc.cpu().RepMovsd({kSource, 0}, {kTarget, 0}, 1);
     pc.dos().Exit(5);
   };
-  EXPECT_EQ(RunProgram(m, program), 5);
+  EXPECT_EQ(RunPowerOnLoop(m, program), 5);
   EXPECT_FALSE(copied);
   EXPECT_TRUE(resumed);
 }

@@ -10,7 +10,7 @@
 
 #include "machine/core/real_mode_memory.h"
 #include "machine/machine.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace machine {
 namespace {

@@ -1,8 +1,8 @@
-#include "machine/run.h"
+#include "machine/power_on_loop.h"
 
 namespace machine {
 
-int RunProgram(Machine& machine, const Program& program) {
+int RunPowerOnLoop(Machine& machine, const Program& program) {
   for (;;) {
     try {
       machine.PowerOn();
