@@ -28,6 +28,7 @@
 #include "machine/devices/mc146818.h"
 #include "machine/devices/multiport_board.h"
 #include "machine/devices/nmi_mask.h"
+#include "machine/devices/numeric_error_latch.h"
 #include "machine/devices/ns16450.h"
 #include "machine/devices/parallel_port.h"
 #include "machine/state/cmos_store.h"
@@ -72,7 +73,7 @@ Machine::Machine(const Profile& profile, MachineOptions options, Host* host)
   cpu_.set_time_limit(options_.max_virtual);
   WireDevices();
   // After the devices: the coprocessor's instructions go to the chip, if fitted.
-  calls_ = std::make_unique<Calls>(cpu_, mem_, ports_, coprocessor_.get());
+  calls_ = std::make_unique<Calls>(cpu_, mem_, ports_, coprocessor_.get(), coprocessor_latch_.get());
 }
 
 Machine::~Machine() = default;
@@ -120,7 +121,8 @@ void Machine::PowerOn() {
     }
   }
   for (const auto& reset : reset_pass_) reset();
-  set_high_speed(profile_.speed_selectable && profile_.start_high_speed);
+  clock_select_->Select(profile_.speed_selectable && profile_.start_high_speed);
+  vendor_bios_->Initialise();
   InstallFirmware();
   InitialisePics();
   SetupBiosDataArea(mem_, ports_, profile_);
@@ -128,7 +130,7 @@ void Machine::PowerOn() {
   cpu_.SetVector(0x1E, disk_bios_->Initialise());  // the disk bytes and the diskette table
   disk_bios_->PostDiskettes();
   PostCoprocessor(mem_, coprocessor_.get());
-  PostCmosResult post = PostCmos(*rtc_, mem_,
+  PostCmosResult post = PostCmos(ports_, *rtc_, mem_,
                                  {cold, profile_.base_memory_kb, profile_.extended_memory_kb});
   (void)post;
   // POST's last write to the index port leaves NMI enabled.
@@ -151,7 +153,7 @@ void Machine::ResetEntry() {
   // restart through POST.
   uint8_t code = rtc_->PeekRegister(kShutdownRegister);
   if (code != kShutdownJump && code != kShutdownJumpWithEoi) throw MachineReset{};
-  PostCmosResult post = PostCmos(*rtc_, mem_,
+  PostCmosResult post = PostCmos(ports_, *rtc_, mem_,
                                  {false, profile_.base_memory_kb, profile_.extended_memory_kb});
   if (post.path == PostCmosResult::Path::kPost) throw MachineReset{};
   cpu_.SetNmiMasked(false);
@@ -220,7 +222,8 @@ void Machine::WireDevices() {
 
   rtc_ = std::make_unique<Mc146818>(scheduler_, irq(8), profile_.rtc_faults);
   ports_.Map(0x70, 2, rtc_.get());
-  nmi_mask_ = std::make_unique<NmiMaskLatch>([this](bool masked) { cpu_.SetNmiMasked(masked); });
+  nmi_mask_ = std::make_unique<NmiMaskLatch>(
+      IrqLine([this](bool masked) { cpu_.SetNmiMasked(masked); }));
   ports_.Map(0x70, 1, nmi_mask_.get(), PortBus::Sharing::kWritesAlso);
   cmos_store_ = std::make_unique<CmosStore>(options_.state_dir);
   LoadCmos();
@@ -260,15 +263,16 @@ void Machine::WireDevices() {
   }
 
   if (profile_.vendor_extensions && profile_.front_panel) {
-    front_panel_ =
-        std::make_unique<FrontPanel>([this] { SpeedSwitch(); }, profile_.front_panel_faults);
-    ports_.Map(0x28D, 2, front_panel_.get());
+    front_panel_ = std::make_unique<FrontPanel>(profile_.front_panel_faults);
+    ports_.Map(0x28D, FrontPanel::kPortCount, front_panel_.get());
     on_reset(front_panel_.get());
   }
   // ---- processor speed ----
-  clock_select_ = std::make_unique<ClockSelect>(ProcessorMhz(profile_, false) * 1e6,
-                                                ProcessorMhz(profile_, true) * 1e6,
-                                                profile_.clock_select_faults);
+  // The switch only acts where the speed can be chosen and the switch is enabled.
+  clock_select_ = std::make_unique<ClockSelect>(
+      ProcessorMhz(profile_, false) * 1e6, ProcessorMhz(profile_, true) * 1e6,
+      profile_.speed_selectable && profile_.speed_switch_enabled,
+      [this](double hz) { cpu_.set_clock_hz(hz); }, profile_.clock_select_faults);
 
   timer_bios_ = std::make_unique<TimerBios>(cpu_, mem_, ports_);
   keyboard_bios_ = std::make_unique<KeyboardBios>(mem_, ports_, [] { RestartMachine(); },
@@ -279,10 +283,7 @@ void Machine::WireDevices() {
                                                   });
   keyboard_bios_->set_bell([this] { Bell(); });
   video_bios_ = std::make_unique<VideoBios>(mem_, ports_, [this] { Bell(); });
-  vendor_bios_ = std::make_unique<VendorBios>(
-      profile_, cpu_, mem_, front_panel_.get(),
-      VendorBios::SpeedSelect{[this] { return high_speed_; },
-                              [this](bool high) { set_high_speed(high); }});
+  vendor_bios_ = std::make_unique<VendorBios>(profile_, cpu_, mem_, ports_, *clock_select_);
   system_bios_ = std::make_unique<SystemBios>(cpu_, mem_, ports_, *vendor_bios_);
   rtc_bios_ = std::make_unique<RtcBios>(mem_, ports_, [this](Nanos d) { cpu_.Consume(d); },
                                         [this] {
@@ -292,14 +293,17 @@ void Machine::WireDevices() {
   dos_ = std::make_unique<DosServices>(cpu_, mem_);
 
   // ---- coprocessor ----
-  // The 80287 runs at two thirds of the processor clock, as on the AT; its
-  // error latch sits at F0h and drives IRQ 13.
+  // The 80287 runs at two thirds of the processor clock, as on the AT; the
+  // latch beside it at F0h takes its ERROR# to IRQ 13 and BUSY#.
   if (profile_.coprocessor) {
+    coprocessor_latch_ = std::make_unique<NumericErrorLatch>(irq(13));
     coprocessor_ = std::make_unique<I80287>(
-        scheduler_, irq(13), [this] { return cpu_.clock_hz() * 2.0 / 3.0; },
-        profile_.coprocessor_faults);
-    ports_.Map(0xF0, 2, coprocessor_.get());
+        scheduler_, coprocessor_latch_->ErrorInput(),
+        [this] { return cpu_.clock_hz() * 2.0 / 3.0; }, profile_.coprocessor_faults);
+    coprocessor_latch_->Attach(*coprocessor_);
+    ports_.Map(0xF0, NumericErrorLatch::kPortCount, coprocessor_latch_.get());
     on_reset(coprocessor_.get());
+    on_reset(coprocessor_latch_.get());
   }
   coprocessor_bios_ = std::make_unique<CoprocessorBios>(ports_, [this] {
     Regs r;
@@ -453,10 +457,7 @@ void Machine::FrontPanelButton(int number, bool down) {
   if (front_panel_) front_panel_->SetButton(number, down);
 }
 
-void Machine::SpeedSwitch() {
-  // The switch only acts where the speed can be chosen and the switch is enabled.
-  if (profile_.speed_selectable && profile_.speed_switch_enabled) set_high_speed(!high_speed_);
-}
+void Machine::SpeedSwitch() { clock_select_->PressSwitch(); }
 
 void Machine::Bell() {
   if (host_) host_->Bell();
@@ -484,7 +485,7 @@ ScreenView Machine::Screen() const {
   if (front_panel_) {
     v.lcd.assign(front_panel_->lcd().begin(), front_panel_->lcd().end());
   }
-  v.high_speed = high_speed_;
+  v.high_speed = clock_select_->high_selected();
   v.keyclick = keyclick_on();
   return v;
 }
@@ -547,12 +548,5 @@ void Machine::SetTurbo(bool on) {
 }
 
 uint16_t Machine::irq_lines() const { return pic_->Lines(); }
-
-void Machine::set_high_speed(bool high) {
-  // What is selected is what the BIOS reports; what reaches the processor is
-  // up to the clock selection, which may be defective.
-  high_speed_ = high;
-  cpu_.set_clock_hz(clock_select_->Hz(high));
-}
 
 }  // namespace machine

@@ -45,6 +45,7 @@ class DosServices;
 class Calls;
 class NmiMaskLatch;
 class I80287;
+class NumericErrorLatch;
 class CoprocessorBios;
 class Upd765;
 class DiskBios;
@@ -127,7 +128,6 @@ class Machine : public platform::Platform, public HostContext {
 
  private:
   void CheckHostRequests();
-  void set_high_speed(bool high);
   bool keyclick_on() const;
   void Bell();
   KeyId KeyOnThisKeyboard(KeyId key) const;
@@ -154,7 +154,6 @@ class Machine : public platform::Platform, public HostContext {
   bool powered_ = false;
   bool in_post_ = false;  // the power-on self test is running
   std::vector<std::string> messages_;
-  bool high_speed_ = false;
   int64_t wall_origin_ns_ = 0;   // real-time pacing: wall clock at virtual time 0
   int64_t last_pace_check_ = 0;
 
@@ -186,6 +185,7 @@ class Machine : public platform::Platform, public HostContext {
   std::unique_ptr<RtcBios> rtc_bios_;
   std::unique_ptr<DosServices> dos_;
   std::unique_ptr<I80287> coprocessor_;
+  std::unique_ptr<NumericErrorLatch> coprocessor_latch_;
   std::unique_ptr<CoprocessorBios> coprocessor_bios_;
   std::unique_ptr<Calls> calls_;
   std::unique_ptr<DiskDrives> disks_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine/devices/mc146818.h"
+#include "machine/devices/nmi_mask.h"
 #include "machine/testing/device_bench.h"
 
 namespace machine {
@@ -40,6 +41,7 @@ class RtcBiosTest : public ::testing::Test {
     rtc_->SetDateTime({1987, 10, 6, 9, 0, 0}, 500 * kMilli);
     rtc_->PokeRegister(0x32, 0x19);
     bench_.Map(0x70, 2, *rtc_);
+    bench_.ports().Map(0x70, 1, &nmi_mask_, PortBus::Sharing::kWritesAlso);
     bench_.Map(0x20, 2, master_);
     bench_.Map(0xA0, 2, slave_);
     bios_ = std::make_unique<RtcBios>(
@@ -57,6 +59,7 @@ class RtcBiosTest : public ::testing::Test {
   DeviceBench bench_;
   IrqProbe& irq8_ = bench_.Irq(8);
   MemoryBus mem_;
+  NmiMaskLatch nmi_mask_{bench_.Irq(15).Line()};
   PicProbe master_, slave_;
   int int4a_calls_ = 0;
   std::unique_ptr<Mc146818> rtc_;
@@ -159,7 +162,7 @@ TEST_F(RtcBiosTest, AlarmThroughInt70ToInt4A) {
   EXPECT_EQ(slave_.commands, std::vector<uint8_t>{0x20});
   EXPECT_EQ(master_.commands, std::vector<uint8_t>{0x20});
   EXPECT_EQ(rtc_->index(), C::kRegD);
-  EXPECT_FALSE(rtc_->nmi_masked());
+  EXPECT_FALSE(nmi_mask_.masked());
 
   Call(0x07);
   EXPECT_EQ(rtc_->PeekRegister(C::kRegB) & C::kAie, 0);
