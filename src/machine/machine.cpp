@@ -275,21 +275,12 @@ void Machine::WireDevices() {
       [this](double hz) { cpu_.set_clock_hz(hz); }, profile_.clock_select_faults);
 
   timer_bios_ = std::make_unique<TimerBios>(cpu_, mem_, ports_);
-  keyboard_bios_ = std::make_unique<KeyboardBios>(mem_, ports_, [] { RestartMachine(); },
-                                                  [this] { cpu_.WaitForInput(); },
-                                                  profile_.keyboard, [this] {
-                                                    Regs r;
-                                                    cpu_.Interrupt(0x1B, r);
-                                                  });
+  keyboard_bios_ = std::make_unique<KeyboardBios>(cpu_, mem_, ports_, profile_.keyboard);
   keyboard_bios_->set_bell([this] { Bell(); });
   video_bios_ = std::make_unique<VideoBios>(mem_, ports_, [this] { Bell(); });
   vendor_bios_ = std::make_unique<VendorBios>(profile_, cpu_, mem_, ports_, *clock_select_);
   system_bios_ = std::make_unique<SystemBios>(cpu_, mem_, ports_, *vendor_bios_);
-  rtc_bios_ = std::make_unique<RtcBios>(mem_, ports_, [this](Nanos d) { cpu_.Consume(d); },
-                                        [this] {
-                                          Regs r;
-                                          cpu_.Interrupt(0x4A, r);
-                                        });
+  rtc_bios_ = std::make_unique<RtcBios>(cpu_, mem_, ports_);
   dos_ = std::make_unique<DosServices>(cpu_, mem_);
 
   // ---- coprocessor ----
@@ -305,10 +296,7 @@ void Machine::WireDevices() {
     on_reset(coprocessor_.get());
     on_reset(coprocessor_latch_.get());
   }
-  coprocessor_bios_ = std::make_unique<CoprocessorBios>(ports_, [this] {
-    Regs r;
-    cpu_.Interrupt(0x02, r);
-  });
+  coprocessor_bios_ = std::make_unique<CoprocessorBios>(cpu_, ports_);
 
   // The drives on their images; the diskette controller at 3F2h-3F5h and
   // 3F7h on IRQ 6 with drives A and B on its cable; the disk BIOS on both.
@@ -327,14 +315,7 @@ void Machine::WireDevices() {
   }
   on_bios.diskette_cmos_type = {static_cast<uint8_t>(profile_.diskette_a),
                                 static_cast<uint8_t>(profile_.diskette_b)};
-  disk_bios_ = std::make_unique<DiskBios>(
-      mem_, ports_, scheduler_, [this](Nanos d) { cpu_.Consume(d); },
-      [this](bool on) {
-        bool was = cpu_.interrupts_enabled();
-        cpu_.set_interrupts_enabled(on);
-        return was;
-      },
-      on_bios);
+  disk_bios_ = std::make_unique<DiskBios>(cpu_, mem_, ports_, scheduler_, on_bios);
 }
 
 const DiskMedia* Machine::HardDiskMedia(int unit) const {
@@ -441,17 +422,10 @@ void Machine::InitialisePics() {
   ports_.Out(0xA1, 0xFF);
 }
 
-KeyId Machine::KeyOnThisKeyboard(KeyId key) const {
-  // Frontends name the keys of the 101-key layout. The 84-key keyboard has
-  // most of them elsewhere: the grey cursor keys are its keypad's, right Ctrl
-  // and Alt its only ones, keypad Enter and / its main Enter and /, Print
-  // Screen its PrtSc/* key; all sent without the E0h prefix.
-  if (profile_.keyboard == KeyboardType::kAt84 && (key & 0xFF00) == 0xE000) return key & 0x00FF;
-  return key;
+void Machine::KeyDown(KeyId key) {
+  keyboard_device_->KeyDown(keyboard_device_->KeyAt101KeyPlace(key));
 }
-
-void Machine::KeyDown(KeyId key) { keyboard_device_->KeyDown(KeyOnThisKeyboard(key)); }
-void Machine::KeyUp(KeyId key) { keyboard_device_->KeyUp(KeyOnThisKeyboard(key)); }
+void Machine::KeyUp(KeyId key) { keyboard_device_->KeyUp(keyboard_device_->KeyAt101KeyPlace(key)); }
 
 void Machine::FrontPanelButton(int number, bool down) {
   if (front_panel_) front_panel_->SetButton(number, down);
@@ -461,10 +435,6 @@ void Machine::SpeedSwitch() { clock_select_->PressSwitch(); }
 
 void Machine::Bell() {
   if (host_) host_->Bell();
-}
-
-bool Machine::keyclick_on() const {
-  return (*mem_.Raw(bda::kBase + bda::kKeyclickFlags) & 0x80) != 0;
 }
 
 ScreenView Machine::Screen() const {
@@ -486,7 +456,7 @@ ScreenView Machine::Screen() const {
     v.lcd.assign(front_panel_->lcd().begin(), front_panel_->lcd().end());
   }
   v.high_speed = clock_select_->high_selected();
-  v.keyclick = keyclick_on();
+  v.keyclick = vendor_bios_->keyclick_on();
   return v;
 }
 

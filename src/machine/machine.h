@@ -128,9 +128,7 @@ class Machine : public platform::Platform, public HostContext {
 
  private:
   void CheckHostRequests();
-  bool keyclick_on() const;
   void Bell();
-  KeyId KeyOnThisKeyboard(KeyId key) const;
   void WireDevices();
   void InstallFirmware();
   void InitialisePics();

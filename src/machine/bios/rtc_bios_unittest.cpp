@@ -44,8 +44,9 @@ class RtcBiosTest : public ::testing::Test {
     bench_.ports().Map(0x70, 1, &nmi_mask_, PortBus::Sharing::kWritesAlso);
     bench_.Map(0x20, 2, master_);
     bench_.Map(0xA0, 2, slave_);
-    bios_ = std::make_unique<RtcBios>(
-        mem_, bench_.ports(), [this](Nanos d) { bench_.RunFor(d); }, [this] { ++int4a_calls_; });
+    // INT 4Ah, the alarm hook, counts.
+    cpu_.SetVector(0x4A, cpu_.AllocateNative([this](Regs&) { ++int4a_calls_; }, 0x2000, 0x0010));
+    bios_ = std::make_unique<RtcBios>(cpu_, mem_, bench_.ports());
   }
   Regs Call(uint8_t ah, uint16_t cx = 0, uint16_t dx = 0) {
     Regs r;
@@ -59,6 +60,8 @@ class RtcBiosTest : public ::testing::Test {
   DeviceBench bench_;
   IrqProbe& irq8_ = bench_.Irq(8);
   MemoryBus mem_;
+  // Spends the ROM's polling time on the bench's clock.
+  Processor cpu_{bench_.scheduler(), mem_, {}, {}};
   NmiMaskLatch nmi_mask_{bench_.Irq(15).Line()};
   PicProbe master_, slave_;
   int int4a_calls_ = 0;

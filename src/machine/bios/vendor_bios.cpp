@@ -137,6 +137,10 @@ void VendorBios::DiskTypes(Regs& r) {
   r.set_al(kDiskTypesGiven);
 }
 
+bool VendorBios::keyclick_on() const {
+  return (mem_.Peek8(kBda, kKeyclickByte) & kKeyclickBit) != 0;
+}
+
 void VendorBios::SetKeyclick(bool on) {
   const Profile& p = profile_;
   // A BIOS that cannot switch keyclick, or one whose switch does not reach

@@ -26,6 +26,9 @@ class VendorBios {
   // POST: the front panel's control value is back to 0.
   void Initialise() { panel_control_ = 0; }
   void Call(Regs& r);
+  // Whether keys click now, as the ROM keeps it in its data area; for the
+  // host's status line, so the looking leaves memory as it was.
+  bool keyclick_on() const;
 
  private:
   void Speed(Regs& r);
