@@ -16,7 +16,7 @@ class BenchMachine {
   explicit BenchMachine(const machine::Profile& profile)
       : host_({}, snapshots_, false),
         machine_(profile, Options(), &host_),
-        run_(PoweredOn()),
+        run_(PoweredOn().platform()),
         scope_(run_) {}
 
   machine::Machine& machine() { return machine_; }

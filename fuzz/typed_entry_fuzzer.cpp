@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   machine::Machine& board = Board();
   // A run of its own for each input: the console state and the setup
   // record start fresh, as at a start of the program.
-  fdu::ProgramRun run(board);
+  fdu::ProgramRun run(board.platform());
   fdu::RunScope scope(run);
   std::span<const uint8_t> typed(data + 1, std::min<size_t>(size - 1, fdu::kTypedMax));
   switch (data[0] % 4) {

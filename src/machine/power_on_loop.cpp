@@ -6,7 +6,7 @@ int RunPowerOnLoop(Machine& machine, const Program& program) {
   for (;;) {
     try {
       machine.PowerOn();
-      program(machine);
+      program(machine.platform());
       // A program that simply returns has ended as DOS would end it.
       machine.PowerDown();
       return 0;

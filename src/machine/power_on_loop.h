@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "machine/core/power.h"
+
 #include "machine/machine.h"
 
 namespace machine {

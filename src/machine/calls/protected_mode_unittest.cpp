@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "machine/board/board.h"
 #include "machine/machine.h"
 #include "machine/power_on_loop.h"
 
@@ -212,8 +213,8 @@ TEST(ProtectedMode, ResetInTheMiddleOfNestedLoopsGoesOnWithTheCopiedData) {
   EXPECT_EQ(mismatches, 0);
   // The data really went above 1 MB: the bank at 1 MB holds the last pattern,
   // and the memory it would wrap onto without A20 does not.
-  EXPECT_EQ(*m.mem().Raw(0x100000), static_cast<uint8_t>(0xA55A + 0x10));
-  EXPECT_NE(*m.mem().Raw(0x000000), *m.mem().Raw(0x100000));
+  EXPECT_EQ(*m.board().memory().Raw(0x100000), static_cast<uint8_t>(0xA55A + 0x10));
+  EXPECT_NE(*m.board().memory().Raw(0x000000), *m.board().memory().Raw(0x100000));
 }
 
 TEST(ProtectedMode, FaultsComeBackThroughTheirGates) {
@@ -250,7 +251,7 @@ TEST(ProtectedMode, FaultsComeBackThroughTheirGates) {
       mover.tamper = c.tamper;
       result = mover.Move(Direction::kWrite, 0x10, 0x100, c.width);
       vectors = mover.vectors();
-      exception = m.processor().last_exception();
+      exception = m.board().processor().last_exception();
       EXPECT_EQ(mover.resumes(), 1);
       pc.dos().Exit(0);
     };
@@ -262,7 +263,7 @@ TEST(ProtectedMode, FaultsComeBackThroughTheirGates) {
     // The elements before the fault were copied, none after it.
     for (uint32_t i = 0; i < 0x200; ++i) {
       const uint8_t want = i < c.bytes_copied ? static_cast<uint8_t>(i | 1) : 0;
-      ASSERT_EQ(*m.mem().Raw(0x100000 + i), want) << c.name << " at " << i;
+      ASSERT_EQ(*m.board().memory().Raw(0x100000 + i), want) << c.name << " at " << i;
     }
   }
 }
@@ -270,7 +271,7 @@ TEST(ProtectedMode, FaultsComeBackThroughTheirGates) {
 TEST(ProtectedMode, OnlyAResetLeavesIt) {
   Machine m(WithExtendedMemory(), {}, nullptr);
   m.PowerOn();
-  platform::Cpu& cpu = m.cpu();
+  platform::Cpu& cpu = m.platform().cpu();
   EXPECT_EQ(cpu.StoreMsw(), 0xFFF0);  // the 80286's reserved bits read as ones
   cpu.LoadMsw(platform::Cpu::kMswProtectionEnable);
   cpu.LoadMsw(0);
