@@ -51,15 +51,13 @@ ScreenView HostSide::Screen() const {
   return v;
 }
 
-void HostSide::CarryOutRequests() {
+void HostSide::ThrowRequested() {
   if (power_off_requested_) {
     power_off_requested_ = false;
     throw PowerOff{};
   }
-  if (reset_requested_) {
-    reset_requested_ = false;
-    throw MachineReset{};
-  }
+  reset_requested_ = false;
+  throw MachineReset{};
 }
 
 }  // namespace machine

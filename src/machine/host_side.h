@@ -31,11 +31,16 @@ class HostSide : public HostContext {
   std::vector<std::string> TakeMessages() override { return std::exchange(messages_, {}); }
 
   // Carries out what the host asked for: PowerOff or MachineReset thrown.
-  void CarryOutRequests();
+  // Called after every time step, so the common case costs a test only.
+  void CarryOutRequests() {
+    if (power_off_requested_ || reset_requested_) ThrowRequested();
+  }
   // A new power-on forgets a reset asked for before it.
   void ForgetReset() { reset_requested_ = false; }
 
  private:
+  [[noreturn]] void ThrowRequested();
+
   Board& board_;
   const Firmware& firmware_;
   std::vector<std::string>& messages_;

@@ -68,9 +68,10 @@ void Machine::Save() {
 void Machine::AfterTimeStep(bool running) {
   // A key script gives its timed input only while the program runs, never
   // into a HLT or POST: what a run does stays the same however it waits.
-  if (host_ && running && !in_post_) host_->Poll(*host_side_, board_->Now());
+  const Nanos now = board_->Now();
+  if (host_ && running && !in_post_) host_->Poll(*host_side_, now);
   host_side_->CarryOutRequests();
-  if (host_) host_->AfterTimeStep(board_->Now());
+  if (host_) host_->AfterTimeStep(now);
 }
 
 Nanos Machine::WaitInput(Nanos now, Nanos deadline) {
