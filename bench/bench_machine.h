@@ -9,14 +9,14 @@
 #include "console/program_records.h"
 #include "frontend/headless/headless_host.h"
 #include "machine/machine.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 class BenchMachine {
  public:
   explicit BenchMachine(const machine::Profile& profile)
       : host_({}, snapshots_, false),
         machine_(profile, Options(), &host_),
-        records_(PoweredOn()),
+        records_(PoweredOn().platform()),
         scope_(records_) {}
 
   machine::Machine& machine() { return machine_; }

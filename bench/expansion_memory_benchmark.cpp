@@ -35,7 +35,7 @@ void BM_ExpansionMemoryIteration(benchmark::State& state) {
   BenchMachine bench(profile);
   machine::Machine& m = bench.machine();
   // What start-up and the dialogue would have done.
-  platform::Dos& dos = m.dos();
+  platform::Dos& dos = m.platform().dos();
   dos.Resize(dos.GetPsp(), 0x1000);
   const platform::DosMemResult buffer = dos.Allocate(0x1001);
   if (buffer.carry) {

@@ -10,7 +10,7 @@
 
 #include "console/program_records.h"
 #include "machine/machine.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 #include "setup/setup_config.h"
 #include "setup/typed_entry.h"
 
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   machine::Machine& board = Board();
   // Records of their own for each input: the console state and the setup
   // record start fresh, as at a start of the program.
-  fdu::ProgramRecords records(board);
+  fdu::ProgramRecords records(board.platform());
   fdu::RecordsScope scope(records);
   std::span<const uint8_t> typed(data + 1, std::min<size_t>(size - 1, fdu::kTypedMax));
   switch (data[0] % 4) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "machine/disks/diskette_drive.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace machine {
 

@@ -50,7 +50,6 @@ class HostContext {
   virtual void SpeedSwitch() = 0;
   virtual void RequestReset() = 0;     // carried out when the host call returns
   virtual void RequestPowerOff() = 0;  // likewise
-  virtual void SetTurbo(bool on) = 0;
   virtual ScreenView Screen() const = 0;
   virtual Nanos Now() const = 0;
   // What went wrong with the kept state since the last call (a CMOS write
@@ -68,6 +67,10 @@ class Host {
   virtual Nanos WaitInput(HostContext& machine, Nanos now, Nanos deadline) = 0;
   // Called often while the program is busy; must be cheap.
   virtual void Poll(HostContext& machine, Nanos now) = 0;
+  // After every stretch of virtual time the processor consumed, also in a
+  // HLT and in POST, where no input may be given: where a host keeps
+  // virtual time in step with the wall clock (wall_pacing.h). Must be cheap.
+  virtual void AfterTimeStep(Nanos /*now*/) {}
   virtual void Bell() = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include "machine/devices/ns16450.h"
 #include "machine/core/processor.h"
+#include "machine/board/board.h"
 #include "machine/machine.h"
 
 namespace machine {
@@ -18,20 +19,20 @@ constexpr uint8_t kEoi = 0x20;
 
 // Makes the UART at `base` raise its transmitter interrupt with OUT2 on.
 void RaiseTransmitInterrupt(Machine& m, uint16_t base) {
-  m.io().Out(static_cast<uint16_t>(base + Ns16450::kMcr), Ns16450::kOut2);
-  m.io().Out(static_cast<uint16_t>(base + Ns16450::kIer), Ns16450::kEtbei);
+  m.platform().io().Out(static_cast<uint16_t>(base + Ns16450::kMcr), Ns16450::kOut2);
+  m.platform().io().Out(static_cast<uint16_t>(base + Ns16450::kIer), Ns16450::kEtbei);
 }
 
 uint8_t MasterIrr(Machine& m) {
-  m.io().Out(kMasterCommand, kReadIrr);
-  return m.io().In(kMasterCommand);
+  m.platform().io().Out(kMasterCommand, kReadIrr);
+  return m.platform().io().In(kMasterCommand);
 }
 
 // The master's answer to a poll: 80h plus the level when it has a request
 // (which is then in service), else 0.
 uint8_t Poll(Machine& m) {
-  m.io().Out(kMasterCommand, kPoll);
-  return m.io().In(kMasterCommand);
+  m.platform().io().Out(kMasterCommand, kPoll);
+  return m.platform().io().In(kMasterCommand);
 }
 
 TEST(BoardSerialTest, EachPortReachesItsIrqLineUnlessTheBoardLeavesItOut) {
@@ -54,7 +55,7 @@ TEST(BoardSerialTest, EachPortReachesItsIrqLineUnlessTheBoardLeavesItOut) {
     m.PowerOn();
     RaiseTransmitInterrupt(m, c.base);
     // The UART itself asks either way.
-    EXPECT_EQ(m.io().In(static_cast<uint16_t>(c.base + Ns16450::kIir)), Ns16450::kIirTransmit);
+    EXPECT_EQ(m.platform().io().In(static_cast<uint16_t>(c.base + Ns16450::kIir)), Ns16450::kIirTransmit);
     EXPECT_EQ((MasterIrr(m) >> c.irq) & 1, c.requested ? 1 : 0);
   }
 }
@@ -64,23 +65,23 @@ TEST(BoardSerialTest, PortsSharingALineKeepItUpWhileEitherDrivesIt) {
             nullptr);
   m.PowerOn();
   // The processor takes no interrupt here: the requests stay for the polls.
-  m.processor().set_interrupts_enabled(false);
-  m.io().Out(kMasterMask, 0xEF);  // IRQ 4 open
+  m.board().processor().set_interrupts_enabled(false);
+  m.platform().io().Out(kMasterMask, 0xEF);  // IRQ 4 open
   RaiseTransmitInterrupt(m, 0x3F8);
   RaiseTransmitInterrupt(m, 0x3E8);
   ASSERT_EQ(Poll(m), kPollRequest | 4);
-  m.io().Out(kMasterCommand, kEoi);
+  m.platform().io().Out(kMasterCommand, kEoi);
   // COM1's request goes away and comes back while COM3 holds the line up:
   // the controller sees no new edge.
-  m.io().In(0x3F8 + Ns16450::kIir);
-  m.io().Out(0x3F8 + Ns16450::kIer, 0);
-  m.io().Out(0x3F8 + Ns16450::kIer, Ns16450::kEtbei);
+  m.platform().io().In(0x3F8 + Ns16450::kIir);
+  m.platform().io().Out(0x3F8 + Ns16450::kIer, 0);
+  m.platform().io().Out(0x3F8 + Ns16450::kIer, Ns16450::kEtbei);
   EXPECT_EQ(Poll(m), 0);
   // Both let go, then one asks: a new edge.
-  m.io().In(0x3F8 + Ns16450::kIir);
-  m.io().In(0x3E8 + Ns16450::kIir);
-  m.io().Out(0x3E8 + Ns16450::kIer, 0);
-  m.io().Out(0x3E8 + Ns16450::kIer, Ns16450::kEtbei);
+  m.platform().io().In(0x3F8 + Ns16450::kIir);
+  m.platform().io().In(0x3E8 + Ns16450::kIir);
+  m.platform().io().Out(0x3E8 + Ns16450::kIer, 0);
+  m.platform().io().Out(0x3E8 + Ns16450::kIer, Ns16450::kEtbei);
   EXPECT_EQ(Poll(m), kPollRequest | 4);
 }
 

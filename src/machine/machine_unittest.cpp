@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "machine/board/board.h"
 #include "machine/machine.h"
-#include "machine/run.h"
+#include "machine/power_on_loop.h"
 
 namespace machine {
 namespace {
@@ -21,46 +22,46 @@ class MachineTest : public ::testing::Test {
 
 TEST_F(MachineTest, TimerInterruptsArriveOnlyWhileInterruptsAreEnabled) {
   int ticks = 0;
-  platform::FarPtr old = m_.dos().GetVector(0x08);
-  platform::FarPtr mine = m_.cpu().InstallHandler([&] {
+  platform::FarPtr old = m_.platform().dos().GetVector(0x08);
+  platform::FarPtr mine = m_.platform().cpu().InstallHandler([&] {
     ++ticks;
-    m_.cpu().CallInterruptRoutine(old);  // the BIOS counts and ends the interrupt
+    m_.platform().cpu().CallInterruptRoutine(old);  // the BIOS counts and ends the interrupt
   });
-  m_.dos().SetVector(0x08, mine);
+  m_.platform().dos().SetVector(0x08, mine);
 
-  m_.cpu().DisableInterrupts();
-  m_.cpu().Spin(1'000'000, 15);  // about 1.9 s at 8 MHz
+  m_.platform().cpu().DisableInterrupts();
+  m_.platform().cpu().Spin(1'000'000, 15);  // about 1.9 s at 8 MHz
   EXPECT_EQ(ticks, 0);
   // The request raised meanwhile is taken as soon as the flag is set again;
   // the ones before it were lost on the edge-triggered line.
-  m_.cpu().EnableInterrupts();
+  m_.platform().cpu().EnableInterrupts();
   EXPECT_EQ(ticks, 1);
-  uint32_t before = m_.bios().ReadTicks().ticks;
-  m_.bios().Wait(1'000'000);
-  EXPECT_EQ(ticks, 1 + static_cast<int>(m_.bios().ReadTicks().ticks - before));
+  uint32_t before = m_.platform().bios().ReadTicks().ticks;
+  m_.platform().bios().Wait(1'000'000);
+  EXPECT_EQ(ticks, 1 + static_cast<int>(m_.platform().bios().ReadTicks().ticks - before));
   EXPECT_GE(ticks, 19);
 }
 
 TEST_F(MachineTest, HandlerRunsWithInterruptsDisabledAndFlagComesBack) {
   bool seen_if = true;
-  platform::FarPtr old = m_.dos().GetVector(0x08);
-  m_.dos().SetVector(0x08, m_.cpu().InstallHandler([&] {
-    seen_if = m_.cpu().InterruptsEnabled();
-    m_.cpu().CallInterruptRoutine(old);
+  platform::FarPtr old = m_.platform().dos().GetVector(0x08);
+  m_.platform().dos().SetVector(0x08, m_.platform().cpu().InstallHandler([&] {
+    seen_if = m_.platform().cpu().InterruptsEnabled();
+    m_.platform().cpu().CallInterruptRoutine(old);
   }));
-  m_.bios().Wait(100'000);
+  m_.platform().bios().Wait(100'000);
   EXPECT_FALSE(seen_if);
-  EXPECT_TRUE(m_.cpu().InterruptsEnabled());
+  EXPECT_TRUE(m_.platform().cpu().InterruptsEnabled());
 }
 
 TEST_F(MachineTest, BusyLoopsArePricedByTheProcessorSpeed) {
   // 190 x 65,536 iterations of 15 cycles: 23.3 s at 8 MHz, 14.9 s at 12.5 MHz.
   Nanos start = m_.Now();
-  m_.cpu().Spin(190 * 65536, 15);
+  m_.platform().cpu().Spin(190 * 65536, 15);
   EXPECT_NEAR(static_cast<double>(m_.Now() - start) / kSecond, 23.35, 0.05);
-  m_.SpeedSwitch();
+  m_.host().SpeedSwitch();
   start = m_.Now();
-  m_.cpu().Spin(190 * 65536, 15);
+  m_.platform().cpu().Spin(190 * 65536, 15);
   EXPECT_NEAR(static_cast<double>(m_.Now() - start) / kSecond, 14.94, 0.05);
 }
 
@@ -69,47 +70,47 @@ TEST(MachineDeterminism, SameCallsSameMachine) {
     Machine m(DefaultProfile(), {}, nullptr);
     m.PowerOn();
     for (int i = 0; i < 50; ++i) {
-      m.video().Teletype(static_cast<uint8_t>('A' + i % 26));
-      m.io().In(0x3DA);
-      m.cpu().Spin(10'000, 15);
+      m.platform().video().Teletype(static_cast<uint8_t>('A' + i % 26));
+      m.platform().io().In(0x3DA);
+      m.platform().cpu().Spin(10'000, 15);
     }
-    return std::make_pair(m.Now(), m.bios().ReadTicks().ticks);
+    return std::make_pair(m.Now(), m.platform().bios().ReadTicks().ticks);
   };
   EXPECT_EQ(run(), run());
 }
 
 TEST_F(MachineTest, KeyboardControllerPulseResetsTheProcessor) {
-  m_.io().Out(0x64, 0xFE);
+  m_.platform().io().Out(0x64, 0xFE);
   // The controller takes the command a little later; the reset ends the run.
-  EXPECT_THROW(m_.cpu().Spin(1000, 15), MachineReset);
+  EXPECT_THROW(m_.platform().cpu().Spin(1000, 15), MachineReset);
 }
 
 TEST_F(MachineTest, CtrlAltDelResetsTheMachine) {
-  m_.KeyDown(0x1D);    // left Ctrl
-  m_.KeyDown(0x38);    // left Alt
-  m_.KeyDown(0xE053);  // grey Del
-  EXPECT_THROW(m_.cpu().Spin(100'000, 15), MachineReset);
+  m_.host().KeyDown(0x1D);    // left Ctrl
+  m_.host().KeyDown(0x38);    // left Alt
+  m_.host().KeyDown(0xE053);  // grey Del
+  EXPECT_THROW(m_.platform().cpu().Spin(100'000, 15), MachineReset);
 }
 
 TEST_F(MachineTest, OutputPortSwitchesGateA20) {
-  m_.mem().MapRam(0x100000, 0x1000);
-  m_.memory().WritePhysical(0x000010, 0x11);
+  m_.board().memory().MapRam(0x100000, 0x1000);
+  m_.platform().memory().WritePhysical(0x000010, 0x11);
   auto kbc_wait = [&] {
-    for (int i = 0; i < 1000 && (m_.io().In(0x64) & 0x02); ++i) {
+    for (int i = 0; i < 1000 && (m_.platform().io().In(0x64) & 0x02); ++i) {
     }
   };
   kbc_wait();
-  m_.io().Out(0x64, 0xD1);
+  m_.platform().io().Out(0x64, 0xD1);
   kbc_wait();
-  m_.io().Out(0x60, 0xDF);  // A20 on
+  m_.platform().io().Out(0x60, 0xDF);  // A20 on
   kbc_wait();
-  m_.memory().WritePhysical(0x100010, 0x22);
-  EXPECT_EQ(m_.memory().ReadPhysical(0x000010), 0x11);
-  m_.io().Out(0x64, 0xD1);
+  m_.platform().memory().WritePhysical(0x100010, 0x22);
+  EXPECT_EQ(m_.platform().memory().ReadPhysical(0x000010), 0x11);
+  m_.platform().io().Out(0x64, 0xD1);
   kbc_wait();
-  m_.io().Out(0x60, 0xDD);  // A20 off: 100010h is 000010h again
+  m_.platform().io().Out(0x60, 0xDD);  // A20 off: 100010h is 000010h again
   kbc_wait();
-  EXPECT_EQ(m_.memory().ReadPhysical(0x100010), 0x11);
+  EXPECT_EQ(m_.platform().memory().ReadPhysical(0x100010), 0x11);
 }
 
 }  // namespace
@@ -130,7 +131,7 @@ TEST(MachineClock, ANewMachineInARealTimeRunKeepsTheHostTime) {
   std::tm local{};
   localtime_r(&now, &local);
   if (local.tm_hour == 23 && local.tm_min == 59) GTEST_SKIP() << "too close to midnight";
-  platform::DosTime t = m.dos().GetTime();
+  platform::DosTime t = m.platform().dos().GetTime();
   int dos_seconds = (t.hour * 60 + t.minute) * 60 + t.second;
   int host_seconds = (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec;
   EXPECT_NEAR(dos_seconds, host_seconds, 2);
@@ -163,7 +164,7 @@ TEST(ProcessorReset, ShutdownCodeResumesWithoutPost) {
     pc.io().Out(0x71, 0x0A);
     pc.cpu().ResetProcessor();
   };
-  EXPECT_EQ(RunProgram(m, program), 7);
+  EXPECT_EQ(RunPowerOnLoop(m, program), 7);
   EXPECT_TRUE(resumed);
 }
 
@@ -201,7 +202,7 @@ TEST(ProcessorReset, KeyboardControllerPulseResumesTheHaltedLoop) {
     EXPECT_EQ(pc.memory().ReadByte({0x2000, 0}), 0x5A);
     pc.dos().Exit(9);
   };
-  EXPECT_EQ(RunProgram(m, program), 9);
+  EXPECT_EQ(RunPowerOnLoop(m, program), 9);
   EXPECT_EQ(passes, 3);
 }
 
@@ -209,9 +210,9 @@ TEST(ProcessorReset, ShutdownCodeFiveFlushesTheKeyboardAndTenDoesNot) {
   for (uint8_t code : {uint8_t{0x05}, uint8_t{0x0A}}) {
     Machine m(DefaultProfile(), {}, nullptr);
     m.PowerOn();
-    platform::Platform& pc = m;
-    m.KeyDown(0x1E);  // A
-    m.KeyUp(0x1E);
+    platform::Platform& pc = m.platform();
+    m.host().KeyDown(0x1E);  // A
+    m.host().KeyUp(0x1E);
     pc.cpu().Spin(10'000, 15);
     ASSERT_TRUE(pc.keyboard().KeyAvailable(nullptr));
     PrepareResume(pc, pc.cpu().InstallHandler([] {}), code);
@@ -250,7 +251,7 @@ TEST(ProcessorReset, AHungMachineIsSwitchedOffWithAStatusOfItsOwn) {
       c.hang(pc);
       returned = true;
     };
-    EXPECT_EQ(RunProgram(m, program), kHangStatus);
+    EXPECT_EQ(RunPowerOnLoop(m, program), kHangStatus);
     EXPECT_FALSE(returned);
     // Said among the machine's messages, for the frontend to show.
     const std::vector<std::string> said = m.TakeMessages();
@@ -263,12 +264,12 @@ TEST(ProcessorReset, AHungMachineIsSwitchedOffWithAStatusOfItsOwn) {
 TEST(ProcessorReset, HostResetAndBootstrapStartAfreshWhateverTheShutdownCode) {
   Machine m(DefaultProfile(), {}, nullptr);
   m.PowerOn();
-  platform::Platform& pc = m;
+  platform::Platform& pc = m.platform();
   PrepareResume(pc, pc.cpu().InstallHandler([] {}), 0x0A);
   EXPECT_THROW(pc.bios().Bootstrap(), MachineReset);
   m.PowerOn();
   PrepareResume(pc, pc.cpu().InstallHandler([] {}), 0x0A);
-  m.RequestReset();
+  m.host().RequestReset();
   EXPECT_THROW(pc.cpu().Spin(10, 15), MachineReset);
 }
 
@@ -298,7 +299,7 @@ TEST(BoardReset, PostStepsTheHeadsBackAndGivesTheHostsTimedInputToTheProgramOnly
     reset_at = m.Now();
     pc.cpu().ResetProcessor();
   };
-  EXPECT_EQ(RunProgram(m, program), 0);
+  EXPECT_EQ(RunPowerOnLoop(m, program), 0);
   ASSERT_EQ(starts, 2);
   // POST recalibrated the drive: 40 steps of 6 ms at the rate after reset,
   // after the reset pulse of the keyboard controller.
@@ -326,7 +327,7 @@ TEST(BoardReset, ARestartResetsEveryChipOnTheResetLine) {
     EXPECT_EQ(pc.io().In(0x21), 0xB8);
     pc.dos().Exit(0);
   };
-  RunProgram(m, program);
+  RunPowerOnLoop(m, program);
   EXPECT_EQ(starts, 2);
   EXPECT_EQ(port61_after, 0x00);
 }
@@ -335,13 +336,13 @@ TEST(NmiMask, FollowsBitSevenOfTheRtcIndexPort) {
   Machine m(DefaultProfile(), {}, nullptr);
   m.PowerOn();
   // POST leaves NMI enabled.
-  EXPECT_FALSE(m.processor().nmi_masked());
-  m.io().Out(0x70, 0x8D);
-  EXPECT_TRUE(m.processor().nmi_masked());
+  EXPECT_FALSE(m.board().processor().nmi_masked());
+  m.platform().io().Out(0x70, 0x8D);
+  EXPECT_TRUE(m.board().processor().nmi_masked());
   // The clock still saw the index: register D reads back.
-  EXPECT_EQ(m.io().In(0x71) & 0x80, 0x80);
-  m.io().Out(0x70, 0x0D);
-  EXPECT_FALSE(m.processor().nmi_masked());
+  EXPECT_EQ(m.platform().io().In(0x71) & 0x80, 0x80);
+  m.platform().io().Out(0x70, 0x0D);
+  EXPECT_FALSE(m.board().processor().nmi_masked());
 }
 
 TEST(ProcessorReset, WithoutAShutdownCodeTheMachineStartsAfresh) {
@@ -352,17 +353,17 @@ TEST(ProcessorReset, WithoutAShutdownCodeTheMachineStartsAfresh) {
   const uint32_t written[] = {0x20000, 0x20FFF, 0x9F000, 0x9FFFF, 0x123456, 0x1FFFFF};
   Program program = [&](platform::Platform& pc) {
     ++starts;
-    m.mem().SetA20(true);
+    m.board().memory().SetA20(true);
     if (starts == 1) {
-      for (uint32_t a : written) m.mem().Write(a, 0x5A);
+      for (uint32_t a : written) m.board().memory().Write(a, 0x5A);
       pc.cpu().ResetProcessor();
     }
     for (uint32_t a : written) {
-      EXPECT_EQ(m.mem().Read(a), 0x00) << std::hex << a;  // POST cleared memory
+      EXPECT_EQ(m.board().memory().Read(a), 0x00) << std::hex << a;  // POST cleared memory
     }
     pc.dos().Exit(3);
   };
-  EXPECT_EQ(RunProgram(m, program), 3);
+  EXPECT_EQ(RunPowerOnLoop(m, program), 3);
   EXPECT_EQ(starts, 2);
 }
 
@@ -388,9 +389,9 @@ TEST(KeyboardLayout, GreyKeysOfAnEightyFourKeyKeyboardAreItsKeypad) {
     Machine m(ParseProfile(std::string("[keyboard]\ntype = \"") + c.keyboard + "\"", "test"), {},
               nullptr);
     m.PowerOn();
-    m.KeyDown(c.key);
-    m.KeyUp(c.key);
-    platform::KeyStroke k = m.keyboard().ReadKey();
+    m.host().KeyDown(c.key);
+    m.host().KeyUp(c.key);
+    platform::KeyStroke k = m.platform().keyboard().ReadKey();
     EXPECT_EQ(k.scan, c.scan) << c.keyboard << " " << std::hex << c.key;
   }
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "machine/board/board.h"
 #include "machine/machine.h"
 
 namespace machine {
@@ -29,9 +30,9 @@ std::string MemoryFault(const std::string& kind, const std::string& more = "") {
 class NmiCounter {
  public:
   explicit NmiCounter(Machine& m) : m_(m) {
-    m.dos().SetVector(0x02, m.cpu().InstallHandler([this] {
+    m.platform().dos().SetVector(0x02, m.platform().cpu().InstallHandler([this] {
       ++count;
-      port61_seen = m_.io().In(kSystemControl);
+      port61_seen = m_.platform().io().In(kSystemControl);
     }));
   }
   int count = 0;
@@ -64,27 +65,27 @@ TEST(MemoryFaultsTest, ChecksLatchInPort61hAndRaiseNmiOnlyWhenEnabled) {
                                     << ", port 61h " << int(c.control));
     auto m = PoweredMachine(MemoryFault(c.kind));
     NmiCounter nmi(*m);
-    m->memory().WritePhysical(0x60010, 0xA7);
-    m->io().Out(kCmosIndex, c.cmos_index);
-    m->io().Out(kSystemControl, c.control);
+    m->platform().memory().WritePhysical(0x60010, 0xA7);
+    m->platform().io().Out(kCmosIndex, c.cmos_index);
+    m->platform().io().Out(kSystemControl, c.control);
     // NMI does not wait for the interrupt flag.
-    m->cpu().DisableInterrupts();
-    EXPECT_EQ(m->memory().ReadPhysical(0x5FFFF), 0x00);  // sound memory next to it
-    EXPECT_EQ(m->io().In(kSystemControl) & 0xC0, 0);
-    EXPECT_EQ(m->memory().ReadPhysical(0x60010), 0xA7);  // the data comes back all the same
-    EXPECT_EQ(m->io().In(kSystemControl) & 0xC0, c.latched);
+    m->platform().cpu().DisableInterrupts();
+    EXPECT_EQ(m->platform().memory().ReadPhysical(0x5FFFF), 0x00);  // sound memory next to it
+    EXPECT_EQ(m->platform().io().In(kSystemControl) & 0xC0, 0);
+    EXPECT_EQ(m->platform().memory().ReadPhysical(0x60010), 0xA7);  // the data comes back all the same
+    EXPECT_EQ(m->platform().io().In(kSystemControl) & 0xC0, c.latched);
     EXPECT_EQ(nmi.count, c.nmis);
     if (c.nmis > 0) {
       EXPECT_EQ(nmi.port61_seen & 0xC0, c.latched);  // set before the NMI
     }
     // While the latch holds, more bad reads are no new NMI.
-    m->memory().ReadByte({0x6000, 0x0FFF});
+    m->platform().memory().ReadByte({0x6000, 0x0FFF});
     EXPECT_EQ(nmi.count, c.nmis);
     // Cleared (bits 3 and 2 set, then clear) before NMI is enabled: nothing follows.
-    m->io().Out(kSystemControl, 0x0C);
-    m->io().Out(kSystemControl, 0x00);
-    m->io().Out(kCmosIndex, kNmiEnabled);
-    EXPECT_EQ(m->io().In(kSystemControl) & 0xC0, 0);
+    m->platform().io().Out(kSystemControl, 0x0C);
+    m->platform().io().Out(kSystemControl, 0x00);
+    m->platform().io().Out(kCmosIndex, kNmiEnabled);
+    EXPECT_EQ(m->platform().io().In(kSystemControl) & 0xC0, 0);
     EXPECT_EQ(nmi.count, c.nmis);
   }
 }
@@ -92,32 +93,32 @@ TEST(MemoryFaultsTest, ChecksLatchInPort61hAndRaiseNmiOnlyWhenEnabled) {
 TEST(MemoryFaultsTest, CheckLatchedWhileMaskedArrivesWhenNmiIsEnabled) {
   auto m = PoweredMachine(MemoryFault("parity"));
   NmiCounter nmi(*m);
-  m->io().Out(kCmosIndex, kNmiMasked);
-  m->memory().ReadPhysical(0x60000);
+  m->platform().io().Out(kCmosIndex, kNmiMasked);
+  m->platform().memory().ReadPhysical(0x60000);
   EXPECT_EQ(nmi.count, 0);
-  m->io().Out(kCmosIndex, kNmiEnabled);
+  m->platform().io().Out(kCmosIndex, kNmiEnabled);
   EXPECT_EQ(nmi.count, 1);
   EXPECT_EQ(nmi.port61_seen & 0x80, 0x80);
 }
 
 TEST(MemoryFaultsTest, StuckBitReadsBackStuckAndNoFastViewReachesOverIt) {
   auto m = PoweredMachine(MemoryFault("stuck_bit", "bit = 2\nstuck_at = 1\n"));
-  m->memory().WritePhysical(0x60080, 0x00);
-  m->memory().WriteByte({0x6000, 0x0081}, 0xFF);
-  EXPECT_EQ(m->memory().ReadPhysical(0x60080), 0x04);
-  EXPECT_EQ(m->memory().ReadByte({0x6000, 0x0081}), 0xFF);
-  EXPECT_EQ(m->memory().ReadWord({0x6008, 0x0000}), 0xFF04);
-  EXPECT_TRUE(m->memory().RamSpan(0x60000, 0x1000).empty());
-  EXPECT_TRUE(m->memory().RamSpan(0x5FF00, 0x101).empty());
-  EXPECT_TRUE(m->memory().RamSpan(0, 640 * 1024).empty());
-  EXPECT_EQ(m->memory().RamSpan(0x61000, 0x10000).size(), 0x10000u);
-  EXPECT_EQ(m->memory().RamSpan(0x50000, 0x10000).size(), 0x10000u);
+  m->platform().memory().WritePhysical(0x60080, 0x00);
+  m->platform().memory().WriteByte({0x6000, 0x0081}, 0xFF);
+  EXPECT_EQ(m->platform().memory().ReadPhysical(0x60080), 0x04);
+  EXPECT_EQ(m->platform().memory().ReadByte({0x6000, 0x0081}), 0xFF);
+  EXPECT_EQ(m->platform().memory().ReadWord({0x6008, 0x0000}), 0xFF04);
+  EXPECT_TRUE(m->platform().memory().RamSpan(0x60000, 0x1000).empty());
+  EXPECT_TRUE(m->platform().memory().RamSpan(0x5FF00, 0x101).empty());
+  EXPECT_TRUE(m->platform().memory().RamSpan(0, 640 * 1024).empty());
+  EXPECT_EQ(m->platform().memory().RamSpan(0x61000, 0x10000).size(), 0x10000u);
+  EXPECT_EQ(m->platform().memory().RamSpan(0x50000, 0x10000).size(), 0x10000u);
   // A reset that runs POST still finds the memory blank, the stuck bit aside.
-  m->memory().WritePhysical(0x20000, 0x55);
+  m->platform().memory().WritePhysical(0x20000, 0x55);
   m->PowerOn();
-  EXPECT_EQ(m->memory().ReadPhysical(0x60080), 0x04);
-  EXPECT_EQ(m->memory().ReadPhysical(0x60081), 0x04);
-  EXPECT_EQ(m->memory().ReadPhysical(0x20000), 0x00);
+  EXPECT_EQ(m->platform().memory().ReadPhysical(0x60080), 0x04);
+  EXPECT_EQ(m->platform().memory().ReadPhysical(0x60081), 0x04);
+  EXPECT_EQ(m->platform().memory().ReadPhysical(0x20000), 0x00);
 }
 
 TEST(MemoryFaultsTest, StuckGateA20KeepsAddressesWrappingAtOneMegabyte) {
@@ -129,14 +130,14 @@ TEST(MemoryFaultsTest, StuckGateA20KeepsAddressesWrappingAtOneMegabyte) {
     SCOPED_TRACE(c.profile);
     auto m = PoweredMachine(c.profile);
     // Output port write as a program makes it, with time for the controller.
-    m->io().Out(0x64, 0xD1);
-    m->cpu().Spin(100);
-    m->io().Out(0x60, 0xDF);
-    m->cpu().Spin(100);
-    EXPECT_FALSE(m->io().In(0x64) & 0x02);  // taken in both cases
-    EXPECT_EQ(m->mem().A20(), c.a20);
-    m->memory().WritePhysical(0x100400, 0x5A);
-    EXPECT_EQ(m->memory().ReadPhysical(0x000400) == 0x5A, !c.a20);
+    m->platform().io().Out(0x64, 0xD1);
+    m->platform().cpu().Spin(100);
+    m->platform().io().Out(0x60, 0xDF);
+    m->platform().cpu().Spin(100);
+    EXPECT_FALSE(m->platform().io().In(0x64) & 0x02);  // taken in both cases
+    EXPECT_EQ(m->board().memory().A20(), c.a20);
+    m->platform().memory().WritePhysical(0x100400, 0x5A);
+    EXPECT_EQ(m->platform().memory().ReadPhysical(0x000400) == 0x5A, !c.a20);
   }
 }
 

@@ -13,11 +13,11 @@ constexpr uint32_t kTimingLoop = 190 * 65536;
 
 double SecondsOfTimingLoop(Machine& m) {
   const Nanos start = m.Now();
-  m.cpu().Spin(kTimingLoop, 15);
+  m.platform().cpu().Spin(kTimingLoop, 15);
   return static_cast<double>(m.Now() - start) / kSecond;
 }
 
-uint8_t ReportedSpeed(Machine& m) { return m.bios().Vendor(0x0402).al() & 0x0F; }
+uint8_t ReportedSpeed(Machine& m) { return m.platform().bios().Vendor(0x0402).al() & 0x0F; }
 
 TEST(ProcessorSpeed, TheSwitchSelectsTheClockTheCodesOrTheProfileGive) {
   struct Case {
@@ -52,7 +52,7 @@ TEST(ProcessorSpeed, TheSwitchSelectsTheClockTheCodesOrTheProfileGive) {
     m.PowerOn();
     EXPECT_EQ(ReportedSpeed(m), 6);
     EXPECT_NEAR(SecondsOfTimingLoop(m), c.standard_seconds, 0.01);
-    m.SpeedSwitch();
+    m.host().SpeedSwitch();
     EXPECT_EQ(ReportedSpeed(m), c.reported_after_switch);
     EXPECT_NEAR(SecondsOfTimingLoop(m), c.high_seconds, 0.01);
   }
@@ -85,10 +85,10 @@ TEST(ProcessorSpeed, ShortLoopsAreCountedToo) {
   Machine m(DefaultProfile(), {}, nullptr);
   m.PowerOn();
   Nanos start = m.Now();
-  m.cpu().Spin(10, 15);  // 150 cycles at 8 MHz
+  m.platform().cpu().Spin(10, 15);  // 150 cycles at 8 MHz
   EXPECT_EQ(m.Now() - start, 18'750);
   start = m.Now();
-  m.cpu().Spin(0, 15);
+  m.platform().cpu().Spin(0, 15);
   EXPECT_EQ(m.Now(), start);
 }
 

@@ -17,15 +17,15 @@ TEST(ScreenView, FollowsTheModeBorderAndBlinkAProgramSets) {
   EXPECT_EQ(v.border, 0);
   EXPECT_TRUE(v.blink);
 
-  m.io().Out(0x3D9, 0x1E);  // intensity bit and border 14
-  m.io().Out(0x3D8, 0x09);  // 80 x 25, video on, blink off
+  m.platform().io().Out(0x3D9, 0x1E);  // intensity bit and border 14
+  m.platform().io().Out(0x3D8, 0x09);  // 80 x 25, video on, blink off
   v = m.Screen();
   EXPECT_EQ(v.border, 14);
   EXPECT_FALSE(v.blink);
 
   // A mode set puts blink back, the border to black and, in mode 0, the
   // rows to 40 cells.
-  m.video().SetMode(0);
+  m.platform().video().SetMode(0);
   v = m.Screen();
   EXPECT_EQ(v.mode, 0);
   EXPECT_EQ(v.columns, 40);
@@ -38,8 +38,8 @@ TEST(ScreenView, MonochromeAdapterHasNoBorderAndStaysInModeSeven) {
   profile.display = DisplayAdapter::kMonochrome;
   Machine m(profile, {}, nullptr);
   m.PowerOn();
-  m.io().Out(0x3D9, 0x0F);  // nothing answers there
-  m.video().SetMode(0);
+  m.platform().io().Out(0x3D9, 0x0F);  // nothing answers there
+  m.platform().video().SetMode(0);
   const ScreenView v = m.Screen();
   EXPECT_EQ(v.mode, 7);
   EXPECT_EQ(v.columns, 80);

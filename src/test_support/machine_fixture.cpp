@@ -51,7 +51,7 @@ RunResult MachineFixture::Run(std::string_view script, const std::function<void(
     body();
   };
   frontend::RunResult run = runner_.Run(script, program, [&](machine::Machine& m) {
-    if (after) after(m);
+    if (after) after(m.platform());
   });
   for (const std::shared_ptr<ProgramRecords>& start : result.starts) start->DetachMachine();
   static_cast<frontend::RunResult&>(result) = std::move(run);

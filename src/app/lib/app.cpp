@@ -28,7 +28,7 @@
 #ifdef FDU_HAVE_WINDOW
 #include "frontend/window/sdl/run_window.h"
 #endif
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace app {
 

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "machine/run.h"
+#include "machine/power_on_loop.h"
 
 namespace app {
 

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "machine/core/temp_directory.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace app {
 namespace {

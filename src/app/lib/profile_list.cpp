@@ -9,7 +9,7 @@
 
 #include "app/lib/profile_groups.h"
 #include "frontend/common/quote.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace app {
 

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "frontend/common/quote.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace app {
 

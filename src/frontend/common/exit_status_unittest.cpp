@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "machine/run.h"
+#include "machine/power_on_loop.h"
 
 namespace frontend {
 namespace {

@@ -30,8 +30,8 @@ bool CarryHostAction(machine::HostContext& machine, HostAction action, bool& tur
       machine.SpeedSwitch();
       return true;
     case HostAction::kTurbo:
+      // The host's own pacing (wall_pacing.h) follows the switch.
       turbo = !turbo;
-      machine.SetTurbo(turbo);
       return true;
   }
   return false;

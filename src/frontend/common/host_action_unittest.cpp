@@ -38,8 +38,9 @@ TEST(HostActionTest, EachSwitchAndButtonReachesTheMachineAndTheRestGiveItNothing
       {"pushbutton 3", HostAction::kButton3, false, {"button 3 down", "button 3 up"}, true, false,
        false},
       {"speed switch", HostAction::kSpeedSwitch, true, {"speed switch"}, true, true, false},
-      {"turbo on", HostAction::kTurbo, false, {"turbo on"}, true, true, false},
-      {"turbo off", HostAction::kTurbo, true, {"turbo off"}, true, false, false},
+      // Turbo is the host's pacing: the machine is given nothing.
+      {"turbo on", HostAction::kTurbo, false, {}, true, true, false},
+      {"turbo off", HostAction::kTurbo, true, {}, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

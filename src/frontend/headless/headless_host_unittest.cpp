@@ -33,7 +33,6 @@ class FakeMachine : public machine::HostContext {
   void SpeedSwitch() override { events.push_back("switch"); }
   void RequestReset() override { events.push_back("reset"); }
   void RequestPowerOff() override { ++power_off_requests; }
-  void SetTurbo(bool) override {}
   machine::ScreenView Screen() const override {
     machine::ScreenView view;
     view.cells = cells_.data();

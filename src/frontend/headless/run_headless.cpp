@@ -22,7 +22,7 @@ int RunHeadless(const machine::Profile& profile, machine::MachineOptions options
   report();
   int code = 0;
   try {
-    code = machine::RunProgram(machine, program);
+    code = machine::RunPowerOnLoop(machine, program);
   } catch (const machine::HostError& e) {
     report();
     if (machine.Now() > limit) throw VirtualTimeLimit(e.what(), limit);

@@ -8,7 +8,7 @@
 
 #include "frontend/headless/script.h"
 #include "machine/machine.h"
-#include "machine/run.h"
+#include "machine/power_on_loop.h"
 
 namespace frontend {
 

@@ -15,7 +15,7 @@
 
 #include "machine/core/temp_directory.h"
 #include "machine/machine.h"
-#include "machine/run.h"
+#include "machine/power_on_loop.h"
 
 namespace frontend {
 

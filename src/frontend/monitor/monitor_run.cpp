@@ -7,7 +7,8 @@
 #include "frontend/monitor/monitor_script.h"
 #include "machine/core/power.h"
 #include "machine/core/regs.h"
-#include "machine/run.h"
+#include "machine/monitor_port.h"
+#include "machine/power_on_loop.h"
 
 namespace frontend {
 
@@ -66,17 +67,17 @@ void AppendHex(std::string& text, uint32_t value, int digits) {
 class Runner {
  public:
   Runner(machine::Machine& m, const MonitorScript& script, Output& out)
-      : m_(m), cpu_(m.processor()), script_(script), out_(out) {}
+      : m_(m), port_(m.monitor()), script_(script), out_(out) {}
 
   void Do(const MonitorCommand& c) {
     using Kind = MonitorCommand::Kind;
     std::string& text = out_.text();
     switch (c.kind) {
       case Kind::kOut:
-        m_.ports().Out(static_cast<uint16_t>(c.port), c.value);
+        port_.Out(static_cast<uint16_t>(c.port), c.value);
         break;
       case Kind::kIn: {
-        const uint8_t value = m_.ports().In(static_cast<uint16_t>(c.port));
+        const uint8_t value = port_.In(static_cast<uint16_t>(c.port));
         text += "in ";
         AppendHex(text, c.port, 4);
         text += " = ";
@@ -92,26 +93,26 @@ class Runner {
         // faults, a parity error latched in port 61h.
         for (uint32_t i = 0; i < c.count; ++i) {
           text += ' ';
-          AppendHex(text, m_.mem().Read(c.address + i), 2);
+          AppendHex(text, port_.Read(c.address + i), 2);
         }
         out_.EndLine();
         break;
       case Kind::kPoke: {
         uint32_t address = c.address;
-        for (uint8_t byte : script_.Bytes(c)) m_.mem().Write(address++, byte);
+        for (uint8_t byte : script_.Bytes(c)) port_.Write(address++, byte);
         break;
       }
       case Kind::kAdvance:
         Advance(script_.DurationOf(c));
         break;
       case Kind::kCli:
-        cpu_.set_interrupts_enabled(false);
+        port_.SetInterruptsEnabled(false);
         break;
       case Kind::kSti:
-        cpu_.set_interrupts_enabled(true);
+        port_.SetInterruptsEnabled(true);
         break;
       case Kind::kIrq: {
-        const uint16_t lines = m_.irq_lines();
+        const uint16_t lines = port_.IrqLines();
         text += "irq =";
         if (lines == 0) text += " none";
         for (int irq = 0; irq < 16; ++irq) {
@@ -127,7 +128,7 @@ class Runner {
         Interrupt(c);
         break;
       case Kind::kTime: {
-        const Nanos micros = m_.Now() / machine::kMicro;
+        const Nanos micros = port_.Now() / machine::kMicro;
         text += "time = ";
         text += std::to_string(micros / 1'000'000);
         text += '.';
@@ -142,7 +143,7 @@ class Runner {
     // The end of the line is an instruction boundary: what a port write
     // raised or unmasked (an interrupt, an NMI, a reset) is taken here.
     try {
-      cpu_.Consume(0);
+      port_.Advance(0);
     } catch (const machine::MachineReset&) {
       Restart();
     }
@@ -159,7 +160,7 @@ class Runner {
 
   void PowerOn() {
     m_.PowerOn();
-    cpu_.set_interrupts_enabled(false);
+    port_.SetInterruptsEnabled(false);
   }
 
  private:
@@ -168,14 +169,14 @@ class Runner {
   // way runs POST, which takes the time its diskette drives' recalibrating
   // takes (none with the heads on track 0), and the rest passes after it.
   void Advance(Nanos duration) {
-    const Nanos until = m_.Now() + duration;
+    const Nanos until = port_.Now() + duration;
     do {
       try {
-        cpu_.Consume(until - m_.Now());
+        port_.Advance(until - port_.Now());
       } catch (const machine::MachineReset&) {
         Restart();
       }
-    } while (m_.Now() < until);
+    } while (port_.Now() < until);
   }
 
   void Interrupt(const MonitorCommand& c) {
@@ -190,7 +191,7 @@ class Runner {
     r.di = given[R::kDi];
     r.ds = given[R::kDs];
     r.es = given[R::kEs];
-    cpu_.Interrupt(c.vector, r);
+    port_.Interrupt(c.vector, r);
     const uint16_t out[R::kRegisterCount] = {r.ax, r.bx, r.cx, r.dx, r.si, r.di, r.ds, r.es};
     std::string& text = out_.text();
     text += "int ";
@@ -207,7 +208,7 @@ class Runner {
   }
 
   machine::Machine& m_;
-  machine::Processor& cpu_;
+  machine::MonitorPort& port_;
   const MonitorScript& script_;
   Output& out_;
 };
@@ -242,7 +243,7 @@ int RunMonitor(const machine::Profile& profile, machine::MachineOptions options,
       const Nanos now = m.Now();
       const Nanos duration = script.DurationOf(c);
       limit = now + std::min(duration, machine::kNever - now - kLongestLine) + kLongestLine;
-      m.processor().set_time_limit(limit);
+      m.monitor().SetTimeLimit(limit);
       try {
         runner.Do(c);
       } catch (const machine::MachineReset&) {

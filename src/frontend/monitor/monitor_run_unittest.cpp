@@ -6,8 +6,8 @@
 #include <string>
 
 #include "frontend/monitor/monitor_script.h"
-#include "machine/profile.h"
-#include "machine/run.h"
+#include "machine/profile/profile.h"
+#include "machine/power_on_loop.h"
 
 namespace frontend {
 namespace {

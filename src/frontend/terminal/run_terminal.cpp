@@ -21,7 +21,7 @@
 #include "frontend/terminal/signal_watch.h"
 #include "frontend/terminal/terminal_host.h"
 #include "frontend/terminal/terminal_session.h"
-#include "machine/run.h"
+#include "machine/power_on_loop.h"
 
 namespace frontend {
 
@@ -126,7 +126,7 @@ int RunTerminal(const machine::Profile& profile, machine::MachineOptions options
     machine::Machine machine(profile, options, &host);
     before = machine.TakeMessages();
     if (!before.empty()) ShowBeforeStart(port, before);
-    if (!port.StopRequested()) status = machine::RunProgram(machine, program);
+    if (!port.StopRequested()) status = machine::RunPowerOnLoop(machine, program);
     after = host.messages();
     for (std::string& message : machine.TakeMessages()) after.push_back(std::move(message));
     state_lost = machine.state_lost();

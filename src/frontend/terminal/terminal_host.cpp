@@ -9,7 +9,11 @@
 namespace frontend {
 
 TerminalHost::TerminalHost(TerminalPort& port, KeyDecoder decoder, bool turbo, bool enhanced)
-    : port_(port), decoder_(std::move(decoder)), enhanced_(enhanced), turbo_(turbo) {}
+    : port_(port),
+      decoder_(std::move(decoder)),
+      enhanced_(enhanced),
+      turbo_(turbo),
+      pacing_([&port] { return port.WallNow(); }, [&port](int64_t ns) { port.Sleep(ns); }, turbo) {}
 
 void TerminalHost::ShowNotice(std::wstring text) {
   notice_ = std::move(text);
@@ -18,6 +22,13 @@ void TerminalHost::ShowNotice(std::wstring text) {
 
 machine::Nanos TerminalHost::WaitInput(machine::HostContext& machine, machine::Nanos now,
                                        machine::Nanos deadline) {
+  const machine::Nanos resume = WaitForInput(machine, now, deadline);
+  pacing_.Resume(std::max(resume, now));
+  return resume;
+}
+
+machine::Nanos TerminalHost::WaitForInput(machine::HostContext& machine, machine::Nanos now,
+                                          machine::Nanos deadline) {
   // Whatever the program drew before it began to wait is shown now; while
   // it waits nothing changes, so nothing is drawn until something happens.
   // Short waits in quick succession (a program waiting on a fast device)
@@ -61,7 +72,8 @@ machine::Nanos TerminalHost::WaitInput(machine::HostContext& machine, machine::N
   }
 }
 
-void TerminalHost::Poll(machine::HostContext& machine, machine::Nanos /*now*/) {
+void TerminalHost::Poll(machine::HostContext& machine, machine::Nanos now) {
+  pacing_.Start(now);
   // The first change on the screen after a key is the answer the user waits
   // for: it goes out now rather than at the next input check. Later changes
   // keep to the drawing rate, so a busy program is not slowed by drawing.
@@ -71,13 +83,13 @@ void TerminalHost::Poll(machine::HostContext& machine, machine::Nanos /*now*/) {
   last_input_check_ = wall;
   Handled handled = HandleInput(machine);
   if (!handled.by_machine && port_.TooSmall()) {
-    Pause(machine);
+    Pause(machine, now);
     return;
   }
   if (wall - last_draw_ >= kDrawInterval) Draw(machine);
 }
 
-void TerminalHost::Pause(machine::HostContext& machine) {
+void TerminalHost::Pause(machine::HostContext& machine, machine::Nanos now) {
   // A busy program stops where it is, as a machine whose clock has stopped:
   // nothing it does could be seen, and keys typed at a notice are not meant
   // for it.
@@ -91,7 +103,7 @@ void TerminalHost::Pause(machine::HostContext& machine) {
   Draw(machine);
   // Pacing goes on from here rather than running the pause's wall time
   // through unpaced.
-  machine.SetTurbo(turbo_);
+  pacing_.Resume(now);
 }
 
 TerminalHost::Handled TerminalHost::HandleInput(machine::HostContext& machine) {
@@ -216,7 +228,9 @@ bool TerminalHost::Carry(machine::HostContext& machine, HostAction action) {
     notice_since_ = port_.WallNow();
     return false;
   }
-  return CarryHostAction(machine, action, turbo_, powered_off_);
+  const bool carried = CarryHostAction(machine, action, turbo_, powered_off_);
+  if (action == HostAction::kTurbo) pacing_.SetTurbo(turbo_, machine.Now());
+  return carried;
 }
 
 void TerminalHost::Draw(machine::HostContext& machine) {

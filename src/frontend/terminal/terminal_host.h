@@ -9,6 +9,7 @@
 
 #include "frontend/common/host_menu.h"
 #include "frontend/common/key_name_entry.h"
+#include "frontend/common/wall_pacing.h"
 #include "frontend/terminal/enhanced_keys.h"
 #include "frontend/terminal/key_map.h"
 #include "frontend/terminal/shown_screen.h"
@@ -42,6 +43,7 @@ class TerminalHost : public machine::Host {
   machine::Nanos WaitInput(machine::HostContext& machine, machine::Nanos now,
                            machine::Nanos deadline) override;
   void Poll(machine::HostContext& machine, machine::Nanos now) override;
+  void AfterTimeStep(machine::Nanos now) override { pacing_.AfterTimeStep(now); }
   void Bell() override { port_.Beep(); }
 
   bool turbo() const { return turbo_; }
@@ -57,6 +59,8 @@ class TerminalHost : public machine::Host {
     bool anything = false;    // the terminal sent something
     bool by_machine = false;  // a key or a host request went to the machine: a wait ends
   };
+  machine::Nanos WaitForInput(machine::HostContext& machine, machine::Nanos now,
+                               machine::Nanos deadline);
   // Reads and hands on what the terminal sent.
   Handled HandleInput(machine::HostContext& machine);
   Handled ReadInput(machine::HostContext& machine);
@@ -71,7 +75,7 @@ class TerminalHost : public machine::Host {
   void ShowNotice(std::wstring text);
   // The terminal is too small: waits, the machine standing still, until it
   // is large enough again or the program is asked to stop.
-  void Pause(machine::HostContext& machine);
+  void Pause(machine::HostContext& machine, machine::Nanos now);
   void Draw(machine::HostContext& machine);
   // The status row still says kNoModifiersNotice, whose time is up.
   bool KeysNoticeOver();
@@ -83,6 +87,7 @@ class TerminalHost : public machine::Host {
   HostMenu menu_;
   KeyNameEntry entry_;  // "Send a PC key": the name being typed
   bool turbo_;
+  WallPacing pacing_;
   bool stop_sent_ = false;
   bool powered_off_ = false;
   std::wstring notice_;

@@ -32,6 +32,8 @@ class FakePort : public TerminalPort {
   };
 
   int64_t WallNow() override { return wall; }
+  // The pacing's sleeps are noted, not slept.
+  void Sleep(int64_t ns) override { sleeps.push_back(ns); }
   void WaitReadable(int64_t timeout) override {
     ++waits;
     int64_t next = arrivals.empty() ? INT64_MAX : arrivals.front().at;
@@ -73,6 +75,7 @@ class FakePort : public TerminalPort {
   std::vector<int64_t> draw_times;
   HostOverlay overlay;
   int waits = 0, reads = 0, resizes = 0, beeps = 0;
+  std::vector<int64_t> sleeps;
   bool stop = false;
   bool small_at_start = false;
   bool draws_show = true;  // a Draw changes the picture on the terminal
@@ -221,13 +224,11 @@ TEST(TerminalHostTest, HostMenu) {
       {"3 presses pushbutton 1", {{Ch(0x1D), Ch('3')}}, {"button 1 down", "button 1 up"}, false},
       {"5 presses pushbutton 3", {{Ch(0x1D), Ch('5')}}, {"button 3 down", "button 3 up"}, false},
       {"6 presses the speed switch", {{Ch(0x1D), Ch('6')}}, {"speed switch"}, false},
-      {"7 switches turbo on and off",
-       {{Ch(0x1D), Ch('7')}, {Ch(0x1D), Ch('7')}},
-       {"turbo on", "turbo off"},
-       false},
+      // Turbo is the host's own pacing: the machine is told nothing.
+      {"7 switches turbo on and off", {{Ch(0x1D), Ch('7')}, {Ch(0x1D), Ch('7')}}, {}, false},
       {"Down and Enter", {{Ch(0x1D), Code(KEY_DOWN), Ch(0x0D)}}, {"reset"}, false},
-      {"Up wraps to the last item", {{Ch(0x1D), Code(KEY_UP), Code(KEY_UP), Ch(0x0D)}},
-       {"turbo on"}, false},
+      {"Up wraps to the last item: turbo", {{Ch(0x1D), Code(KEY_UP), Code(KEY_UP), Ch(0x0D)}},
+       {}, false},
       {"Esc closes and keys go to the machine again",
        {{Ch(0x1D)}, {Ch(0x1B)}, {Ch('a')}},
        {"down 1E", "up 1E"},
@@ -263,8 +264,13 @@ TEST(TerminalHostTest, TurboStartsAsTold) {
   EXPECT_TRUE(host.turbo());
   port.arrivals.push_back({port.wall, {Ch(0x1D), Ch('7')}});
   host.WaitInput(machine, kVirtualNow, kVirtualNow + 10 * kMilli);
-  EXPECT_EQ(machine.log, (std::vector<std::string>{"turbo off"}));
+  EXPECT_TRUE(machine.log.empty());
   EXPECT_FALSE(host.turbo());
+  // Busy work is paced again: virtual time 10 ms ahead of the wall clock
+  // is slept off.
+  host.Poll(machine, kVirtualNow);
+  host.AfterTimeStep(kVirtualNow + 10 * kMilli);
+  EXPECT_EQ(port.sleeps, (std::vector<int64_t>{10 * kMilli}));
   host.WaitInput(machine, kVirtualNow, kVirtualNow + kSecond);
   EXPECT_FALSE(port.overlay.turbo);
 }
@@ -312,9 +318,12 @@ TEST(TerminalHostTest, TooSmallATerminalStopsABusyProgramWhereItIs) {
   port.size_changes.push_back({start + 3 * kSecond, false});
   host.Poll(machine, kVirtualNow);
   // Poll came back only once the terminal was large again, and the machine's
-  // pacing starts again from there.
+  // pacing starts again from there: the three seconds it stood are not run
+  // through unpaced, so virtual time 10 ms on is 10 ms ahead.
   EXPECT_EQ(port.wall, start + 3 * kSecond);
-  EXPECT_EQ(machine.log, (std::vector<std::string>{"turbo off"}));
+  EXPECT_TRUE(machine.log.empty());
+  host.AfterTimeStep(kVirtualNow + 10 * kMilli);
+  EXPECT_EQ(port.sleeps, (std::vector<int64_t>{10 * kMilli}));
   // The screen was shown again for the new size.
   ASSERT_FALSE(port.draw_times.empty());
   EXPECT_EQ(port.draw_times.back(), start + 3 * kSecond);

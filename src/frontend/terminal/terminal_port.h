@@ -2,8 +2,10 @@
 // The curses terminal implements it; tests put a scripted one in its place.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frontend/terminal/key_map.h"
@@ -33,6 +35,9 @@ class TerminalPort {
   // Blocks until input may be there, something asks the program to stop,
   // or `timeout` nanoseconds have passed (negative: no limit).
   virtual void WaitReadable(int64_t timeout) = 0;
+  // Sleeps so many nanoseconds: where a busy program runs ahead of the
+  // wall clock.
+  virtual void Sleep(int64_t ns) { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); }
   // Everything the terminal has sent, without waiting.
   virtual std::vector<TermInput> ReadAvailable() = 0;
   // Shows the screen: only what changed since the last time is sent. True

@@ -20,7 +20,8 @@ void CoprocessorBios::Int75(Regs&) {
   ports_.Out(kClearBusyPort, 0x00);
   ports_.Out(kSlaveCommand, kEndOfInterrupt);
   ports_.Out(kMasterCommand, kEndOfInterrupt);
-  int02_();
+  Regs nmi;
+  cpu_.Interrupt(Processor::kNmiVector, nmi);
 }
 
 bool FindCoprocessor(I80287* chip) {

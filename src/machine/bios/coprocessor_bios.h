@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "machine/core/memory_bus.h"
 #include "machine/core/port_bus.h"
+#include "machine/core/processor.h"
 #include "machine/core/regs.h"
 
 namespace machine {
@@ -19,9 +19,7 @@ constexpr uint16_t kEquipmentCoprocessor = 0x0002;
 
 class CoprocessorBios {
  public:
-  // `int02()`: issue INT 02h.
-  CoprocessorBios(PortBus& ports, std::function<void()> int02)
-      : ports_(ports), int02_(std::move(int02)) {}
+  CoprocessorBios(Processor& cpu, PortBus& ports) : cpu_(cpu), ports_(ports) {}
 
   // IRQ 13 while no program has its own handler: clears the busy latch,
   // ends the interrupt at both controllers and issues INT 02h, where
@@ -30,8 +28,8 @@ class CoprocessorBios {
   void Int75(Regs& r);
 
  private:
+  Processor& cpu_;
   PortBus& ports_;
-  std::function<void()> int02_;
 };
 
 // The power-on test's check, the way Intel describes it: after FNINIT the

@@ -34,15 +34,9 @@ constexpr uint8_t kIrq6EndOfInterrupt = 0x20;
 
 }  // namespace
 
-DiskBios::DiskBios(MemoryBus& mem, PortBus& ports, const Scheduler& clock,
-                   std::function<void(Nanos)> spend, std::function<bool(bool)> interrupts,
+DiskBios::DiskBios(Processor& cpu, MemoryBus& mem, PortBus& ports, const Scheduler& clock,
                    Drives drives)
-    : mem_(mem),
-      ports_(ports),
-      clock_(clock),
-      spend_(std::move(spend)),
-      interrupts_(std::move(interrupts)),
-      drives_(drives) {}
+    : mem_(mem), ports_(ports), clock_(clock), cpu_(cpu), drives_(drives) {}
 
 platform::FarPtr DiskBios::Initialise() {
   mem_.Load(kParameterTable.Linear(), kDefaultParameters);
@@ -115,7 +109,7 @@ void DiskBios::Hard(Regs& r) {
     switch (function) {
       case 0x00:  // reset: the diskette side is reset with it, as on the AT
         DisketteReset();
-        spend_(kControllerOverhead);
+        cpu_.Consume(kControllerOverhead);
         break;
       case 0x02:
       case 0x03:
@@ -151,7 +145,7 @@ void DiskBios::Hard(Regs& r) {
       case 0x0D:  // alternate reset
       case 0x10:  // test drive ready
       case 0x14:  // controller internal diagnostic
-        spend_(kControllerOverhead);
+        cpu_.Consume(kControllerOverhead);
         break;
       default:
         status = kBadCommand;
@@ -165,9 +159,9 @@ void DiskBios::Hard(Regs& r) {
 
 void DiskBios::MoveHeads(HardDisk& disk, uint16_t cylinder) {
   int distance = std::abs(static_cast<int>(cylinder) - disk.cylinder());
-  if (distance > 0) spend_(kTrackToTrack + distance * kSeekPerCylinder);
+  if (distance > 0) cpu_.Consume(kTrackToTrack + distance * kSeekPerCylinder);
   disk.set_cylinder(cylinder);
-  spend_(kControllerOverhead);
+  cpu_.Consume(kControllerOverhead);
 }
 
 uint8_t DiskBios::HardTransfer(Regs& r, HardDisk& disk, uint8_t function) {
@@ -184,7 +178,7 @@ uint8_t DiskBios::HardTransfer(Regs& r, HardDisk& disk, uint8_t function) {
   uint8_t done = 0;
   uint8_t status = kOk;
   // Half a turn to find the first sector, then the sectors as they pass.
-  spend_(kRevolution / 2);
+  cpu_.Consume(kRevolution / 2);
   while (done < count) {
     if (!g.Holds(cylinder, head, sector)) {
       status = kSectorNotFound;
@@ -197,7 +191,7 @@ uint8_t DiskBios::HardTransfer(Regs& r, HardDisk& disk, uint8_t function) {
         disk.media(), function,
         {buffer.segment, static_cast<uint16_t>(buffer.offset + done * kSectorSize)}, cylinder,
         head, sector, run, &moved);
-    spend_(kRevolution * moved / g.sectors);
+    cpu_.Consume(kRevolution * moved / g.sectors);
     done = static_cast<uint8_t>(done + moved);
     if (result != DiskMedia::Result::kOk) {
       status = result == DiskMedia::Result::kUnreadable ? kUncorrectable
@@ -232,7 +226,7 @@ uint8_t DiskBios::HardFormat(Regs& r, HardDisk& disk) {
   }
   const DiskMedia::Result result = disk.media().FormatTrack(cylinder, head, order);
   // A track is written in one turn after the index and checked in the next.
-  spend_(kRevolution * 2);
+  cpu_.Consume(kRevolution * 2);
   switch (result) {
     case DiskMedia::Result::kOk:
       return kOk;

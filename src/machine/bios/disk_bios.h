@@ -32,6 +32,7 @@
 
 #include "machine/core/memory_bus.h"
 #include "machine/core/port_bus.h"
+#include "machine/core/processor.h"
 #include "machine/core/regs.h"
 #include "machine/core/scheduler.h"
 #include "machine/disks/diskette_drive.h"
@@ -50,12 +51,9 @@ class DiskBios {
     std::array<uint8_t, 2> diskette_cmos_type{};  // 1 360 KB, 2 1.2 MB, 3 720 KB, 4 1.44 MB
   };
 
-  // `spend(d)`: let d of virtual time pass, interrupts delivered (the
-  // board's Consume). `interrupts(on)`: set the interrupt flag, giving the
-  // one it replaces (STI while the ROM waits for IRQ 6).
-  DiskBios(MemoryBus& mem, PortBus& ports, const Scheduler& clock,
-           std::function<void(Nanos)> spend, std::function<bool(bool)> interrupts,
-           Drives drives);
+  // `cpu` spends the time the drives take, interrupts delivered, and holds
+  // the interrupt flag the ROM sets while it waits for IRQ 6.
+  DiskBios(Processor& cpu, MemoryBus& mem, PortBus& ports, const Scheduler& clock, Drives drives);
 
   void Int13(Regs& r);
   void Int0E(Regs& r);
@@ -126,8 +124,7 @@ class DiskBios {
   MemoryBus& mem_;
   PortBus& ports_;
   const Scheduler& clock_;
-  std::function<void(Nanos)> spend_;
-  std::function<bool(bool)> interrupts_;
+  Processor& cpu_;
   Drives drives_;
   // Where a transfer's sectors wait when memory cannot take them directly.
   std::vector<uint8_t> scratch_;

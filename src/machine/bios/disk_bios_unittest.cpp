@@ -11,6 +11,7 @@
 
 #include "machine/bios/bda.h"
 #include "machine/core/real_mode_memory.h"
+#include "machine/board/board.h"
 #include "machine/machine.h"
 #include "machine/core/temp_directory.h"
 
@@ -28,18 +29,18 @@ class DiskBiosTest : public ::testing::Test {
     m_ = std::make_unique<Machine>(ParseProfile(toml, "test.toml"), options, nullptr);
     m_->PowerOn();
   }
-  platform::Disk& disk() { return m_->disk(); }
+  platform::Disk& disk() { return m_->platform().disk(); }
 
   void Fill(size_t bytes, uint8_t seed) {
     for (size_t i = 0; i < bytes; ++i) {
-      m_->memory().WriteByte({kBuffer.segment, static_cast<uint16_t>(i)},
+      m_->platform().memory().WriteByte({kBuffer.segment, static_cast<uint16_t>(i)},
                              static_cast<uint8_t>(seed + i * 3));
     }
   }
   std::vector<uint8_t> Memory(size_t bytes) {
     std::vector<uint8_t> out;
     for (size_t i = 0; i < bytes; ++i) {
-      out.push_back(m_->memory().ReadByte({kBuffer.segment, static_cast<uint16_t>(i)}));
+      out.push_back(m_->platform().memory().ReadByte({kBuffer.segment, static_cast<uint16_t>(i)}));
     }
     return out;
   }
@@ -141,8 +142,8 @@ flipped_bits = 0x01
 // The hard disk format table: a flag byte and a sector number per slot.
 void PutFormatTable(Machine& m, platform::FarPtr at, const std::vector<uint8_t>& order) {
   for (size_t slot = 0; slot < order.size(); ++slot) {
-    m.memory().WriteByte({at.segment, static_cast<uint16_t>(at.offset + slot * 2)}, 0x00);
-    m.memory().WriteByte({at.segment, static_cast<uint16_t>(at.offset + slot * 2 + 1)},
+    m.platform().memory().WriteByte({at.segment, static_cast<uint16_t>(at.offset + slot * 2)}, 0x00);
+    m.platform().memory().WriteByte({at.segment, static_cast<uint16_t>(at.offset + slot * 2 + 1)},
                          order[slot]);
   }
 }
@@ -250,7 +251,7 @@ TEST_F(DiskBiosTest, TransfersTakeMemoryAsTheProcessorSeesIt) {
   // A stuck data bit in the buffer: the disk gets what memory reads back.
   Boot("[[faults.memory]]\nkind = \"stuck_bit\"\naddress = 0x20064\nbit = 0\nstuck_at = 1\n");
   Fill(512, 0x40);
-  const uint8_t written = m_->memory().ReadByte({kBuffer.segment, 100});
+  const uint8_t written = m_->platform().memory().ReadByte({kBuffer.segment, 100});
   ASSERT_EQ(written & 0x01, 0x01);
   ASSERT_FALSE(disk().Write(kC, 1, Hd(9, 1, 1), kBuffer).carry);
   EXPECT_EQ(ImageBytes("hdc.img", (9ull * 4 + 1) * 17 * 512, 512)[100], written);
@@ -258,7 +259,7 @@ TEST_F(DiskBiosTest, TransfersTakeMemoryAsTheProcessorSeesIt) {
   // With Gate A20 off, FFFF:0010 is the bottom of memory, not the first
   // bytes above 1 MB: a sector written from there holds the interrupt
   // table, and reading it back there leaves the memory above 1 MB alone.
-  MemoryBus& bus = m_->mem();
+  MemoryBus& bus = m_->board().memory();
   bus.SetA20(true);
   for (uint32_t i = 0; i < 512; ++i) bus.Write(0x100000 + i, static_cast<uint8_t>(0x5A ^ i));
   bus.SetA20(false);
@@ -283,7 +284,7 @@ TEST_F(DiskBiosTest, DisketteReadsTheTrackUnderTheHeadTheControllerMoved) {
   EXPECT_FALSE(w.carry) << std::hex << int(w.ah);
   std::vector<uint8_t> written = Memory(15 * 512);
   EXPECT_EQ(ImageBytes("fda.img", ((5ull * 2 + 1) * 15) * 512, 15 * 512), written);
-  EXPECT_EQ(RealModeMemory(m_->mem()).Peek8(0x40, bda::kCurrentCylinder), 5);
+  EXPECT_EQ(RealModeMemory(m_->board().memory()).Peek8(0x40, bda::kCurrentCylinder), 5);
   Fill(15 * 512, 0);
   EXPECT_FALSE(disk().Read(kA, 15, {5, 1, 1}, kBuffer).carry);
   EXPECT_EQ(Memory(15 * 512), written);
@@ -308,14 +309,14 @@ TEST_F(DiskBiosTest, DriveWithoutTrack0ResetsButFailsEveryTransferWithSeekFailed
 
 TEST_F(DiskBiosTest, DisketteTableThroughVector1EhAndTheDataAreaAfterPost) {
   Boot();
-  platform::FarPtr table = m_->dos().GetVector(0x1E);
+  platform::FarPtr table = m_->platform().dos().GetVector(0x1E);
   std::vector<uint8_t> bytes;
   for (uint16_t i = 0; i < 11; ++i) {
-    bytes.push_back(m_->memory().ReadByte({table.segment, static_cast<uint16_t>(table.offset + i)}));
+    bytes.push_back(m_->platform().memory().ReadByte({table.segment, static_cast<uint16_t>(table.offset + i)}));
   }
   EXPECT_EQ(bytes, std::vector<uint8_t>(DiskBios::kDefaultParameters.begin(),
                                         DiskBios::kDefaultParameters.end()));
-  EXPECT_EQ(RealModeMemory(m_->mem()).Peek8(0x40, bda::kHardDiskCount), 1);
+  EXPECT_EQ(RealModeMemory(m_->board().memory()).Peek8(0x40, bda::kHardDiskCount), 1);
   platform::DriveParameters a = disk().GetParameters(kA);
   EXPECT_EQ(a.bl, 2);
   EXPECT_EQ(a.last.ch, 79);
@@ -326,7 +327,7 @@ TEST_F(DiskBiosTest, DisketteTableThroughVector1EhAndTheDataAreaAfterPost) {
   EXPECT_EQ(disk().GetDiskType(kB).ah, 1);
   // Every controller interrupt sets bit 7 of 0040:003Eh through vector 0Eh.
   EXPECT_FALSE(disk().Reset(kA).carry);
-  EXPECT_EQ(RealModeMemory(m_->mem()).Peek8(0x40, bda::kRecalibrateStatus) & 0x80, 0);  // the BIOS took it
+  EXPECT_EQ(RealModeMemory(m_->board().memory()).Peek8(0x40, bda::kRecalibrateStatus) & 0x80, 0);  // the BIOS took it
 }
 
 TEST_F(DiskBiosTest, PostLeavesTheControllerReadyAndTheDrivesItFoundRecalibrated) {
@@ -348,11 +349,11 @@ TEST_F(DiskBiosTest, PostLeavesTheControllerReadyAndTheDrivesItFoundRecalibrated
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Boot(c.toml);
-    EXPECT_EQ(m_->io().In(0x3F4), 0x80);  // ready for a command, nothing pending
-    RealModeMemory bda(m_->mem());
+    EXPECT_EQ(m_->platform().io().In(0x3F4), 0x80);  // ready for a command, nothing pending
+    RealModeMemory bda(m_->board().memory());
     EXPECT_EQ(bda.Peek8(0x40, bda::kRecalibrateStatus), c.recalibrated);
     EXPECT_EQ(bda.Peek8(0x40, bda::kMotorStatus), 0);
-    EXPECT_EQ(m_->irq_lines() & (1 << 6), 0);
+    EXPECT_EQ(m_->board().irq_lines() & (1 << 6), 0);
     EXPECT_NEAR(static_cast<double>(m_->Now()), static_cast<double>(c.post), 100e3);
   }
 }

@@ -186,8 +186,9 @@ bool DiskBios::WaitInterrupt() {
   // With interrupts enabled, until the IRQ 6 handler has set bit 7. A
   // request already there (the one leaving reset raises at once) is taken
   // at the first instruction after STI, not with the next event.
-  bool saved = interrupts_(true);
-  spend_(0);
+  const bool saved = cpu_.interrupts_enabled();
+  cpu_.set_interrupts_enabled(true);
+  cpu_.Consume(0);
   const Nanos deadline = clock_.Now() + kInterruptTimeout;
   bool seen = false;
   for (;;) {
@@ -198,9 +199,9 @@ bool DiskBios::WaitInterrupt() {
     Nanos now = clock_.Now();
     if (now >= deadline) break;
     Nanos next = std::clamp(clock_.NextEventTime(), now + kMicro, deadline);
-    spend_(next - now);
+    cpu_.Consume(next - now);
   }
-  interrupts_(saved);
+  cpu_.set_interrupts_enabled(saved);
   mem_.Write(kBda + bda::kRecalibrateStatus,
              mem_.Read(kBda + bda::kRecalibrateStatus) & ~kInterruptFlag);
   return seen;
@@ -213,7 +214,7 @@ bool DiskBios::SendByte(uint8_t value) {
       ports_.Out(kDataPort, value);
       return true;
     }
-    spend_(kMicro);
+    cpu_.Consume(kMicro);
   }
   return false;
 }
@@ -239,7 +240,7 @@ uint8_t DiskBios::DisketteReset() {
   mem_.Write(kBda + bda::kRecalibrateStatus, recal & 0x70);  // every drive to recalibrate
   uint8_t motors = static_cast<uint8_t>((mem_.Read(kBda + bda::kMotorStatus) & 0x0F) << 4);
   ports_.Out(kDorPort, motors | Upd765::kDorIrqDma);
-  spend_(10 * kMicro);
+  cpu_.Consume(10 * kMicro);
   return LeaveReset(motors);
 }
 
@@ -293,7 +294,7 @@ uint8_t DiskBios::PrepareDrive(int drive) {
   mem_.Write(kBda + bda::kMotorCount, ParameterByte(kMotorWait));
   ports_.Out(kDorPort, static_cast<uint8_t>(((motors & 0x0F) << 4) | Upd765::kDorIrqDma |
                                             Upd765::kDorNotReset | drive));
-  if (!running) spend_(ParameterByte(kMotorStart) * 125 * kMilli);
+  if (!running) cpu_.Consume(ParameterByte(kMotorStart) * 125 * kMilli);
   uint8_t state = MediaState(drive);
   ports_.Out(kRatePort, static_cast<uint8_t>((state & kRateMask) >> 6));
   mem_.Write(kBda + bda::kDisketteDataRate, state & kRateMask);
@@ -334,7 +335,7 @@ uint8_t DiskBios::SeekDiskette(int drive, uint8_t track) {
   if (!SenseInterrupt(&st0, &pcn)) return kControllerFailed;
   if ((st0 & 0xF0) != Upd765::kSt0SeekEnd || pcn != cylinder) return kSeekFailed;
   mem_.Write(kBda + bda::kCurrentCylinder + static_cast<uint32_t>(drive), cylinder);
-  if (moves) spend_(ParameterByte(kHeadSettle) * kMilli);
+  if (moves) cpu_.Consume(ParameterByte(kHeadSettle) * kMilli);
   return kOk;
 }
 
@@ -360,23 +361,23 @@ uint8_t DiskBios::DisketteTransfer(Regs& r, uint8_t function) {
   // Recorded at another rate, the diskette shows no address marks at all;
   // a track other than the one asked for shows IDs that do not match.
   if (RateKbps(MediaState(drive)) != d.MediaRateKbps()) {
-    spend_(turn * 2);
+    cpu_.Consume(turn * 2);
     SaveResults(st0 | Upd765::kSt0Abnormal, 0x01, 0x00, track, head, first, 2);
     return kNoAddressMark;
   }
   std::optional<uint16_t> under = d.MediaTrackAt(d.CylinderAt(clock_.Now()));
   if (!under || *under != track || head >= g.heads) {
-    spend_(turn * 2);
+    cpu_.Consume(turn * 2);
     SaveResults(st0 | Upd765::kSt0Abnormal, 0x04, under ? 0x10 : 0x00, track, head, first, 2);
     return kSectorNotFound;
   }
   const uint8_t last = std::min(ParameterByte(kEndOfTrack), g.sectors);
   const uint8_t wanted = static_cast<uint8_t>(std::min<int>(count, std::max(0, last - first + 1)));
-  spend_(turn / 2);
+  cpu_.Consume(turn / 2);
   uint8_t moved = 0;
   const DiskMedia::Result result =
       MoveTrack(d.media(), function, {r.es, r.bx}, track, head, first, wanted, &moved);
-  spend_(turn * moved / g.sectors);
+  cpu_.Consume(turn * moved / g.sectors);
   r.set_al(moved);
   const uint8_t at = static_cast<uint8_t>(first + moved);
   if (result == DiskMedia::Result::kUnreadable || result == DiskMedia::Result::kHostError) {
@@ -417,7 +418,7 @@ uint8_t DiskBios::DisketteFormat(Regs& r) {
     sectors.push_back(sector);
   }
   if (d.media().FillSectors(track, head, sectors, fill) != DiskMedia::Result::kOk) return kCrcError;
-  spend_(RevolutionTime(drive) * 6 / 5);
+  cpu_.Consume(RevolutionTime(drive) * 6 / 5);
   SaveResults(static_cast<uint8_t>((head << 2) | drive), 0, 0, track, head, count, 2);
   return kOk;
 }

@@ -1,5 +1,7 @@
 #include "machine/bios/keyboard_bios.h"
 
+#include "machine/core/power.h"
+
 #include <utility>
 
 #include "machine/bios/bda.h"
@@ -109,15 +111,8 @@ constexpr uint16_t Word(uint8_t scan, uint8_t ch) {
 
 }  // namespace
 
-KeyboardBios::KeyboardBios(MemoryBus& mem, PortBus& ports, std::function<void()> reset_machine,
-                           std::function<void()> wait_for_input, KeyboardType type,
-                           std::function<void()> ctrl_break)
-    : mem_(mem),
-      ports_(ports),
-      reset_machine_(std::move(reset_machine)),
-      wait_for_input_(std::move(wait_for_input)),
-      type_(type),
-      ctrl_break_(std::move(ctrl_break)) {}
+KeyboardBios::KeyboardBios(Processor& cpu, MemoryBus& mem, PortBus& ports, KeyboardType type)
+    : cpu_(cpu), mem_(mem), ports_(ports), type_(type) {}
 
 uint8_t KeyboardBios::Bda8(uint16_t offset) { return mem_.Read(kBdaBase + offset); }
 
@@ -221,8 +216,7 @@ void KeyboardBios::ProcessKey(uint8_t code) {
     SetBda16(kResetFlag, kWarmStart);
     ports_.Out(kPicCommand, kEoi);
     eoi_sent_ = true;
-    if (reset_machine_) reset_machine_();
-    return;
+    RestartMachine();
   }
   TranslateAndStore(make, grey);
 }
@@ -336,7 +330,8 @@ void KeyboardBios::StoreAltEntry() {
 void KeyboardBios::CtrlBreak() {
   Flush();
   SetBda8(kBreakFlag, Bda8(kBreakFlag) | 0x80);
-  if (ctrl_break_) ctrl_break_();
+  Regs r;
+  cpu_.Interrupt(0x1B, r);
   Store(0x0000);
 }
 
@@ -490,7 +485,7 @@ bool KeyboardBios::PeekKey(bool extended, uint16_t& word) {
 void KeyboardBios::ReadKey(Regs& r, bool extended) {
   uint16_t word = 0;
   while (!PeekKey(extended, word)) {
-    if (wait_for_input_) wait_for_input_();
+    cpu_.WaitForInput();
   }
   PopFront();
   r.ax = word;

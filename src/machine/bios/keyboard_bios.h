@@ -10,19 +10,18 @@
 
 #include "machine/core/memory_bus.h"
 #include "machine/core/port_bus.h"
+#include "machine/core/processor.h"
 #include "machine/core/regs.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace machine {
 
 class KeyboardBios {
  public:
-  // `reset_machine` is called for Ctrl-Alt-Del and does not return;
-  // `wait_for_input` is the input point INT 16h AH=00h/10h waits in while
-  // the buffer is empty; `ctrl_break` stands for calling INT 1Bh.
-  KeyboardBios(MemoryBus& mem, PortBus& ports, std::function<void()> reset_machine,
-               std::function<void()> wait_for_input, KeyboardType type,
-               std::function<void()> ctrl_break = {});
+  // `cpu` is where INT 16h AH=00h/10h waits for input while the buffer is
+  // empty, and where Ctrl-Break issues INT 1Bh. Ctrl-Alt-Del restarts the
+  // machine (MachineReset).
+  KeyboardBios(Processor& cpu, MemoryBus& mem, PortBus& ports, KeyboardType type);
 
   // Power-on: empty buffer at 0040:001Eh-003Dh, shift and lock flags off,
   // the 101/102-key bit of 0040:0096h as the keyboard type says.
@@ -31,7 +30,6 @@ class KeyboardBios {
   void Int09(Regs& r);
   void Int16(Regs& r);
 
-  void set_ctrl_break(std::function<void()> handler) { ctrl_break_ = std::move(handler); }
   // The speaker, for the beep of a key dropped from a full buffer.
   void set_bell(std::function<void()> bell) { bell_ = std::move(bell); }
 
@@ -78,12 +76,10 @@ class KeyboardBios {
   bool PeekKey(bool extended, uint16_t& word);
   void ReadKey(Regs& r, bool extended);
 
+  Processor& cpu_;
   MemoryBus& mem_;
   PortBus& ports_;
-  std::function<void()> reset_machine_;
-  std::function<void()> wait_for_input_;
   KeyboardType type_;
-  std::function<void()> ctrl_break_;
   std::function<void()> bell_;
 
   LedStep led_step_ = LedStep::kIdle;

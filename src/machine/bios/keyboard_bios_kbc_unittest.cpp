@@ -25,7 +25,7 @@ class KeyboardBiosWithControllerTest : public ::testing::Test {
       : keyboard_(bench_.scheduler(), KeyboardType::kMf101),
         kbc_(
             bench_.scheduler(), keyboard_, irq1_.Line(), [] {}, [](bool) {}),
-        bios_(mem_, bench_.ports(), {}, {}, KeyboardType::kMf101) {
+        bios_(cpu_, mem_, bench_.ports(), KeyboardType::kMf101) {
     mem_.MapRam(0, 0x10000);
     bench_.Map(0x20, 2, pic_);
     bench_.Map(0x60, 5, kbc_);
@@ -69,6 +69,7 @@ class KeyboardBiosWithControllerTest : public ::testing::Test {
   MemoryBus mem_;
   EoiCounter pic_;
   KeyboardDevice keyboard_;
+  Processor cpu_{bench_.scheduler(), mem_, {}, {}};
   I8042 kbc_;
   KeyboardBios bios_;
   int interrupts_ = 0;

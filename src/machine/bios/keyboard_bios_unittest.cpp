@@ -61,10 +61,10 @@ template <class Base>
 class KeyboardBiosFixture : public Base {
  protected:
   explicit KeyboardBiosFixture(KeyboardType type = KeyboardType::kMf101)
-      : bios_(
-            mem_, ports_, [this] { OnReset(); }, [this] { OnWait(); }, type,
-            [this] { ++breaks_; }) {
+      : bios_(cpu_, mem_, ports_, type) {
     mem_.MapRam(0, 0x10000);
+    // INT 1Bh, the program's Ctrl-Break hook, counts.
+    cpu_.SetVector(0x1B, cpu_.AllocateNative([this](Regs&) { ++breaks_; }, 0x2000, 0x0010));
     ports_.Map(0x20, 2, &pic_);
     ports_.Map(0x60, 5, &kbc_);
     bios_.Initialise();
@@ -113,10 +113,6 @@ class KeyboardBiosFixture : public Base {
     return n;
   }
 
-  virtual void OnReset() {
-    eois_at_reset_ = Eois();
-    throw MachineReset{};
-  }
   // The machine's input point: here the test's queued keys arrive.
   void OnWait() {
     ++waits_;
@@ -130,11 +126,16 @@ class KeyboardBiosFixture : public Base {
   PortBus ports_;
   FakeKbc kbc_;
   FakePic pic_;
+  Scheduler scheduler_;
+  // The processor's input point is where the test's queued keys arrive.
+  Processor cpu_{scheduler_, mem_, {}, {{}, [this](Nanos now, Nanos) {
+                                          OnWait();
+                                          return now;
+                                        }, {}, {}}};
   KeyboardBios bios_;
   int breaks_ = 0;
   int waits_ = 0;
   size_t interrupts_ = 0;
-  size_t eois_at_reset_ = 0;
   std::deque<std::vector<uint8_t>> pending_input_;
 };
 
@@ -379,7 +380,9 @@ TEST(KeyboardBiosInitialise, SetsBufferAndKeyboardType) {
     mem.MapRam(0, 0x10000);
     for (uint32_t a = 0x400; a < 0x500; ++a) mem.Write(a, 0xA5);
     PortBus ports;
-    KeyboardBios bios(mem, ports, {}, {}, c.type);
+    Scheduler scheduler;
+    Processor cpu(scheduler, mem, {}, {});
+    KeyboardBios bios(cpu, mem, ports, c.type);
     bios.Initialise();
     auto w = [&](uint32_t a) { return mem.Read(a) | (mem.Read(a + 1) << 8); };
     EXPECT_EQ(w(0x41A), 0x1E);
@@ -510,7 +513,7 @@ TEST_F(KeyboardBiosTest, CtrlAltDelWarmStarts) {
     size_t before = Eois();
     EXPECT_THROW(Feed(del), MachineReset);
     EXPECT_EQ(W(0x72), 0x1234);
-    EXPECT_EQ(eois_at_reset_, before + del.size());  // the interrupt was ended first
+    EXPECT_EQ(Eois(), before + del.size());  // the interrupt was ended first
   }
 }
 

@@ -9,7 +9,7 @@
 #include "machine/layout.h"
 #include "machine/core/memory_bus.h"
 #include "machine/core/real_mode_memory.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace machine {
 

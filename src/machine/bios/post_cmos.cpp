@@ -41,19 +41,21 @@ constexpr uint32_t kMidnight = bda::kBase + bda::kMidnight;
 constexpr uint32_t kSecondsPerDay = 86400;
 
 constexpr uint8_t kNmiOff = 0x80;
+constexpr uint16_t kIndexPort = 0x70;
+constexpr uint16_t kDataPort = 0x71;
 
-uint8_t Read(Mc146818& rtc, uint8_t reg) {
-  rtc.Write(0, reg | kNmiOff);
-  return rtc.Read(1);
+uint8_t Read(PortBus& ports, uint8_t reg) {
+  ports.Out(kIndexPort, reg | kNmiOff);
+  return ports.In(kDataPort);
 }
 
-void Write(Mc146818& rtc, uint8_t reg, uint8_t value) {
-  rtc.Write(0, reg | kNmiOff);
-  rtc.Write(1, value);
+void Write(PortBus& ports, uint8_t reg, uint8_t value) {
+  ports.Out(kIndexPort, reg | kNmiOff);
+  ports.Out(kDataPort, value);
 }
 
-uint16_t Read16(Mc146818& rtc, uint8_t low, uint8_t high) {
-  return static_cast<uint16_t>(Read(rtc, low) | (Read(rtc, high) << 8));
+uint16_t Read16(PortBus& ports, uint8_t low, uint8_t high) {
+  return static_cast<uint16_t>(Read(ports, low) | (Read(ports, high) << 8));
 }
 
 uint16_t MemWord(MemoryBus& mem, uint32_t at) {
@@ -62,12 +64,12 @@ uint16_t MemWord(MemoryBus& mem, uint32_t at) {
 
 }  // namespace
 
-PostCmosResult PostCmos(Mc146818& rtc, MemoryBus& mem, const PostCmosInput& in) {
+PostCmosResult PostCmos(PortBus& ports, Mc146818& rtc, MemoryBus& mem, const PostCmosInput& in) {
   PostCmosResult result;
   // The shutdown byte is looked at first and cleared before it is acted on,
   // so a second reset cannot jump again.
-  result.shutdown_code = Read(rtc, kShutdownCode);
-  Write(rtc, kShutdownCode, 0x00);
+  result.shutdown_code = Read(ports, kShutdownCode);
+  Write(ports, kShutdownCode, 0x00);
   // At power-on memory holds nothing to resume: a code left over from before
   // the power went off is not followed.
   if (!in.power_on &&
@@ -75,41 +77,41 @@ PostCmosResult PostCmos(Mc146818& rtc, MemoryBus& mem, const PostCmosInput& in) 
     result.path = result.shutdown_code == kShutdownJump ? PostCmosResult::Path::kResume
                                                         : PostCmosResult::Path::kResumeAfterEoi;
     result.resume_at = {MemWord(mem, kResumePointer + 2), MemWord(mem, kResumePointer)};
-    rtc.Write(0, C::kRegD);
+    ports.Out(kIndexPort, C::kRegD);
     return result;
   }
 
   uint8_t status = 0;
   // Reading register D is also what sets VRT again for the next power-on.
-  if (!(Read(rtc, C::kRegD) & C::kVrt)) {
+  if (!(Read(ports, C::kRegD) & C::kVrt)) {
     // Nothing in the CMOS means anything: the status says so alone.
     status = cmos_status::kPowerLost;
-    Write(rtc, C::kRegA, kDefaultA);
-    Write(rtc, C::kRegB, kDefaultB);
+    Write(ports, C::kRegA, kDefaultA);
+    Write(ports, C::kRegB, kDefaultB);
   } else {
     // Bits already set stay until the setup program clears the byte.
-    status = Read(rtc, kDiagnosticStatus);
+    status = Read(ports, kDiagnosticStatus);
     uint16_t sum = 0;
     for (uint8_t reg = kChecksummedFirst; reg <= kChecksummedLast; ++reg) {
-      sum = static_cast<uint16_t>(sum + Read(rtc, reg));
+      sum = static_cast<uint16_t>(sum + Read(ports, reg));
     }
-    if (sum != Read16(rtc, kChecksumLow, kChecksumHigh)) status |= cmos_status::kChecksumBad;
-    if (Read16(rtc, kBaseKbLow, kBaseKbHigh) != in.base_kb ||
-        Read16(rtc, kExtendedKbLow, kExtendedKbHigh) != in.extended_kb) {
+    if (sum != Read16(ports, kChecksumLow, kChecksumHigh)) status |= cmos_status::kChecksumBad;
+    if (Read16(ports, kBaseKbLow, kBaseKbHigh) != in.base_kb ||
+        Read16(ports, kExtendedKbLow, kExtendedKbHigh) != in.extended_kb) {
       status |= cmos_status::kMemorySizeBad;
     }
   }
   // No interrupt or frozen update is carried over into the new run.
-  Write(rtc, C::kRegB, Read(rtc, C::kRegB) & kFormatBits);
-  Read(rtc, C::kRegC);
+  Write(ports, C::kRegB, Read(ports, C::kRegB) & kFormatBits);
+  Read(ports, C::kRegC);
 
-  const bool running = (Read(rtc, C::kRegA) & C::kDvMask) == C::kDvRunning;
+  const bool running = (Read(ports, C::kRegA) & C::kDvMask) == C::kDvRunning;
   const std::optional<RtcDateTime> now = rtc.DateTime();
   if (!running || !now) status |= cmos_status::kTimeInvalid;
-  Write(rtc, kDiagnosticStatus, status);
-  Write(rtc, kFoundExtendedLow, static_cast<uint8_t>(in.extended_kb & 0xFF));
-  Write(rtc, kFoundExtendedHigh, static_cast<uint8_t>(in.extended_kb >> 8));
-  rtc.Write(0, C::kRegD);  // NMI on again
+  Write(ports, kDiagnosticStatus, status);
+  Write(ports, kFoundExtendedLow, static_cast<uint8_t>(in.extended_kb & 0xFF));
+  Write(ports, kFoundExtendedHigh, static_cast<uint8_t>(in.extended_kb >> 8));
+  ports.Out(kIndexPort, C::kRegD);  // NMI on again
 
   // The DOS clock starts from the real time clock; without a valid time, from midnight.
   uint32_t ticks = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "machine/core/memory_bus.h"
+#include "machine/core/port_bus.h"
 #include "machine/devices/mc146818.h"
 #include "platform/types.h"
 
@@ -40,7 +41,9 @@ struct PostCmosResult {
   uint8_t diagnostic_status = 0;  // kPost: byte 0Eh as POST left it
 };
 
-// Talks to the chip as the ROM does, through its index and data ports.
-PostCmosResult PostCmos(Mc146818& rtc, MemoryBus& mem, const PostCmosInput& in);
+// Talks to the chip as the ROM does, through its index and data ports 70h
+// and 71h (so the NMI mask latch beside it sees every index write, and NMI
+// is enabled at the end); `rtc` is looked at only for the time it keeps.
+PostCmosResult PostCmos(PortBus& ports, Mc146818& rtc, MemoryBus& mem, const PostCmosInput& in);
 
 }  // namespace machine

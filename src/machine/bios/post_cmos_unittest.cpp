@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "machine/devices/nmi_mask.h"
 #include "machine/testing/device_bench.h"
 
 namespace machine {
@@ -41,10 +42,15 @@ std::array<uint8_t, 64> GoodImage() {
 class PostCmosTest : public ::testing::Test {
  protected:
   void SetUp() override { mem_.MapRam(0, 0x10000); }
+  // The chip at 70h and 71h with the NMI mask latch beside it, as the board has them.
   void Load(const std::array<uint8_t, 64>& image, bool battery) {
+    bench_.ports().Unmap(0x70, 2);
     rtc_ = std::make_unique<Mc146818>(bench_.scheduler(), irq8_.Line());
     rtc_->LoadImage(image, battery);
+    bench_.Map(0x70, 2, *rtc_);
+    bench_.ports().Map(0x70, 1, &nmi_mask_, PortBus::Sharing::kWritesAlso);
   }
+  PostCmosResult Post(const PostCmosInput& in) { return PostCmos(bench_.ports(), *rtc_, mem_, in); }
   uint32_t Ticks() {
     return mem_.Read(0x46C) | mem_.Read(0x46D) << 8 | mem_.Read(0x46E) << 16 |
            static_cast<uint32_t>(mem_.Read(0x46F)) << 24;
@@ -53,6 +59,7 @@ class PostCmosTest : public ::testing::Test {
   DeviceBench bench_;
   IrqProbe& irq8_ = bench_.Irq(8);
   MemoryBus mem_;
+  NmiMaskLatch nmi_mask_{bench_.Irq(15).Line()};
   std::unique_ptr<Mc146818> rtc_;
 };
 
@@ -87,21 +94,21 @@ TEST_F(PostCmosTest, DiagnosticStatusBits) {
     auto image = GoodImage();
     c.change(image);
     Load(image, c.battery);
-    const auto result = PostCmos(*rtc_, mem_, {true, c.base_kb, c.extended_kb});
+    const auto result = Post({true, c.base_kb, c.extended_kb});
     EXPECT_EQ(result.path, Path::kPost);
     EXPECT_EQ(result.diagnostic_status, c.status);
     EXPECT_EQ(rtc_->PeekRegister(0x0E), c.status);
     EXPECT_EQ(rtc_->PeekRegister(0x30), c.extended_kb & 0xFF);
     EXPECT_EQ(rtc_->PeekRegister(0x31), c.extended_kb >> 8);
     EXPECT_EQ(rtc_->PeekRegister(C::kRegD), C::kVrt);  // POST's read made it valid
-    EXPECT_FALSE(rtc_->nmi_masked());
+    EXPECT_FALSE(nmi_mask_.masked());
   }
 }
 
 TEST_F(PostCmosTest, BatteryLossStartsTheClockAsABiosDoes) {
   std::array<uint8_t, 64> blank{};
   Load(blank, false);
-  PostCmos(*rtc_, mem_, {true, 640, 1024});
+  Post({true, 640, 1024});
   EXPECT_EQ(rtc_->PeekRegister(C::kRegA), 0x26);
   EXPECT_EQ(rtc_->PeekRegister(C::kRegB), 0x02);
   EXPECT_EQ(rtc_->PeekRegister(C::kRegD), 0x80);
@@ -132,7 +139,7 @@ TEST_F(PostCmosTest, DosClockFromTheRealTimeClock) {
     Load(image, true);
     mem_.Write(0x470, 1);
     for (uint32_t i = 0; i < 4; ++i) mem_.Write(0x46C + i, 0xEE);
-    PostCmos(*rtc_, mem_, {true, 640, 1024});
+    Post({true, 640, 1024});
     EXPECT_EQ(Ticks(), c.ticks);
     EXPECT_EQ(mem_.Read(0x470), 0);
   }
@@ -149,7 +156,7 @@ TEST_F(PostCmosTest, InterruptsFromTheLastRunAreCleared) {
   }
   rtc_->PokeRegister(C::kRegB, image[C::kRegB] | C::kSet);  // and the time frozen
   ASSERT_TRUE(irq8_.high());
-  PostCmos(*rtc_, mem_, {false, 640, 1024});
+  Post({false, 640, 1024});
   EXPECT_EQ(rtc_->PeekRegister(C::kRegB), 0x02 | C::kDm);
   EXPECT_EQ(rtc_->PeekRegister(C::kRegC), 0x00);
   EXPECT_FALSE(irq8_.high());
@@ -181,7 +188,7 @@ TEST_F(PostCmosTest, ShutdownByte) {
     mem_.Write(0x469, 0x00);
     mem_.Write(0x46A, 0x20);
     mem_.Write(0x46C, 0xEE);
-    const auto result = PostCmos(*rtc_, mem_, {c.power_on, 640, 1024});
+    const auto result = Post({c.power_on, 640, 1024});
     EXPECT_EQ(result.path, c.path);
     EXPECT_EQ(result.shutdown_code, c.code);
     EXPECT_EQ(rtc_->PeekRegister(0x0F), 0x00);

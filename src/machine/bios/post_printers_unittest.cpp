@@ -11,6 +11,7 @@
 #include "machine/bios/post.h"
 #include "machine/bios/post_serial.h"
 #include "machine/core/real_mode_memory.h"
+#include "machine/board/board.h"
 #include "machine/machine.h"
 
 namespace machine {
@@ -52,10 +53,10 @@ TEST(PostPrintersTest, TheBasesThatReadBackBecomeLpt1To3InProbeOrder) {
     m.PowerOn();
     int count = 0;
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(RealModeMemory(m.mem()).Read16(0x40, static_cast<uint16_t>(0x08 + 2 * i)), c.bases[i]) << "LPT" << i + 1;
+      EXPECT_EQ(RealModeMemory(m.board().memory()).Read16(0x40, static_cast<uint16_t>(0x08 + 2 * i)), c.bases[i]) << "LPT" << i + 1;
       count += c.bases[i] != 0;
     }
-    const uint16_t equipment = m.bios().EquipmentWord();
+    const uint16_t equipment = m.platform().bios().EquipmentWord();
     EXPECT_EQ((equipment & kEquipmentPrinterMask) >> kEquipmentPrinterShift, count);
     // The rest of the word does not depend on the printers (the serial
     // count and the coprocessor bit are POST's findings too, from their own

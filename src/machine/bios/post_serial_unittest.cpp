@@ -9,6 +9,7 @@
 #include "machine/core/memory_bus.h"
 #include "machine/core/real_mode_memory.h"
 #include "machine/devices/ns16450.h"
+#include "machine/board/board.h"
 #include "machine/machine.h"
 #include "machine/testing/device_bench.h"
 
@@ -82,11 +83,11 @@ TEST(PostSerialTest, TheDataAreaListsThePortsPostFound) {
     Machine m(ParseProfile(c.profile, "test"), {}, nullptr);
     m.PowerOn();
     for (size_t i = 0; i < 4; ++i) {
-      RealModeMemory bda(m.mem());
+      RealModeMemory bda(m.board().memory());
       EXPECT_EQ(bda.Read16(0x40, static_cast<uint16_t>(2 * i)), c.words[i]) << "COM" << i + 1;
       EXPECT_EQ(bda.Read8(0x40, static_cast<uint16_t>(0x7C + i)), c.words[i] != 0 ? 1 : 0);
     }
-    EXPECT_EQ((m.bios().EquipmentWord() >> 9) & 7, c.count);
+    EXPECT_EQ((m.platform().bios().EquipmentWord() >> 9) & 7, c.count);
   }
 }
 

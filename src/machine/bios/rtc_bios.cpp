@@ -59,7 +59,7 @@ bool RtcBios::ClockRunning() {
 bool RtcBios::WaitWhileUpdating() {
   for (Nanos waited = 0; waited <= kUpdateTimeout; waited += kPollStep) {
     if (!(CmosRead(Mc146818::kRegA) & Mc146818::kUip)) return true;
-    spend_(kPollStep);
+    cpu_.Consume(kPollStep);
   }
   return false;
 }
@@ -188,7 +188,10 @@ void RtcBios::Int70(Regs&) {
       // rather than take it a thousand times a second for nothing.
       CmosWrite(C::kRegB, CmosRead(C::kRegB) & static_cast<uint8_t>(~C::kPie));
     }
-    if (pending & C::kAf) int4a_();
+    if (pending & C::kAf) {
+      Regs alarm;
+      cpu_.Interrupt(0x4A, alarm);
+    }
   }
   ports_.Out(kPicSlaveCommand, kEoi);
   ports_.Out(kPicMasterCommand, kEoi);

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "machine/core/memory_bus.h"
 #include "machine/core/port_bus.h"
+#include "machine/core/processor.h"
 #include "machine/core/regs.h"
 #include "machine/core/scheduler.h"
 
@@ -16,11 +16,9 @@ namespace machine {
 
 class RtcBios {
  public:
-  // `spend(d)`: let d of virtual time pass, as a polling loop of the ROM
-  // takes it (the board's Consume). `int4a()`: issue INT 4Ah, the alarm hook.
-  RtcBios(MemoryBus& mem, PortBus& ports, std::function<void(Nanos)> spend,
-          std::function<void()> int4a)
-      : mem_(mem), ports_(ports), spend_(std::move(spend)), int4a_(std::move(int4a)) {}
+  // `cpu` spends the time the ROM's polling loops take and issues INT 4Ah,
+  // the alarm hook.
+  RtcBios(Processor& cpu, MemoryBus& mem, PortBus& ports) : cpu_(cpu), mem_(mem), ports_(ports) {}
 
   void Int1A(Regs& r);
   void Int70(Regs& r);
@@ -38,10 +36,9 @@ class RtcBios {
   void InitialiseStatus();
   uint32_t Ticks();
 
+  Processor& cpu_;
   MemoryBus& mem_;
   PortBus& ports_;
-  std::function<void(Nanos)> spend_;
-  std::function<void()> int4a_;
 };
 
 }  // namespace machine

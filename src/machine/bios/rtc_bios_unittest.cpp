@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine/devices/mc146818.h"
+#include "machine/devices/nmi_mask.h"
 #include "machine/testing/device_bench.h"
 
 namespace machine {
@@ -40,10 +41,12 @@ class RtcBiosTest : public ::testing::Test {
     rtc_->SetDateTime({1987, 10, 6, 9, 0, 0}, 500 * kMilli);
     rtc_->PokeRegister(0x32, 0x19);
     bench_.Map(0x70, 2, *rtc_);
+    bench_.ports().Map(0x70, 1, &nmi_mask_, PortBus::Sharing::kWritesAlso);
     bench_.Map(0x20, 2, master_);
     bench_.Map(0xA0, 2, slave_);
-    bios_ = std::make_unique<RtcBios>(
-        mem_, bench_.ports(), [this](Nanos d) { bench_.RunFor(d); }, [this] { ++int4a_calls_; });
+    // INT 4Ah, the alarm hook, counts.
+    cpu_.SetVector(0x4A, cpu_.AllocateNative([this](Regs&) { ++int4a_calls_; }, 0x2000, 0x0010));
+    bios_ = std::make_unique<RtcBios>(cpu_, mem_, bench_.ports());
   }
   Regs Call(uint8_t ah, uint16_t cx = 0, uint16_t dx = 0) {
     Regs r;
@@ -57,6 +60,9 @@ class RtcBiosTest : public ::testing::Test {
   DeviceBench bench_;
   IrqProbe& irq8_ = bench_.Irq(8);
   MemoryBus mem_;
+  // Spends the ROM's polling time on the bench's clock.
+  Processor cpu_{bench_.scheduler(), mem_, {}, {}};
+  NmiMaskLatch nmi_mask_{bench_.Irq(15).Line()};
   PicProbe master_, slave_;
   int int4a_calls_ = 0;
   std::unique_ptr<Mc146818> rtc_;
@@ -159,7 +165,7 @@ TEST_F(RtcBiosTest, AlarmThroughInt70ToInt4A) {
   EXPECT_EQ(slave_.commands, std::vector<uint8_t>{0x20});
   EXPECT_EQ(master_.commands, std::vector<uint8_t>{0x20});
   EXPECT_EQ(rtc_->index(), C::kRegD);
-  EXPECT_FALSE(rtc_->nmi_masked());
+  EXPECT_FALSE(nmi_mask_.masked());
 
   Call(0x07);
   EXPECT_EQ(rtc_->PeekRegister(C::kRegB) & C::kAie, 0);

@@ -5,6 +5,7 @@
 
 #include "machine/bios/post.h"
 #include "machine/core/real_mode_memory.h"
+#include "machine/board/board.h"
 #include "machine/machine.h"
 
 namespace machine {
@@ -27,63 +28,63 @@ TEST(EquipmentWordTest, FollowsTheProfile) {
   for (const Case& c : cases) {
     Machine m(ParseProfile(c.profile, "test"), {}, nullptr);
     m.PowerOn();
-    EXPECT_EQ(m.bios().EquipmentWord(), c.word) << c.profile;
+    EXPECT_EQ(m.platform().bios().EquipmentWord(), c.word) << c.profile;
   }
 }
 
 TEST(SystemBiosTest, MemorySizesAndPortTables) {
   Machine m(ParseProfile("[memory]\nbase_kb = 512\nextended_kb = 2048", "test"), {}, nullptr);
   m.PowerOn();
-  EXPECT_EQ(m.bios().BaseMemoryKb(), 512);
-  EXPECT_EQ(m.bios().ExtendedMemoryKb(), 2048);
-  EXPECT_EQ(RealModeMemory(m.mem()).Read16(0x40, 0x00), 0x3F8);
-  EXPECT_EQ(RealModeMemory(m.mem()).Read16(0x40, 0x02), 0x2F8);
-  EXPECT_EQ(RealModeMemory(m.mem()).Read16(0x40, 0x08), 0x378);
-  EXPECT_EQ(RealModeMemory(m.mem()).Read8(0x40, 0x75), 1);  // hard disk C
+  EXPECT_EQ(m.platform().bios().BaseMemoryKb(), 512);
+  EXPECT_EQ(m.platform().bios().ExtendedMemoryKb(), 2048);
+  EXPECT_EQ(RealModeMemory(m.board().memory()).Read16(0x40, 0x00), 0x3F8);
+  EXPECT_EQ(RealModeMemory(m.board().memory()).Read16(0x40, 0x02), 0x2F8);
+  EXPECT_EQ(RealModeMemory(m.board().memory()).Read16(0x40, 0x08), 0x378);
+  EXPECT_EQ(RealModeMemory(m.board().memory()).Read8(0x40, 0x75), 1);  // hard disk C
   // The model byte in ROM, and ROM cannot be written.
-  EXPECT_EQ(m.memory().ReadPhysical(0xFFFFE), 0xFC);
-  m.memory().WritePhysical(0xFFFFE, 0x00);
-  EXPECT_EQ(m.memory().ReadPhysical(0xFFFFE), 0xFC);
+  EXPECT_EQ(m.platform().memory().ReadPhysical(0xFFFFE), 0xFC);
+  m.platform().memory().WritePhysical(0xFFFFE, 0x00);
+  EXPECT_EQ(m.platform().memory().ReadPhysical(0xFFFFE), 0xFC);
 }
 
 TEST(SystemBiosTest, WaitTakesItsTimeWithTheTickRunning) {
   Machine m(DefaultProfile(), {}, nullptr);
   m.PowerOn();
-  uint32_t ticks = m.bios().ReadTicks().ticks;
+  uint32_t ticks = m.platform().bios().ReadTicks().ticks;
   Nanos start = m.Now();
-  EXPECT_TRUE(m.bios().Wait(1'000'000));
+  EXPECT_TRUE(m.platform().bios().Wait(1'000'000));
   EXPECT_GE(m.Now() - start, kSecond);
   EXPECT_LT(m.Now() - start, kSecond + 5 * kMilli);
   // About 18.2 ticks a second kept counting while the BIOS waited.
-  uint32_t passed = m.bios().ReadTicks().ticks - ticks;
+  uint32_t passed = m.platform().bios().ReadTicks().ticks - ticks;
   EXPECT_GE(passed, 18u);
   EXPECT_LE(passed, 19u);
 }
 
 // A descriptor table for INT 15h AH=87h at 0080:0000.
 void PutDescriptor(Machine& m, uint16_t at, uint32_t base, uint16_t limit, uint8_t access) {
-  RealModeMemory(m.mem()).Write16(0x80, at, limit);
-  RealModeMemory(m.mem()).Write8(0x80, static_cast<uint16_t>(at + 2), static_cast<uint8_t>(base));
-  RealModeMemory(m.mem()).Write8(0x80, static_cast<uint16_t>(at + 3), static_cast<uint8_t>(base >> 8));
-  RealModeMemory(m.mem()).Write8(0x80, static_cast<uint16_t>(at + 4), static_cast<uint8_t>(base >> 16));
-  RealModeMemory(m.mem()).Write8(0x80, static_cast<uint16_t>(at + 5), access);
+  RealModeMemory(m.board().memory()).Write16(0x80, at, limit);
+  RealModeMemory(m.board().memory()).Write8(0x80, static_cast<uint16_t>(at + 2), static_cast<uint8_t>(base));
+  RealModeMemory(m.board().memory()).Write8(0x80, static_cast<uint16_t>(at + 3), static_cast<uint8_t>(base >> 8));
+  RealModeMemory(m.board().memory()).Write8(0x80, static_cast<uint16_t>(at + 4), static_cast<uint8_t>(base >> 16));
+  RealModeMemory(m.board().memory()).Write8(0x80, static_cast<uint16_t>(at + 5), access);
 }
 
 TEST(BlockMoveTest, CopiesToExtendedMemoryAndRefusesBadTables) {
   Machine m(DefaultProfile(), {}, nullptr);
   m.PowerOn();
-  for (uint16_t i = 0; i < 16; ++i) RealModeMemory(m.mem()).Write8(0x2000, i, static_cast<uint8_t>(0xA0 + i));
+  for (uint16_t i = 0; i < 16; ++i) RealModeMemory(m.board().memory()).Write8(0x2000, i, static_cast<uint8_t>(0xA0 + i));
   PutDescriptor(m, 0x10, 0x20000, 0xFFFF, 0x93);
   PutDescriptor(m, 0x18, 0x100010, 0xFFFF, 0x93);
-  platform::BlockMoveResult ok = m.bios().BlockMove({0x80, 0}, 8);
+  platform::BlockMoveResult ok = m.platform().bios().BlockMove({0x80, 0}, 8);
   EXPECT_FALSE(ok.carry);
   EXPECT_EQ(ok.ah, 0);
   // The move turns A20 on for itself only: the real-mode view still wraps.
-  EXPECT_FALSE(m.mem().A20());
-  m.mem().SetA20(true);
-  EXPECT_EQ(m.memory().ReadPhysical(0x100010), 0xA0);
-  EXPECT_EQ(m.memory().ReadPhysical(0x10001F), 0xAF);
-  EXPECT_EQ(m.memory().ReadPhysical(0x100020), 0x00);
+  EXPECT_FALSE(m.board().memory().A20());
+  m.board().memory().SetA20(true);
+  EXPECT_EQ(m.platform().memory().ReadPhysical(0x100010), 0xA0);
+  EXPECT_EQ(m.platform().memory().ReadPhysical(0x10001F), 0xAF);
+  EXPECT_EQ(m.platform().memory().ReadPhysical(0x100020), 0x00);
 
   struct Bad {
     const char* what;
@@ -101,14 +102,14 @@ TEST(BlockMoveTest, CopiesToExtendedMemoryAndRefusesBadTables) {
   // Where nothing answers the move goes through: absent memory reads FFh.
   PutDescriptor(m, 0x10, 0x300000, 0xFFFF, 0x93);
   PutDescriptor(m, 0x18, 0x20000, 0xFFFF, 0x93);
-  EXPECT_FALSE(m.bios().BlockMove({0x80, 0}, 2).carry);
-  EXPECT_EQ(RealModeMemory(m.mem()).Read16(0x2000, 0), 0xFFFF);
-  EXPECT_EQ(RealModeMemory(m.mem()).Read16(0x2000, 2), 0xFFFF);
+  EXPECT_FALSE(m.platform().bios().BlockMove({0x80, 0}, 2).carry);
+  EXPECT_EQ(RealModeMemory(m.board().memory()).Read16(0x2000, 0), 0xFFFF);
+  EXPECT_EQ(RealModeMemory(m.board().memory()).Read16(0x2000, 2), 0xFFFF);
   PutDescriptor(m, 0x10, 0x20000, 0xFFFF, 0x93);
 
   for (const Bad& b : bad) {
     PutDescriptor(m, 0x18, b.target, b.limit, b.access);
-    platform::BlockMoveResult r = m.bios().BlockMove({0x80, 0}, b.words);
+    platform::BlockMoveResult r = m.platform().bios().BlockMove({0x80, 0}, b.words);
     EXPECT_TRUE(r.carry) << b.what;
     EXPECT_NE(r.ah, 0) << b.what;
   }
@@ -128,18 +129,18 @@ TEST(BlockMoveTest, ReportsAndClearsACheckTheMoveLatched) {
                   "\"\naddress = 0x150000\nsize = 0x10000\n";
     Machine m(ParseProfile(faults, "test"), {}, nullptr);
     m.PowerOn();
-    m.mem().SetA20(true);
-    for (uint32_t i = 0; i < 16; ++i) m.memory().WritePhysical(0x150000 + i, uint8_t(0x30 + i));
-    m.mem().SetA20(false);
-    m.io().Out(0x61, 0x01);  // timer 2 gated on: the move must leave it so
+    m.board().memory().SetA20(true);
+    for (uint32_t i = 0; i < 16; ++i) m.platform().memory().WritePhysical(0x150000 + i, uint8_t(0x30 + i));
+    m.board().memory().SetA20(false);
+    m.platform().io().Out(0x61, 0x01);  // timer 2 gated on: the move must leave it so
     PutDescriptor(m, 0x10, 0x150000, 0xFFFF, 0x93);
     PutDescriptor(m, 0x18, 0x20000, 0xFFFF, 0x93);
-    platform::BlockMoveResult r = m.bios().BlockMove({0x80, 0}, 8);
+    platform::BlockMoveResult r = m.platform().bios().BlockMove({0x80, 0}, 8);
     EXPECT_EQ(r.carry, c.ah != 0);
     EXPECT_EQ(r.ah, c.ah);
-    EXPECT_EQ(m.memory().ReadPhysical(0x20000), 0x30);  // the data was moved all the same
-    EXPECT_EQ(m.memory().ReadPhysical(0x2000F), 0x3F);
-    EXPECT_EQ(m.io().In(0x61) & 0xCF, 0x01);  // no latch left, checks enabled again
+    EXPECT_EQ(m.platform().memory().ReadPhysical(0x20000), 0x30);  // the data was moved all the same
+    EXPECT_EQ(m.platform().memory().ReadPhysical(0x2000F), 0x3F);
+    EXPECT_EQ(m.platform().io().In(0x61) & 0xCF, 0x01);  // no latch left, checks enabled again
   }
 }
 

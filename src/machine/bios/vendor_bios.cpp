@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "machine/bios/bda.h"
+#include "machine/devices/clock_select.h"
 #include "machine/devices/front_panel.h"
 #include "machine/layout.h"
 #include "machine/core/power.h"
@@ -19,6 +20,8 @@ constexpr uint8_t kHighSpeed = 8;
 constexpr uint8_t kSwitchEnabled = 0x80;
 constexpr uint8_t kNoCodes = 0x05;
 constexpr uint8_t kTerminalConsole = 0xFF;
+constexpr uint16_t kPanelBase = 0x28D;
+constexpr uint16_t kLcdDataPort = kPanelBase + FrontPanel::kLcdData;
 // The front panel state byte of 0700h: the control value of 0701h in bits
 // 7..2, the speed in force in bit 0; bit 1 is always 0.
 constexpr uint8_t kStateHighSpeed = 0x01;
@@ -95,7 +98,7 @@ void VendorBios::Speed(Regs& r) {
   const Profile& p = profile_;
   switch (r.al()) {
     case 0x02: {  // current speed and switch state
-      uint8_t al = speed_.high() ? kHighSpeed : kStandardSpeed;
+      uint8_t al = clock_.high_selected() ? kHighSpeed : kStandardSpeed;
       if (p.speed_selectable && p.speed_switch_enabled) al |= kSwitchEnabled;
       r.set_al(al);
       break;
@@ -134,6 +137,10 @@ void VendorBios::DiskTypes(Regs& r) {
   r.set_al(kDiskTypesGiven);
 }
 
+bool VendorBios::keyclick_on() const {
+  return (mem_.Peek8(kBda, kKeyclickByte) & kKeyclickBit) != 0;
+}
+
 void VendorBios::SetKeyclick(bool on) {
   const Profile& p = profile_;
   // A BIOS that cannot switch keyclick, or one whose switch does not reach
@@ -144,18 +151,21 @@ void VendorBios::SetKeyclick(bool on) {
   mem_.Write8(kBda, kKeyclickByte, b);
 }
 
+void VendorBios::LcdCharacter(uint8_t c) { ports_.Out(kLcdDataPort, c); }
+
 void VendorBios::Lcd(Regs& r) {
-  if (!panel_) return;
+  if (!has_panel()) return;
   switch (r.al()) {
     case 0x00: {  // one character, added at the right end
       uint8_t c = mem_.Read8(r.ds, r.si);
       if (c != 0) {
-        panel_->LcdShift(c);
+        LcdCharacter(c);
         cpu_.Consume(kLcdScrollStep);
       }
       break;
     }
     case 0x01: {  // a whole line of 16; a shorter text is padded with blanks
+      // The module only shifts: sixteen characters in a row make the line.
       std::array<uint8_t, FrontPanel::kLcdWidth> line;
       line.fill(' ');
       for (size_t i = 0; i < line.size(); ++i) {
@@ -163,7 +173,7 @@ void VendorBios::Lcd(Regs& r) {
         if (c == 0) break;
         line[i] = c;
       }
-      panel_->LcdSet(line);
+      for (uint8_t c : line) LcdCharacter(c);
       break;
     }
     default:
@@ -175,19 +185,19 @@ void VendorBios::Panel(Regs& r) {
   const Profile& p = profile_;
   switch (r.al()) {
     case 0x00:  // the state byte
-      if (panel_) {
-        r.set_al(static_cast<uint8_t>((panel_->control() << kStateControlShift) |
-                                      (speed_.high() ? kStateHighSpeed : 0)));
+      if (has_panel()) {
+        r.set_al(static_cast<uint8_t>((panel_control_ << kStateControlShift) |
+                                      (clock_.high_selected() ? kStateHighSpeed : 0)));
       }
       break;
     case 0x01:
-      if (panel_) panel_->set_control(static_cast<uint8_t>(r.bl() & kControlMask));
+      if (has_panel()) panel_control_ = static_cast<uint8_t>(r.bl() & kControlMask);
       break;
     case 0x02:  // the low part of a saved state byte goes back: the speed it was taken at
-      if (panel_ && p.speed_selectable) speed_.select((r.bl() & kStateHighSpeed) != 0);
+      if (has_panel() && p.speed_selectable) clock_.Select((r.bl() & kStateHighSpeed) != 0);
       break;
     case 0x05:
-      r.set_al(panel_ ? 0x00 : 0x01);
+      r.set_al(has_panel() ? 0x00 : 0x01);
       break;
     case 0x07:
       r.set_al(p.console == ConsoleType::kTerminal ? kTerminalConsole : 0x00);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/core/real_mode_memory.h"
+#include "machine/board/board.h"
 #include "machine/machine.h"
 
 namespace machine {
@@ -21,7 +22,7 @@ TEST_P(VendorBiosTest, AnswersFromTheProfile) {
   const Case& c = GetParam();
   Machine m(ParseProfile(c.profile, "test"), {}, nullptr);
   m.PowerOn();
-  EXPECT_EQ(m.bios().Vendor(c.ax, 0, {}).al(), c.expected_al) << c.name;
+  EXPECT_EQ(m.platform().bios().Vendor(c.ax, 0, {}).al(), c.expected_al) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,9 +58,9 @@ TEST(VendorBiosKeyclick, FollowsTheDataBitOnlyWhenTheBiosDoes) {
     Machine m(ParseProfile(follows ? "" : "[vendor]\nkeyclick_follows_bios_bit = false", "test"),
               {}, nullptr);
     m.PowerOn();
-    m.bios().Vendor(0x0409, 0, {});
+    m.platform().bios().Vendor(0x0409, 0, {});
     EXPECT_EQ(m.Screen().keyclick, follows);
-    m.bios().Vendor(0x040A, 0, {});
+    m.platform().bios().Vendor(0x040A, 0, {});
     EXPECT_FALSE(m.Screen().keyclick);
   }
 }
@@ -68,12 +69,12 @@ TEST(VendorBiosLcd, LineAndCharacterFunctions) {
   Machine m(DefaultProfile(), {}, nullptr);
   m.PowerOn();
   const char* line = "Corvex 286 ready";
-  for (int i = 0; i < 17; ++i) RealModeMemory(m.mem()).Write8(0x0080, static_cast<uint16_t>(i), static_cast<uint8_t>(line[i]));
-  m.bios().Vendor(0x0601, 0, {0x0080, 0});
+  for (int i = 0; i < 17; ++i) RealModeMemory(m.board().memory()).Write8(0x0080, static_cast<uint16_t>(i), static_cast<uint8_t>(line[i]));
+  m.platform().bios().Vendor(0x0601, 0, {0x0080, 0});
   EXPECT_EQ(m.Screen().lcd, "Corvex 286 ready");
-  RealModeMemory(m.mem()).Write8(0x0080, 0, '!');
-  RealModeMemory(m.mem()).Write8(0x0080, 1, 0);
-  m.bios().Vendor(0x0600, 0, {0x0080, 0});
+  RealModeMemory(m.board().memory()).Write8(0x0080, 0, '!');
+  RealModeMemory(m.board().memory()).Write8(0x0080, 1, 0);
+  m.platform().bios().Vendor(0x0600, 0, {0x0080, 0});
   EXPECT_EQ(m.Screen().lcd, "orvex 286 ready!");
 }
 
@@ -81,11 +82,11 @@ TEST(VendorBiosSpeed, SwitchTogglesTheReportedSpeed) {
   // Codes 31h: standard code 1 (8 MHz), high code 3 (12.5 MHz).
   Machine m(DefaultProfile(), {}, nullptr);
   m.PowerOn();
-  EXPECT_EQ(m.bios().Vendor(0x0402, 0, {}).al() & 0x0F, 6);
-  EXPECT_DOUBLE_EQ(m.processor().clock_hz(), 8'000'000.0);
-  m.SpeedSwitch();
-  EXPECT_EQ(m.bios().Vendor(0x0402, 0, {}).al() & 0x0F, 8);
-  EXPECT_DOUBLE_EQ(m.processor().clock_hz(), 12'500'000.0);
+  EXPECT_EQ(m.platform().bios().Vendor(0x0402, 0, {}).al() & 0x0F, 6);
+  EXPECT_DOUBLE_EQ(m.board().processor().clock_hz(), 8'000'000.0);
+  m.host().SpeedSwitch();
+  EXPECT_EQ(m.platform().bios().Vendor(0x0402, 0, {}).al() & 0x0F, 8);
+  EXPECT_DOUBLE_EQ(m.board().processor().clock_hz(), 12'500'000.0);
 }
 
 }  // namespace
@@ -97,23 +98,23 @@ namespace {
 TEST(VendorBiosPanel, StateControlAndThePutBackOfTheSpeed) {
   Machine m(DefaultProfile(), {}, nullptr);
   m.PowerOn();
-  const uint8_t saved = m.bios().Vendor(0x0700).al();
+  const uint8_t saved = m.platform().bios().Vendor(0x0700).al();
   EXPECT_EQ(saved, 0x00);  // control 0, standard speed
   // What the front panel tests do: set bit 1 of the control value.
-  m.bios().Vendor(0x0701, static_cast<uint8_t>((saved >> 2) | 0x02));
-  EXPECT_EQ(m.bios().Vendor(0x0700).al(), 0x08);
-  m.SpeedSwitch();  // pressed during the test
-  EXPECT_EQ(m.bios().Vendor(0x0700).al(), 0x09);
-  EXPECT_DOUBLE_EQ(m.processor().clock_hz(), 12'500'000.0);
+  m.platform().bios().Vendor(0x0701, static_cast<uint8_t>((saved >> 2) | 0x02));
+  EXPECT_EQ(m.platform().bios().Vendor(0x0700).al(), 0x08);
+  m.host().SpeedSwitch();  // pressed during the test
+  EXPECT_EQ(m.platform().bios().Vendor(0x0700).al(), 0x09);
+  EXPECT_DOUBLE_EQ(m.board().processor().clock_hz(), 12'500'000.0);
   // 0702h puts back the speed the saved state was taken at, 0701h the control.
-  m.bios().Vendor(0x0702, saved);
-  m.bios().Vendor(0x0701, static_cast<uint8_t>(saved >> 2));
-  EXPECT_EQ(m.bios().Vendor(0x0700).al(), 0x00);
-  EXPECT_EQ(m.bios().Vendor(0x0402).al(), 0x86);
-  EXPECT_DOUBLE_EQ(m.processor().clock_hz(), 8'000'000.0);
+  m.platform().bios().Vendor(0x0702, saved);
+  m.platform().bios().Vendor(0x0701, static_cast<uint8_t>(saved >> 2));
+  EXPECT_EQ(m.platform().bios().Vendor(0x0700).al(), 0x00);
+  EXPECT_EQ(m.platform().bios().Vendor(0x0402).al(), 0x86);
+  EXPECT_DOUBLE_EQ(m.board().processor().clock_hz(), 8'000'000.0);
   // Control values keep their six bits only.
-  m.bios().Vendor(0x0701, 0xFF);
-  EXPECT_EQ(m.bios().Vendor(0x0700).al(), 0xFC);
+  m.platform().bios().Vendor(0x0701, 0xFF);
+  EXPECT_EQ(m.platform().bios().Vendor(0x0700).al(), 0xFC);
 }
 
 TEST(VendorBiosPanel, WithoutThePanelOrASelectableSpeedNothingMoves) {
@@ -122,8 +123,8 @@ TEST(VendorBiosPanel, WithoutThePanelOrASelectableSpeedNothingMoves) {
     SCOPED_TRACE(profile);
     Machine m(ParseProfile(profile, "test"), {}, nullptr);
     m.PowerOn();
-    m.bios().Vendor(0x0702, 0x01);
-    EXPECT_EQ(m.bios().Vendor(0x0402).al() & 0x0F, 6);
+    m.platform().bios().Vendor(0x0702, 0x01);
+    EXPECT_EQ(m.platform().bios().Vendor(0x0402).al() & 0x0F, 6);
   }
 }
 
@@ -133,15 +134,15 @@ TEST(VendorBiosLcd, EachScrollStepIsHeldLongEnoughToReadAndADeadLcdStaysBlank) {
     Machine m(ParseProfile(dead ? "[faults.front_panel]\ndead_lcd = true\n" : "", "test"), {},
               nullptr);
     m.PowerOn();
-    RealModeMemory(m.mem()).Write8(0x0080, 0, 'A');
-    RealModeMemory(m.mem()).Write8(0x0080, 1, 0);
+    RealModeMemory(m.board().memory()).Write8(0x0080, 0, 'A');
+    RealModeMemory(m.board().memory()).Write8(0x0080, 1, 0);
     const Nanos start = m.Now();
-    for (int i = 0; i < 5; ++i) m.bios().Vendor(0x0600, 0, {0x0080, 0});
+    for (int i = 0; i < 5; ++i) m.platform().bios().Vendor(0x0600, 0, {0x0080, 0});
     // Five characters a second, so the line can be followed as it moves.
     EXPECT_NEAR(static_cast<double>(m.Now() - start) / kSecond, 1.0, 0.01);
     EXPECT_EQ(m.Screen().lcd, dead ? std::string(16, ' ') : "           AAAAA");
-    for (int i = 0; i < 17; ++i) RealModeMemory(m.mem()).Write8(0x0080, static_cast<uint16_t>(i), "Corvex 286 ready"[i]);
-    m.bios().Vendor(0x0601, 0, {0x0080, 0});
+    for (int i = 0; i < 17; ++i) RealModeMemory(m.board().memory()).Write8(0x0080, static_cast<uint16_t>(i), "Corvex 286 ready"[i]);
+    m.platform().bios().Vendor(0x0601, 0, {0x0080, 0});
     EXPECT_EQ(m.Screen().lcd, dead ? std::string(16, ' ') : "Corvex 286 ready");
   }
 }

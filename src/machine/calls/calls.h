@@ -190,8 +190,9 @@ class CpuCalls : public platform::Cpu {
 
 // All groups together, as the machine hands them out.
 struct Calls {
-  // `coprocessor`: the 80287, null when none is fitted.
-  Calls(Processor& cpu, MemoryBus& mem, PortBus& ports, I80287* coprocessor)
+  // `coprocessor`: the 80287 and the latch beside it, null when none is fitted.
+  Calls(Processor& cpu, MemoryBus& mem, PortBus& ports, I80287* coprocessor,
+        NumericErrorLatch* coprocessor_busy)
       : video(cpu),
         keyboard(cpu),
         dos(cpu, mem),
@@ -200,7 +201,7 @@ struct Calls {
         io(cpu, ports),
         memory(cpu, mem),
         cpu(cpu, mem),
-        coprocessor(cpu, coprocessor) {}
+        coprocessor(cpu, coprocessor, coprocessor_busy) {}
   VideoCalls video;
   KeyboardCalls keyboard;
   DosCalls dos;

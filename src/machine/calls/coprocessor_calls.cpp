@@ -2,6 +2,7 @@
 
 #include "machine/calls/costs.h"
 #include "machine/devices/i80287.h"
+#include "machine/devices/numeric_error_latch.h"
 #include "machine/core/processor.h"
 
 namespace machine {
@@ -15,11 +16,11 @@ constexpr Nanos kBusyPoll = 10 * kMicro;
 I80287* CoprocessorCalls::Begin(bool waits, bool memory_operand) {
   cpu_.Consume(kCpuInstructionCost + (memory_operand ? kMemoryAccessCost : 0));
   I80287* chip = chip_;
-  if (chip == nullptr || !waits) return chip;
+  if (chip == nullptr || busy_ == nullptr || !waits) return chip;
   // The 80286 waits on BUSY# with interrupts open. While the board's latch
   // holds it after an error, only a handler writing port F0h lets it go on:
   // with IRQ 13 masked the machine hangs here as an AT does.
-  while (chip->BusyToProcessor()) {
+  while (busy_->BusyToProcessor()) {
     const Nanos left = chip->busy_left();
     cpu_.Consume(left > 0 ? left : kBusyPoll);
   }

@@ -10,11 +10,14 @@ namespace machine {
 
 class Processor;
 class I80287;
+class NumericErrorLatch;
 
 class CoprocessorCalls : public platform::Coprocessor {
  public:
-  // `chip`: the 80287, null when none is fitted.
-  CoprocessorCalls(Processor& cpu, I80287* chip) : cpu_(cpu), chip_(chip) {}
+  // `chip`: the 80287, null when none is fitted; `busy`: the board's latch
+  // beside it, whose BUSY# the processor waits on.
+  CoprocessorCalls(Processor& cpu, I80287* chip, NumericErrorLatch* busy)
+      : cpu_(cpu), chip_(chip), busy_(busy) {}
   void Fninit() override;
   void Fnstcw(uint16_t* word) override;
   void Fldcw(uint16_t word) override;
@@ -33,6 +36,7 @@ class CoprocessorCalls : public platform::Coprocessor {
   I80287* Begin(bool waits, bool memory_operand);
   Processor& cpu_;
   I80287* chip_;
+  NumericErrorLatch* busy_;
 };
 
 }  // namespace machine

@@ -17,35 +17,35 @@ struct Board {
   explicit Board(std::string_view toml = "") : m(ParseProfile(toml, "test"), {}, nullptr) {
     m.PowerOn();
   }
-  platform::Coprocessor& fpu() { return m.coprocessor(); }
+  platform::Coprocessor& fpu() { return m.platform().coprocessor(); }
   // Opens IRQ 13 and the cascade, as a program that takes the error does.
   void OpenIrq13() {
-    m.io().Out(0xA1, static_cast<uint8_t>(m.io().In(0xA1) & ~0x20));
-    m.io().Out(0x21, static_cast<uint8_t>(m.io().In(0x21) & ~0x04));
+    m.platform().io().Out(0xA1, static_cast<uint8_t>(m.platform().io().In(0xA1) & ~0x20));
+    m.platform().io().Out(0x21, static_cast<uint8_t>(m.platform().io().In(0x21) & ~0x04));
   }
   // The in-service register of the 8259 at `command` (20h or A0h), read as a
   // program does with OCW3.
   uint8_t InService(uint16_t command) {
-    m.io().Out(command, 0x0B);
-    const uint8_t isr = m.io().In(command);
-    m.io().Out(command, 0x0A);
+    m.platform().io().Out(command, 0x0B);
+    const uint8_t isr = m.platform().io().In(command);
+    m.platform().io().Out(command, 0x0A);
     return isr;
   }
   // How long a WAIT takes; the timer's next tick writes F0h, so a WAIT held
   // by the error latch ends there instead of hanging the processor. (Inside
   // an interrupt handler no tick comes: a held WAIT there hangs the run.)
   Nanos WaitTime() {
-    const platform::FarPtr timer = m.dos().GetVector(0x08);
-    const platform::FarPtr release = m.cpu().InstallHandler([this, timer] {
-      m.io().Out(0xF0, 0x00);
-      m.cpu().CallInterruptRoutine(timer);
+    const platform::FarPtr timer = m.platform().dos().GetVector(0x08);
+    const platform::FarPtr release = m.platform().cpu().InstallHandler([this, timer] {
+      m.platform().io().Out(0xF0, 0x00);
+      m.platform().cpu().CallInterruptRoutine(timer);
     });
-    m.dos().SetVector(0x08, release);
-    m.cpu().EnableInterrupts();
+    m.platform().dos().SetVector(0x08, release);
+    m.platform().cpu().EnableInterrupts();
     const Nanos start = m.Now();
     fpu().Fwait();
     const Nanos took = m.Now() - start;
-    m.dos().SetVector(0x08, timer);
+    m.platform().dos().SetVector(0x08, timer);
     return took;
   }
   // 3 / 0 with the zero divide unmasked.
@@ -122,17 +122,17 @@ TEST(CoprocessorCallsTest, WaitingInstructionsWaitForTheChip) {
 TEST(CoprocessorCallsTest, ZeroDivideInterruptReachesVector75hThroughTheSlave8259) {
   Board b;
   int seen = 0;
-  const platform::FarPtr old = b.m.dos().GetVector(0x75);
-  b.m.dos().SetVector(0x75, b.m.cpu().InstallHandler([&] {
+  const platform::FarPtr old = b.m.platform().dos().GetVector(0x75);
+  b.m.platform().dos().SetVector(0x75, b.m.platform().cpu().InstallHandler([&] {
     ++seen;
-    b.m.io().Out(0xF0, 0x00);
-    b.m.io().Out(0xA0, 0x20);
-    b.m.io().Out(0x20, 0x20);
+    b.m.platform().io().Out(0xF0, 0x00);
+    b.m.platform().io().Out(0xA0, 0x20);
+    b.m.platform().io().Out(0x20, 0x20);
   }));
   b.OpenIrq13();
   b.DivideByZero();
   EXPECT_EQ(seen, 0);  // the divisor is seen a few microseconds later
-  b.m.cpu().Spin(15);
+  b.m.platform().cpu().Spin(15);
   EXPECT_EQ(seen, 1);
   EXPECT_EQ(b.InService(0xA0), 0);
   uint16_t status = 0;
@@ -145,20 +145,20 @@ TEST(CoprocessorCallsTest, ZeroDivideInterruptReachesVector75hThroughTheSlave825
   b.fpu().Fninit();
   b.fpu().Fnstsw(&status);
   EXPECT_EQ(status & 0x00FF, 0);
-  b.m.dos().SetVector(0x75, old);
+  b.m.platform().dos().SetVector(0x75, old);
 }
 
 TEST(CoprocessorCallsTest, TheLatchOutlastsAHandlerThatDoesNotWriteF0h) {
   Board b;
   int seen = 0;
-  b.m.dos().SetVector(0x75, b.m.cpu().InstallHandler([&] {
+  b.m.platform().dos().SetVector(0x75, b.m.platform().cpu().InstallHandler([&] {
     ++seen;
-    b.m.io().Out(0xA0, 0x20);
-    b.m.io().Out(0x20, 0x20);
+    b.m.platform().io().Out(0xA0, 0x20);
+    b.m.platform().io().Out(0x20, 0x20);
   }));
   b.OpenIrq13();
   b.DivideByZero();
-  b.m.cpu().Spin(15);
+  b.m.platform().cpu().Spin(15);
   EXPECT_EQ(seen, 1);
   // Held until the timer's tick writes F0h.
   EXPECT_GT(b.WaitTime(), 10 * kMicro);
@@ -169,13 +169,13 @@ TEST(CoprocessorCallsTest, TheBiosInt75hClearsTheLatchEndsTheInterruptAndIssuesI
   Board b;
   int nmi = 0;
   bool latch_clear_at_int02 = false;
-  b.m.dos().SetVector(0x02, b.m.cpu().InstallHandler([&] {
+  b.m.platform().dos().SetVector(0x02, b.m.platform().cpu().InstallHandler([&] {
     ++nmi;
     latch_clear_at_int02 = b.WaitTime() < 10 * kMicro;
   }));
   b.OpenIrq13();
   b.DivideByZero();
-  b.m.cpu().Spin(15);
+  b.m.platform().cpu().Spin(15);
   EXPECT_EQ(nmi, 1);
   EXPECT_TRUE(latch_clear_at_int02);
   EXPECT_EQ(b.InService(0xA0), 0);
@@ -187,10 +187,10 @@ TEST(CoprocessorCallsTest, WhileTheLatchHoldsBusyTheProcessorWaitsAndTakesInterr
   // writes F0h on its third tick, lets the processor go on.
   Board b;
   int ticks = 0;
-  const platform::FarPtr timer = b.m.dos().GetVector(0x08);
-  b.m.dos().SetVector(0x08, b.m.cpu().InstallHandler([&] {
-    if (++ticks == 3) b.m.io().Out(0xF0, 0x00);
-    b.m.cpu().CallInterruptRoutine(timer);
+  const platform::FarPtr timer = b.m.platform().dos().GetVector(0x08);
+  b.m.platform().dos().SetVector(0x08, b.m.platform().cpu().InstallHandler([&] {
+    if (++ticks == 3) b.m.platform().io().Out(0xF0, 0x00);
+    b.m.platform().cpu().CallInterruptRoutine(timer);
   }));
   b.DivideByZero();
   const Nanos start = b.m.Now();
@@ -206,10 +206,10 @@ TEST(CoprocessorCallsTest, WhileTheLatchHoldsBusyTheProcessorWaitsAndTakesInterr
 TEST(CoprocessorCallsTest, AnErrorOutputNotWiredNeverInterrupts) {
   Board b("[faults.coprocessor]\nerror_not_wired = true\n");
   int seen = 0;
-  b.m.dos().SetVector(0x75, b.m.cpu().InstallHandler([&] { ++seen; }));
+  b.m.platform().dos().SetVector(0x75, b.m.platform().cpu().InstallHandler([&] { ++seen; }));
   b.OpenIrq13();
   b.DivideByZero();
-  b.m.cpu().Spin(1000);
+  b.m.platform().cpu().Spin(1000);
   EXPECT_EQ(seen, 0);
   uint16_t status = 0;
   b.fpu().Fnstsw(&status);
@@ -233,7 +233,7 @@ TEST(CoprocessorCallsTest, PostSetsTheEquipmentBitFromWhatItFinds) {
   };
   for (const Case& c : cases) {
     Board b(c.profile);
-    EXPECT_EQ((b.m.bios().EquipmentWord() & 0x0002) != 0, c.found) << c.profile;
+    EXPECT_EQ((b.m.platform().bios().EquipmentWord() & 0x0002) != 0, c.found) << c.profile;
   }
 }
 
@@ -259,7 +259,7 @@ TEST(CoprocessorCallsTest, WithoutTheChipNothingAnswersAndNothingWaits) {
   fpu.Fwait();
   EXPECT_LT(b.m.Now() - before, 2 * kMicro);
   // Nothing answers at F0h and F1h either.
-  EXPECT_EQ(b.m.io().In(0xF0), 0xFF);
+  EXPECT_EQ(b.m.platform().io().In(0xF0), 0xFF);
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include "machine/board/board.h"
 #include "machine/machine.h"
-#include "machine/run.h"
+#include "machine/power_on_loop.h"
 
 namespace machine {
 namespace {
@@ -206,14 +207,14 @@ TEST(ProtectedMode, ResetInTheMiddleOfNestedLoopsGoesOnWithTheCopiedData) {
     resumes = mover.resumes();
     pc.dos().Exit(0x42);
   };
-  EXPECT_EQ(RunProgram(m, program), 0x42);
+  EXPECT_EQ(RunPowerOnLoop(m, program), 0x42);
   EXPECT_EQ(moves, 16);
   EXPECT_EQ(resumes, 16);
   EXPECT_EQ(mismatches, 0);
   // The data really went above 1 MB: the bank at 1 MB holds the last pattern,
   // and the memory it would wrap onto without A20 does not.
-  EXPECT_EQ(*m.mem().Raw(0x100000), static_cast<uint8_t>(0xA55A + 0x10));
-  EXPECT_NE(*m.mem().Raw(0x000000), *m.mem().Raw(0x100000));
+  EXPECT_EQ(*m.board().memory().Raw(0x100000), static_cast<uint8_t>(0xA55A + 0x10));
+  EXPECT_NE(*m.board().memory().Raw(0x000000), *m.board().memory().Raw(0x100000));
 }
 
 TEST(ProtectedMode, FaultsComeBackThroughTheirGates) {
@@ -250,11 +251,11 @@ TEST(ProtectedMode, FaultsComeBackThroughTheirGates) {
       mover.tamper = c.tamper;
       result = mover.Move(Direction::kWrite, 0x10, 0x100, c.width);
       vectors = mover.vectors();
-      exception = m.processor().last_exception();
+      exception = m.board().processor().last_exception();
       EXPECT_EQ(mover.resumes(), 1);
       pc.dos().Exit(0);
     };
-    RunProgram(m, program);
+    RunPowerOnLoop(m, program);
     EXPECT_EQ(result, 2) << c.name;
     EXPECT_EQ(vectors, std::vector<uint8_t>{c.vector}) << c.name;
     ASSERT_TRUE(exception.has_value()) << c.name;
@@ -262,7 +263,7 @@ TEST(ProtectedMode, FaultsComeBackThroughTheirGates) {
     // The elements before the fault were copied, none after it.
     for (uint32_t i = 0; i < 0x200; ++i) {
       const uint8_t want = i < c.bytes_copied ? static_cast<uint8_t>(i | 1) : 0;
-      ASSERT_EQ(*m.mem().Raw(0x100000 + i), want) << c.name << " at " << i;
+      ASSERT_EQ(*m.board().memory().Raw(0x100000 + i), want) << c.name << " at " << i;
     }
   }
 }
@@ -270,7 +271,7 @@ TEST(ProtectedMode, FaultsComeBackThroughTheirGates) {
 TEST(ProtectedMode, OnlyAResetLeavesIt) {
   Machine m(WithExtendedMemory(), {}, nullptr);
   m.PowerOn();
-  platform::Cpu& cpu = m.cpu();
+  platform::Cpu& cpu = m.platform().cpu();
   EXPECT_EQ(cpu.StoreMsw(), 0xFFF0);  // the 80286's reserved bits read as ones
   cpu.LoadMsw(platform::Cpu::kMswProtectionEnable);
   cpu.LoadMsw(0);
@@ -299,7 +300,7 @@ TEST(ProtectedMode, AFaultWithNoUsableGateShutsDownAndResets) {
     copied = pc.cpu().RepMovsd({kSource, 0}, {kTarget, 0}, 1);
     pc.dos().Exit(5);
   };
-  EXPECT_EQ(RunProgram(m, program), 5);
+  EXPECT_EQ(RunPowerOnLoop(m, program), 5);
   EXPECT_FALSE(copied);
   EXPECT_TRUE(resumed);
 }

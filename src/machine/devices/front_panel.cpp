@@ -11,7 +11,6 @@ void FrontPanel::Reset() {
   latched_ = 0;
   // The ROM leaves the latches armed, so the first press is caught.
   latch_enabled_ = kButtonBits;
-  control_ = 0;
 }
 
 uint8_t FrontPanel::Read(uint16_t offset) {
@@ -26,7 +25,10 @@ uint8_t FrontPanel::Read(uint16_t offset) {
 }
 
 void FrontPanel::Write(uint16_t offset, uint8_t value) {
-  if (offset != kLatchControl) return;
+  if (offset == kLcdData) {
+    LcdShift(value);
+    return;
+  }
   // A 0 in bits 4..6 holds that button's latch clear; a 1 arms it again.
   // The program writes 00h and then 78h after each reading with a press;
   // bit 3 of the 78h has nothing to do with the pushbuttons and is ignored.
@@ -50,11 +52,6 @@ void FrontPanel::LcdShift(uint8_t character) {
   if (faults_.dead_lcd) return;
   std::rotate(lcd_.begin(), lcd_.begin() + 1, lcd_.end());
   lcd_.back() = character;
-}
-
-void FrontPanel::LcdSet(const std::array<uint8_t, kLcdWidth>& text) {
-  if (faults_.dead_lcd) return;
-  lcd_ = text;
 }
 
 }  // namespace machine

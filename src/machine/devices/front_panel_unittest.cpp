@@ -1,5 +1,6 @@
 // The front panel through its ports as the board maps it at 28Dh: the
-// pushbutton latches, their clearing, and the panel's physical defects.
+// pushbutton latches, their clearing, the LCD, and the panel's physical
+// defects.
 #include "machine/devices/front_panel.h"
 
 #include <gtest/gtest.h>
@@ -7,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "machine/core/port_bus.h"
+#include "machine/testing/device_bench.h"
 
 namespace machine {
 namespace {
 
 constexpr uint16_t kLatchPort = 0x28D;
 constexpr uint16_t kButtonPort = 0x28E;
+constexpr uint16_t kLcdPort = 0x28E;
 constexpr uint8_t kClearLatches = 0x00;
 constexpr uint8_t kArmLatches = 0x78;
 
@@ -21,23 +23,23 @@ class FrontPanelTest : public ::testing::Test {
  protected:
   void Make(FrontPanelFaults faults) {
     // A panel made again replaces the one before on the ports.
-    bus_.Unmap(kLatchPort, 2);
-    panel_ = std::make_unique<FrontPanel>([this] { ++switch_presses_; }, faults);
-    bus_.Map(kLatchPort, 2, panel_.get());
+    bench_.ports().Unmap(kLatchPort, FrontPanel::kPortCount);
+    panel_ = std::make_unique<FrontPanel>(faults);
+    bench_.Map(kLatchPort, FrontPanel::kPortCount, *panel_);
   }
   void SetUp() override { Make({}); }
 
   // The buttons that read pressed, bits 4..6 made active high.
-  uint8_t Pressed() { return static_cast<uint8_t>(~bus_.In(kButtonPort)) & 0x70; }
+  uint8_t Pressed() { return static_cast<uint8_t>(~bench_.In(kButtonPort)) & 0x70; }
   // What the utility does after a reading with a press.
   void Acknowledge() {
-    bus_.Out(kLatchPort, kClearLatches);
-    bus_.Out(kLatchPort, kArmLatches);
+    bench_.Out(kLatchPort, kClearLatches);
+    bench_.Out(kLatchPort, kArmLatches);
   }
+  std::string Lcd() const { return std::string(panel_->lcd().begin(), panel_->lcd().end()); }
 
-  PortBus bus_;
+  DeviceBench bench_;
   std::unique_ptr<FrontPanel> panel_;
-  int switch_presses_ = 0;
 };
 
 TEST_F(FrontPanelTest, APressReadsUntilItIsClearedAndAHeldButtonGoesOnReading) {
@@ -66,17 +68,17 @@ TEST_F(FrontPanelTest, APressReadsUntilItIsClearedAndAHeldButtonGoesOnReading) {
     if (s.acknowledge) Acknowledge();
     EXPECT_EQ(Pressed(), s.pressed);
     // Only bits 4..6 carry buttons; the rest of the port floats high.
-    EXPECT_EQ(bus_.In(kButtonPort) & 0x8F, 0x8F);
+    EXPECT_EQ(bench_.In(kButtonPort) & 0x8F, 0x8F);
   }
-  EXPECT_EQ(bus_.In(kLatchPort), 0xFF);  // write only
+  EXPECT_EQ(bench_.In(kLatchPort), 0xFF);  // write only
 }
 
 TEST_F(FrontPanelTest, ALatchHeldClearMissesAPressAndNumbersOutsideOneToThreeDoNothing) {
-  bus_.Out(kLatchPort, kClearLatches);
+  bench_.Out(kLatchPort, kClearLatches);
   panel_->SetButton(1, true);
   panel_->SetButton(1, false);
   EXPECT_EQ(Pressed(), 0x00);
-  bus_.Out(kLatchPort, 0x20);  // only button 2's latch armed
+  bench_.Out(kLatchPort, 0x20);  // only button 2's latch armed
   panel_->SetButton(1, true);
   panel_->SetButton(1, false);
   panel_->SetButton(2, true);
@@ -84,8 +86,6 @@ TEST_F(FrontPanelTest, ALatchHeldClearMissesAPressAndNumbersOutsideOneToThreeDoN
   EXPECT_EQ(Pressed(), 0x20);
   for (int number : {0, 4, -1, 99}) panel_->SetButton(number, true);
   EXPECT_EQ(Pressed(), 0x20);
-  panel_->PressSpeedSwitch();
-  EXPECT_EQ(switch_presses_, 1);
 }
 
 TEST_F(FrontPanelTest, AStuckButtonAlwaysReadsPressedAndTheOthersStillWork) {
@@ -104,16 +104,22 @@ TEST_F(FrontPanelTest, AStuckButtonAlwaysReadsPressedAndTheOthersStillWork) {
 }
 
 TEST_F(FrontPanelTest, TheLcdShowsWhatItIsSentUnlessItIsDead) {
-  std::array<uint8_t, FrontPanel::kLcdWidth> line;
   const std::string text = "Corvex 286 ready";
-  std::copy(text.begin(), text.end(), line.begin());
   for (bool dead : {false, true}) {
     SCOPED_TRACE(dead ? "dead" : "sound");
     Make({0, dead});
-    panel_->LcdSet(line);
-    panel_->LcdShift('!');
-    const std::string shown(panel_->lcd().begin(), panel_->lcd().end());
-    EXPECT_EQ(shown, dead ? std::string(16, ' ') : "orvex 286 ready!");
+    EXPECT_EQ(Lcd(), std::string(16, ' '));
+    // Each character goes in at the right end and moves the line along:
+    // sixteen of them make a whole line.
+    for (char c : text) bench_.Out(kLcdPort, static_cast<uint8_t>(c));
+    EXPECT_EQ(Lcd(), dead ? std::string(16, ' ') : text);
+    bench_.Out(kLcdPort, '!');
+    EXPECT_EQ(Lcd(), dead ? std::string(16, ' ') : "orvex 286 ready!");
+    // Writing the LCD leaves the pushbuttons as they were, and a reset
+    // blanks the line.
+    EXPECT_EQ(Pressed(), 0x00);
+    panel_->Reset();
+    EXPECT_EQ(Lcd(), std::string(16, ' '));
     // The dead module does not take the pushbuttons with it.
     panel_->SetButton(2, true);
     EXPECT_EQ(Pressed(), 0x20);

@@ -129,9 +129,9 @@ X87Register FromLongDouble(long double value) {
   return {static_cast<uint64_t>(std::ldexp(m, shift)), sign};
 }
 
-I80287::I80287(Scheduler& scheduler, IrqLine irq13, std::function<double()> clock_hz, Faults faults)
+I80287::I80287(Scheduler& scheduler, IrqLine error, std::function<double()> clock_hz, Faults faults)
     : scheduler_(scheduler),
-      irq_(std::move(irq13)),
+      error_out_(std::move(error)),
       clock_hz_(std::move(clock_hz)),
       faults_(faults) {
   Initialise();
@@ -139,26 +139,14 @@ I80287::I80287(Scheduler& scheduler, IrqLine irq13, std::function<double()> cloc
 
 I80287::~I80287() { scheduler_.Cancel(event_); }
 
-// ---- ports and reset ----
+// ---- reset ----
 
-uint8_t I80287::Read(uint16_t) { return 0xFF; }
-
-void I80287::Write(uint16_t offset, uint8_t) {
-  if (offset == kClearBusyPort) {
-    latch_ = false;
-    irq_.Set(false);
-    return;
-  }
-  // F1h: the chip's RESET input. The latch is the board's and stays.
+void I80287::Reset() {
   scheduler_.Cancel(event_);
+  event_ = 0;
   pending_ = 0;
   busy_until_ = scheduler_.Now();
   Initialise();
-}
-
-void I80287::Reset() {
-  Write(kResetPort, 0);
-  Write(kClearBusyPort, 0);
 }
 
 void I80287::Initialise() {
@@ -199,19 +187,14 @@ void I80287::CatchUp() {
 void I80287::UpdateError() {
   const bool unmasked = (status_ & ~control_ & kExceptionBits) != 0;
   status_ = unmasked ? (status_ | kEs) : (status_ & static_cast<uint16_t>(~kEs));
-  const bool rising = unmasked && !error_;
   error_ = unmasked;
-  // The board's latch takes the edge of ERROR#; it stays set until port F0h
-  // is written, whatever ERROR# does meanwhile.
-  if (rising && !faults_.error_not_wired && !latch_) {
-    latch_ = true;
-    irq_.Set(true);
-  }
+  // The defect of the part: its ERROR# pin drives nothing.
+  if (!faults_.error_not_wired) error_out_.Set(error_);
 }
 
-bool I80287::BusyToProcessor() {
+bool I80287::busy() {
   CatchUp();
-  return scheduler_.Now() < busy_until_ || latch_;
+  return scheduler_.Now() < busy_until_;
 }
 
 uint16_t I80287::StatusWord() {

@@ -1,9 +1,8 @@
 // Intel 80287 numeric coprocessor as the AT fits it. The processor hands it
 // the ESC instructions (the methods below, called by the processor's side,
-// which waits on BUSY# first where the 80286 does). The board adds a latch:
-// the chip's ERROR# output sets it, the latch drives IRQ 13 and holds BUSY#
-// to the processor, and a write to port F0h clears it; a write to F1h resets
-// the chip. The device is mapped at F0h..F1h.
+// which waits on BUSY# first where the 80286 does). The chip has no ports of
+// its own: the AT's latch beside it (numeric_error_latch.h) takes its ERROR#
+// output to IRQ 13 and BUSY#, and drives its RESET input.
 //
 // Time is not ticked: an instruction makes the chip busy until its clock
 // count has passed, and the exception flags it raises show at that moment.
@@ -26,7 +25,6 @@
 #include <optional>
 
 #include "machine/core/irq.h"
-#include "machine/core/port_bus.h"
 #include "machine/core/scheduler.h"
 
 namespace machine {
@@ -38,7 +36,7 @@ struct I80287Faults {
   bool stuck_high = false;       // the bit reads 1 (else 0) whatever is written
   int sqrt_operand_bit = -1;     // significand bit (0..63) of the square root unit's operand
                                  // latch stuck at 1, -1 none
-  bool error_not_wired = false;  // ERROR# reaches neither the latch nor so IRQ 13
+  bool error_not_wired = false;  // the ERROR# pin is open: neither the latch nor IRQ 13 sees it
   bool init_leaves_bit8_clear = false;  // initialisation does not set control bit 8:
                                         // FNINIT and reset give 027Fh
   friend bool operator==(const I80287Faults&, const I80287Faults&) = default;
@@ -51,12 +49,8 @@ struct X87Register {
   friend bool operator==(const X87Register&, const X87Register&) = default;
 };
 
-class I80287 : public PortDevice {
+class I80287 {
  public:
-  // Port offsets.
-  static constexpr uint16_t kClearBusyPort = 0;  // F0h: any write clears the latch
-  static constexpr uint16_t kResetPort = 1;      // F1h: any write resets the chip
-
   // Control word bits.
   static constexpr uint16_t kIm = 0x0001;             // invalid operation masked
   static constexpr uint16_t kDm = 0x0002;             // denormal operand masked
@@ -107,19 +101,15 @@ class I80287 : public PortDevice {
 
   using Faults = I80287Faults;
 
-  // `clock_hz` gives the chip's clock now; on the AT it is two thirds of
-  // the processor clock, so it follows the speed switch.
-  I80287(Scheduler& scheduler, IrqLine irq13, std::function<double()> clock_hz, Faults faults = {});
-  ~I80287() override;
+  // `error` is the ERROR# output (high while an unmasked exception is
+  // flagged). `clock_hz` gives the chip's clock now; on the AT it is two
+  // thirds of the processor clock, so it follows the speed switch.
+  I80287(Scheduler& scheduler, IrqLine error, std::function<double()> clock_hz, Faults faults = {});
+  ~I80287();
   I80287(const I80287&) = delete;
   I80287& operator=(const I80287&) = delete;
 
-  // Ports F0h and F1h are write-only; nothing drives the bus on a read.
-  uint8_t Read(uint16_t offset) override;
-  void Write(uint16_t offset, uint8_t value) override;
-  uint8_t Peek(uint16_t) override { return 0xFF; }
-
-  // The board's reset: the chip is initialised and the latch cleared.
+  // The RESET input: what is under way is abandoned and the chip initialised.
   void Reset();
 
   // ---- The instructions. Stores give nothing when an unmasked invalid
@@ -135,8 +125,8 @@ class I80287 : public PortDevice {
   void FmulSt0(int i);  // ST(0) = ST(0) x ST(i)
   void FdivSti(int i);  // ST(i) = ST(i) / ST(0)
 
-  // BUSY# as the processor sees it: the chip working, or the latch holding it.
-  bool BusyToProcessor();
+  // The chip's own BUSY# output: an instruction under way.
+  bool busy();
   // When the instruction under way ends (in the past when the chip is idle).
   Nanos busy_until() const { return busy_until_; }
   // How long until then, from now (zero or less when idle).
@@ -149,7 +139,6 @@ class I80287 : public PortDevice {
   int top() const { return top_; }
   const X87Register& PhysicalRegister(int n) const { return regs_[n & 7]; }
   bool error_asserted() const { return error_; }  // the ERROR# output
-  bool latched() const { return latch_; }
   const Faults& faults() const { return faults_; }
 
  private:
@@ -172,7 +161,7 @@ class I80287 : public PortDevice {
   std::optional<int16_t> Store(bool pop);
 
   Scheduler& scheduler_;
-  IrqLine irq_;
+  IrqLine error_out_;
   std::function<double()> clock_hz_;
   Faults faults_;
   std::array<X87Register, 8> regs_{};
@@ -183,7 +172,6 @@ class I80287 : public PortDevice {
   uint16_t pending_ = 0;  // flags of the instruction under way
   Nanos busy_until_ = 0;
   bool error_ = false;
-  bool latch_ = false;
   Scheduler::EventId event_ = 0;
 };
 

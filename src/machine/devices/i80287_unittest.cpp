@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "machine/devices/numeric_error_latch.h"
+#include "machine/testing/device_bench.h"
+
 namespace machine {
 namespace {
 
@@ -19,28 +22,27 @@ class CoprocessorTest : public ::testing::Test {
  protected:
   static constexpr double kClockHz = 4'000'000.0;  // 250 ns a clock
 
+  // The chip with the AT's latch beside it at F0h, on IRQ 13.
   void Make(C::Faults faults = {}) {
     chip_.reset();
-    rises_.clear();
-    line_ = false;
-    chip_ = std::make_unique<C>(
-        sched_, IrqLine([this](bool level) {
-          if (level && !line_) rises_.push_back(sched_.Now());
-          line_ = level;
-        }),
-        [] { return kClockHz; }, faults);
+    latch_.Reset();
+    chip_ = std::make_unique<C>(bench_.scheduler(), latch_.ErrorInput(), [] { return kClockHz; },
+                                faults);
+    latch_.Attach(*chip_);
+    bench_.Irq(13).Clear();
   }
-  void SetUp() override { Make(); }
+  void SetUp() override {
+    bench_.Map(0xF0, NumericErrorLatch::kPortCount, latch_);
+    Make();
+  }
 
-  void RunTo(Nanos t) {
-    while (sched_.RunNextUntil(t)) {
-    }
-    sched_.SetNow(t);
-  }
-  void RunFor(Nanos d) { RunTo(sched_.Now() + d); }
+  void RunTo(Nanos t) { bench_.RunTo(t); }
+  void RunFor(Nanos d) { bench_.RunFor(d); }
+  std::vector<Nanos> Rises() const { return irq13_.Rises(); }
+  bool Irq13() const { return irq13_.high(); }
   // As the processor does before a waiting instruction.
   void WaitNotBusy() {
-    if (chip_->busy_until() > sched_.Now()) RunTo(chip_->busy_until());
+    if (chip_->busy_until() > bench_.Now()) RunTo(chip_->busy_until());
   }
   void Load(int16_t v) {
     WaitNotBusy();
@@ -64,9 +66,9 @@ class CoprocessorTest : public ::testing::Test {
     StorePop();
   }
 
-  Scheduler sched_;
-  bool line_ = false;
-  std::vector<Nanos> rises_;
+  DeviceBench bench_;
+  IrqProbe& irq13_ = bench_.Irq(13);
+  NumericErrorLatch latch_{irq13_.Line()};
   std::unique_ptr<C> chip_;
 };
 
@@ -90,7 +92,7 @@ TEST_F(CoprocessorTest, InitialisedStateAndTheControlWordFault) {
   EXPECT_EQ(chip_->Fnstcw(), 0x037F);
   chip_->Fninit();
   EXPECT_EQ(chip_->Fnstcw(), 0x027F);
-  chip_->Write(C::kResetPort, 0);
+  bench_.Out(0xF1, 0x00);
   EXPECT_EQ(chip_->Fnstcw(), 0x027F);
 }
 
@@ -126,8 +128,8 @@ TEST_F(CoprocessorTest, StackOverflowAndUnderflowAreInvalidOperations) {
   EXPECT_FALSE(chip_->Fistp().has_value());
   EXPECT_EQ(chip_->top(), 6);
   RunFor(10 * kMicro);
-  EXPECT_TRUE(chip_->latched());
-  EXPECT_EQ(rises_.size(), 1u);
+  EXPECT_TRUE(latch_.latched());
+  EXPECT_EQ(Rises().size(), 1u);
 }
 
 TEST_F(CoprocessorTest, IntegerStoresRoundByTheRoundingControl) {
@@ -238,7 +240,7 @@ TEST_F(CoprocessorTest, MaskedZeroDivideGivesInfinityAndNoError) {
   RunFor(100 * kMicro);
   EXPECT_EQ(Status() & 0x00FF, C::kZe);
   EXPECT_FALSE(chip_->error_asserted());
-  EXPECT_TRUE(rises_.empty());
+  EXPECT_TRUE(Rises().empty());
   EXPECT_EQ(chip_->PhysicalRegister(7).sign_exponent, 0x7FFF);
   EXPECT_EQ(chip_->TagWord() >> 14, C::kTagSpecial);
   StorePop();
@@ -250,15 +252,15 @@ TEST_F(CoprocessorTest, UnmaskedZeroDivideRaisesIrq13UntilPortF0hIsWritten) {
   Load(3);
   Load(0);
   WaitNotBusy();
-  const Nanos issued = sched_.Now();
+  const Nanos issued = bench_.Now();
   chip_->FdivSti(1);
   // The divisor is seen at the operand check, 20 clocks in.
   RunFor(4 * kMicro);
-  EXPECT_TRUE(rises_.empty());
-  EXPECT_TRUE(chip_->BusyToProcessor());
+  EXPECT_TRUE(Rises().empty());
+  EXPECT_TRUE(latch_.BusyToProcessor());
   RunFor(2 * kMicro);
-  ASSERT_EQ(rises_.size(), 1u);
-  EXPECT_EQ(rises_[0], issued + 5 * kMicro);
+  ASSERT_EQ(Rises().size(), 1u);
+  EXPECT_EQ(Rises()[0], issued + 5 * kMicro);
   const uint16_t status = Status();
   EXPECT_EQ(status & 0x00FF, C::kZe | C::kEs);
   EXPECT_NE(status & C::kBusy, 0);
@@ -267,17 +269,17 @@ TEST_F(CoprocessorTest, UnmaskedZeroDivideRaisesIrq13UntilPortF0hIsWritten) {
   EXPECT_EQ(chip_->PhysicalRegister(7), FromLongDouble(3));
   // The latch holds BUSY# to the processor however long it waits.
   RunFor(kSecond);
-  EXPECT_TRUE(chip_->BusyToProcessor());
-  EXPECT_EQ(chip_->Read(C::kClearBusyPort), 0xFF);
-  chip_->Write(C::kClearBusyPort, 0);
-  EXPECT_FALSE(line_);
-  EXPECT_FALSE(chip_->BusyToProcessor());
+  EXPECT_TRUE(latch_.BusyToProcessor());
+  EXPECT_EQ(bench_.In(0xF0), 0xFF);
+  bench_.Out(0xF0, 0x00);
+  EXPECT_FALSE(Irq13());
+  EXPECT_FALSE(latch_.BusyToProcessor());
   // ERROR# stays until FNINIT, but without a new edge the latch stays clear.
   EXPECT_TRUE(chip_->error_asserted());
   chip_->Fninit();
   EXPECT_FALSE(chip_->error_asserted());
   EXPECT_EQ(Status(), 0);
-  EXPECT_EQ(rises_.size(), 1u);
+  EXPECT_EQ(Rises().size(), 1u);
 }
 
 TEST_F(CoprocessorTest, UnmaskingASetFlagRaisesTheErrorAtOnce) {
@@ -286,10 +288,10 @@ TEST_F(CoprocessorTest, UnmaskingASetFlagRaisesTheErrorAtOnce) {
   WaitNotBusy();
   chip_->FdivSti(1);  // masked: ZE set quietly
   WaitNotBusy();
-  EXPECT_TRUE(rises_.empty());
+  EXPECT_TRUE(Rises().empty());
   chip_->Fldcw(0x037B);
-  EXPECT_EQ(rises_.size(), 1u);
-  EXPECT_TRUE(chip_->latched());
+  EXPECT_EQ(Rises().size(), 1u);
+  EXPECT_TRUE(latch_.latched());
 }
 
 TEST_F(CoprocessorTest, AnErrorOutputNotWiredLeavesIrq13AndBusyAlone) {
@@ -302,26 +304,26 @@ TEST_F(CoprocessorTest, AnErrorOutputNotWiredLeavesIrq13AndBusyAlone) {
   WaitNotBusy();
   chip_->FdivSti(1);
   RunFor(100 * kMicro);
-  EXPECT_FALSE(chip_->BusyToProcessor());
+  EXPECT_FALSE(latch_.BusyToProcessor());
   EXPECT_TRUE(chip_->error_asserted());
   EXPECT_NE(Status() & C::kEs, 0);
-  EXPECT_TRUE(rises_.empty());
+  EXPECT_TRUE(Rises().empty());
 }
 
 TEST_F(CoprocessorTest, InstructionsKeepTheChipBusyForTheirClockCounts) {
   Load(1000);
-  EXPECT_EQ(chip_->busy_until() - sched_.Now(), 50 * 250);
+  EXPECT_EQ(chip_->busy_until() - bench_.Now(), 50 * 250);
   WaitNotBusy();
   Load(3);
   WaitNotBusy();
-  Nanos at = sched_.Now();
+  Nanos at = bench_.Now();
   chip_->Fsqrt();
   EXPECT_EQ(chip_->busy_until() - at, 183 * 250);
   // A no-wait store while busy does not cut the instruction short.
   EXPECT_NE(chip_->Fnstsw() & C::kBusy, 0);
   EXPECT_EQ(chip_->busy_until() - at, 183 * 250);
   WaitNotBusy();
-  at = sched_.Now();
+  at = bench_.Now();
   chip_->FmulSt0(1);
   EXPECT_EQ(chip_->busy_until() - at, 138 * 250);
   WaitNotBusy();
@@ -329,7 +331,7 @@ TEST_F(CoprocessorTest, InstructionsKeepTheChipBusyForTheirClockCounts) {
   // FNINIT abandons what is under way.
   chip_->FdivSti(1);
   chip_->Fninit();
-  EXPECT_EQ(chip_->busy_until() - sched_.Now(), 5 * 250);
+  EXPECT_EQ(chip_->busy_until() - bench_.Now(), 5 * 250);
 }
 
 TEST_F(CoprocessorTest, ResetPortInitialisesTheChipButLeavesTheLatch) {
@@ -339,15 +341,17 @@ TEST_F(CoprocessorTest, ResetPortInitialisesTheChipButLeavesTheLatch) {
   WaitNotBusy();
   chip_->FdivSti(1);
   RunFor(10 * kMicro);
-  ASSERT_TRUE(chip_->latched());
-  chip_->Write(C::kResetPort, 0);
+  ASSERT_TRUE(latch_.latched());
+  bench_.Out(0xF1, 0x00);
   EXPECT_EQ(chip_->Fnstcw(), 0x037F);
   EXPECT_EQ(chip_->TagWord(), 0xFFFF);
   EXPECT_FALSE(chip_->error_asserted());
-  EXPECT_TRUE(chip_->latched());
-  chip_->Reset();  // the board's reset clears the latch too
-  EXPECT_FALSE(chip_->latched());
-  EXPECT_FALSE(line_);
+  EXPECT_TRUE(latch_.latched());
+  // The board's reset line reaches the latch too.
+  chip_->Reset();
+  latch_.Reset();
+  EXPECT_FALSE(latch_.latched());
+  EXPECT_FALSE(Irq13());
 }
 
 TEST(X87RegisterFormat, ConvertsBothWays) {

@@ -187,6 +187,11 @@ uint8_t KeyboardDevice::TakeByte() {
   return last_sent_;
 }
 
+KeyId KeyboardDevice::KeyAt101KeyPlace(KeyId key) const {
+  if (type_ == KeyboardType::kAt84 && (key & 0xFF00) == 0xE000) return key & 0x00FF;
+  return key;
+}
+
 void KeyboardDevice::KeyDown(KeyId key) {
   if (!KeyboardHasKey(type_, key) || IsDown(key) || key == faults_.dead_key) return;
   // The wrap depends on the other keys, so it is chosen before this one

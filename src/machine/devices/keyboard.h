@@ -37,6 +37,12 @@ class KeyboardDevice {
   // and the release of a stuck key that has been pressed.
   void KeyDown(KeyId key);
   void KeyUp(KeyId key);
+  // The key of this keyboard where the 101-key layout, by which the
+  // frontends name keys, has `key`. The 84-key keyboard has most of the
+  // 101-key layout's E0h keys elsewhere: the grey cursor keys are its
+  // keypad's, right Ctrl and Alt its only ones, keypad Enter and / its main
+  // Enter and /, Print Screen its PrtSc/* key; all sent without the prefix.
+  KeyId KeyAt101KeyPlace(KeyId key) const;
   bool IsDown(KeyId key) const { return down_.count(key) != 0; }
 
   // A byte from the controller (written to port 60h).

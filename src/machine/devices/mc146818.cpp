@@ -100,9 +100,9 @@ uint8_t Mc146818::Peek(uint16_t offset) {
 
 void Mc146818::Write(uint16_t offset, uint8_t value) {
   if (offset == 0) {
-    // The chip decodes six address bits; the AT keeps the NMI mask in bit 7.
+    // The chip decodes six address bits; bit 7 is the NMI mask latch's
+    // beside it (nmi_mask.h).
     index_ = value & 0x3F;
-    nmi_masked_ = (value & 0x80) != 0;
     return;
   }
   WriteRegister(index_, value);

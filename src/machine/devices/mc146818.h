@@ -133,8 +133,6 @@ class Mc146818 : public PortDevice {
   uint8_t PeekRegister(uint8_t reg) { return ReadRegister(reg & 0x3F, false); }
   void PokeRegister(uint8_t reg, uint8_t value) { WriteRegister(reg & 0x3F, value); }
 
-  // The NMI mask the last index write left (bit 7 of port 70h).
-  bool nmi_masked() const { return nmi_masked_; }
   uint8_t index() const { return index_; }
   bool irq_asserted() const { return line_; }
   const Faults& faults() const { return faults_; }
@@ -168,7 +166,6 @@ class Mc146818 : public PortDevice {
   int64_t osc_hz_;  // oscillator ticks per second of virtual time
   std::array<uint8_t, kRegisterCount> regs_{};
   uint8_t index_ = 0;
-  bool nmi_masked_ = false;
   uint8_t flags_ = 0;  // PF, AF, UF latched until register C is read
   bool vrt_ = true;
   bool line_ = false;

@@ -1,4 +1,5 @@
 #include "machine/devices/mc146818.h"
+#include "machine/devices/nmi_mask.h"
 
 #include <gtest/gtest.h>
 
@@ -344,12 +345,18 @@ TEST_F(RtcTest, DividerResetStopsTheClock) {
 }
 
 TEST_F(RtcTest, IndexPortAndNmiMask) {
+  // The NMI mask latch beside the chip takes bit 7; the chip the other six.
+  IrqProbe& nmi_mask = bench_->Irq(15);
+  NmiMaskLatch latch(nmi_mask.Line());
+  bench_->ports().Map(kIndexPort, 1, &latch, PortBus::Sharing::kWritesAlso);
   bench_->Out(kIndexPort, 0x8E);
-  EXPECT_TRUE(rtc_->nmi_masked());
+  EXPECT_TRUE(latch.masked());
+  EXPECT_TRUE(nmi_mask.high());
   EXPECT_EQ(rtc_->index(), 0x0E);
   bench_->Out(kDataPort, 0x5A);
   bench_->Out(kIndexPort, 0x0E);
-  EXPECT_FALSE(rtc_->nmi_masked());
+  EXPECT_FALSE(latch.masked());
+  EXPECT_FALSE(nmi_mask.high());
   EXPECT_EQ(bench_->In(kDataPort), 0x5A);
   bench_->Out(kIndexPort, 0x4E);  // six address bits: 4Eh is 0Eh again
   EXPECT_EQ(bench_->In(kDataPort), 0x5A);

@@ -5,54 +5,40 @@
 #include <memory>
 #include <vector>
 
-#include "machine/core/scheduler.h"
+#include "machine/testing/device_bench.h"
 
 namespace machine {
 namespace {
 
 using P = ParallelPort;
 
-// Records the rising edges on the port's IRQ line with their moments.
-struct IrqProbe {
-  explicit IrqProbe(Scheduler& s) : scheduler(s) {}
-  IrqLine Line() {
-    return IrqLine([this](bool level) {
-      if (level && !high) rises.push_back(scheduler.Now());
-      high = level;
-    });
-  }
-  Scheduler& scheduler;
-  bool high = false;
-  std::vector<Nanos> rises;
-};
-
+// The port at 378h on IRQ 7 of a bench of its own.
 class ParallelPortTest : public ::testing::Test {
  protected:
+  static constexpr uint16_t kBase = 0x378;
+
   void Make(bool loopback, P::Faults faults = {}) {
-    probe_.rises.clear();
-    probe_.high = false;
-    port_ = std::make_unique<P>(probe_.Line(), loopback, faults);
+    port_.reset();
+    bench_ = std::make_unique<DeviceBench>();
+    port_ = std::make_unique<P>(bench_->Irq(7).Line(), loopback, faults);
+    bench_->Map(kBase, P::kPortCount, *port_);
   }
   void SetUp() override { Make(true); }
 
-  // A port write as the processor makes it: it takes about a microsecond.
+  // A port access as the processor makes it: it takes about a microsecond.
   void Out(uint16_t offset, uint8_t value) {
-    port_->Write(offset, value);
+    bench_->Out(static_cast<uint16_t>(kBase + offset), value);
     Step();
   }
   uint8_t In(uint16_t offset) {
-    const uint8_t value = port_->Read(offset);
+    const uint8_t value = bench_->In(static_cast<uint16_t>(kBase + offset));
     Step();
     return value;
   }
-  void Step() {
-    while (scheduler_.RunNextUntil(scheduler_.Now() + kMicro)) {
-    }
-    scheduler_.SetNow(scheduler_.Now() + kMicro);
-  }
+  void Step() { bench_->RunFor(kMicro); }
+  IrqProbe& irq() { return bench_->Irq(7); }
 
-  Scheduler scheduler_;
-  IrqProbe probe_{scheduler_};
+  std::unique_ptr<DeviceBench> bench_;
   std::unique_ptr<P> port_;
 };
 
@@ -78,9 +64,9 @@ TEST_F(ParallelPortTest, DataLatchReadsBackAndStuckBitsShowThrough) {
     Make(true, c.faults);
     Out(P::kData, c.written);
     EXPECT_EQ(In(P::kData), c.read);
-    EXPECT_EQ(port_->Peek(P::kData), c.read);
+    EXPECT_EQ(bench_->Peek(kBase + P::kData), c.read);
   }
-  EXPECT_TRUE(probe_.rises.empty());
+  EXPECT_TRUE(irq().Rises().empty());
 }
 
 TEST_F(ParallelPortTest, ControlReadsBackBitsFourToZeroWithTheTopBitsSet) {
@@ -169,15 +155,15 @@ TEST_F(ParallelPortTest, InterruptRisesOnTheAckEdgeOnlyWhileEnabled) {
     Make(c.loopback, c.faults);
     std::vector<Nanos> expected;
     for (size_t i = 0; i < c.controls.size(); ++i) {
-      const Nanos at = scheduler_.Now();
+      const Nanos at = bench_->Now();
       for (size_t e : c.edges_after) {
         if (e == i) expected.push_back(at);
       }
       Out(P::kControl, c.controls[i]);
       Step();
     }
-    EXPECT_EQ(probe_.rises, expected);
-    EXPECT_FALSE(probe_.high);  // a pulse: the line is never left up
+    EXPECT_EQ(irq().Rises(), expected);
+    EXPECT_FALSE(irq().high());  // a pulse: the line is never left up
   }
 }
 
@@ -192,7 +178,8 @@ TEST_F(ParallelPortTest, ResetClearsTheControlLatchAndKeepsTheData) {
   EXPECT_EQ(In(P::kStatus), 0x37);
   // Reading the ports has no effect on them.
   for (uint16_t offset = 0; offset < P::kPortCount; ++offset) {
-    EXPECT_EQ(port_->Peek(offset), port_->Read(offset));
+    const auto port = static_cast<uint16_t>(kBase + offset);
+    EXPECT_EQ(bench_->Peek(port), bench_->In(port));
   }
 }
 

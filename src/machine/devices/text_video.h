@@ -15,7 +15,7 @@
 #include "machine/core/memory_bus.h"
 #include "machine/core/port_bus.h"
 #include "machine/core/scheduler.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace machine {
 

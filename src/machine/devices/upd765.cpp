@@ -15,6 +15,12 @@ constexpr uint8_t kNoChange = 0x7F;  // 3F7h read: change line clear, the rest n
 Upd765::Upd765(Scheduler& scheduler, IrqLine irq, std::array<DisketteDrive*, 4> drives)
     : scheduler_(scheduler), irq_(std::move(irq)), drives_(drives) {}
 
+Upd765::~Upd765() {
+  for (int d = 0; d < 4; ++d) {
+    if (seeking_[d]) scheduler_.Cancel(seek_event_[d]);
+  }
+}
+
 void Upd765::Reset() {
   WriteDor(0);
   rate_kbps_ = 250;

@@ -67,6 +67,10 @@ class Upd765 : public PortDevice {
   static constexpr int kRecalibrateSteps = 77;
 
   Upd765(Scheduler& scheduler, IrqLine irq, std::array<DisketteDrive*, 4> drives);
+  // A seek under way must not end in a controller that is gone.
+  ~Upd765() override;
+  Upd765(const Upd765&) = delete;
+  Upd765& operator=(const Upd765&) = delete;
 
   // The board's reset line: the digital output register is cleared (the
   // controller held in reset, motors off, requests disabled) and the

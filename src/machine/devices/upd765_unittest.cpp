@@ -131,6 +131,24 @@ TEST_F(Upd765Test, TheBoardsResetStopsASeekAndHoldsTheControllerInReset) {
   EXPECT_EQ(fdc_.present_cylinder(0), 0);
 }
 
+TEST(Upd765LifetimeTest, AControllerGoneInTheMiddleOfASeekLeavesNoEventBehind) {
+  // Two machines may live in one process, and a board torn down while a
+  // head moves must leave the clock without a seek that ends in it.
+  DeviceBench bench;
+  auto drive = Drive(80);
+  {
+    Upd765 fdc(bench.scheduler(), bench.Irq(6).Line(), {drive.get(), nullptr, nullptr, nullptr});
+    bench.Map(kDor, Upd765::kPortCount, fdc);
+    bench.Out(kDor, 0x0C);
+    bench.Out(kData, Upd765::kSeek);
+    bench.Out(kData, 0);
+    bench.Out(kData, 40);
+    bench.RunFor(10 * kMilli);
+    bench.ports().Unmap(kDor, Upd765::kPortCount);
+  }
+  EXPECT_FALSE(bench.RunNextEvent());
+}
+
 TEST_F(Upd765Test, FortyTrackHeadStopsAtItsEndStopWhileTheControllerCountsOn) {
   Start(2);
   Command({Upd765::kSeek, 1, 49});

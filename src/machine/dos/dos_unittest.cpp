@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "machine/core/power.h"
 #include "machine/core/real_mode_memory.h"
+#include "machine/board/board.h"
 #include "machine/machine.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace machine {
 namespace {
@@ -96,7 +98,7 @@ class DosTest : public ::testing::Test {
   }
 
   Regs Call(Regs r) {
-    m_.processor().Interrupt(0x21, r);
+    m_.board().processor().Interrupt(0x21, r);
     return r;
   }
   Regs Call(uint8_t ah, uint8_t al = 0) {
@@ -109,15 +111,15 @@ class DosTest : public ::testing::Test {
   // Keys typed while the program is busy: they wait in the BIOS buffer.
   void TypeAhead(const std::vector<Stroke>& strokes) {
     for (const Stroke& s : strokes) {
-      Strike(m_, s);
-      m_.processor().Consume(20 * kMilli);
+      Strike(m_.host(), s);
+      m_.board().processor().Consume(20 * kMilli);
     }
   }
 
   // A Ctrl-C handler that returns, so the DOS function goes on.
   void CountBreaks() {
-    m_.processor().SetVector(
-        0x23, m_.processor().AllocateNative([this](Regs&) { ++breaks_; }, 0x2000, 0x0010));
+    m_.board().processor().SetVector(
+        0x23, m_.board().processor().AllocateNative([this](Regs&) { ++breaks_; }, 0x2000, 0x0010));
   }
 
   // Row `row` (0-based) of the screen, trailing blanks cut.
@@ -131,7 +133,7 @@ class DosTest : public ::testing::Test {
 
   void PutBytes(uint16_t seg, uint16_t off, std::string_view bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) {
-      RealModeMemory(m_.mem()).Write8(seg, static_cast<uint16_t>(off + i), static_cast<uint8_t>(bytes[i]));
+      RealModeMemory(m_.board().memory()).Write8(seg, static_cast<uint16_t>(off + i), static_cast<uint8_t>(bytes[i]));
     }
   }
 
@@ -165,7 +167,7 @@ TEST_F(DosTest, OutputGoesThroughTheTeletypeAndStringsStopAtTheDollar) {
   EXPECT_EQ(m_.Screen().cursor_column, 7);
 
   // The bell is the teletype's: the host hears it.
-  m_.dos().WriteChar(0x07);
+  m_.platform().dos().WriteChar(0x07);
   EXPECT_EQ(host_.bells, 1);
 }
 
@@ -229,21 +231,21 @@ TEST_F(DosTest, BufferedInputEditsTheLine) {
     breaks_ = 0;
     CountBreaks();
     host_.Queue(c.keys);
-    for (uint16_t i = 0; i < 32; ++i) RealModeMemory(m_.mem()).Write8(kBufferSeg, i, 0xEE);
-    RealModeMemory(m_.mem()).Write8(kBufferSeg, 0, c.size);
+    for (uint16_t i = 0; i < 32; ++i) RealModeMemory(m_.board().memory()).Write8(kBufferSeg, i, 0xEE);
+    RealModeMemory(m_.board().memory()).Write8(kBufferSeg, 0, c.size);
     Regs r;
     r.set_ah(0x0A);
     r.ds = kBufferSeg;
     r.dx = 0;
     Call(r);
     EXPECT_TRUE(host_.idle());
-    uint8_t count = RealModeMemory(m_.mem()).Read8(kBufferSeg, 1);
+    uint8_t count = RealModeMemory(m_.board().memory()).Read8(kBufferSeg, 1);
     std::string line;
-    for (uint8_t i = 0; i < count; ++i) line += static_cast<char>(RealModeMemory(m_.mem()).Read8(kBufferSeg, 2 + i));
+    for (uint8_t i = 0; i < count; ++i) line += static_cast<char>(RealModeMemory(m_.board().memory()).Read8(kBufferSeg, 2 + i));
     EXPECT_EQ(line, c.line);
-    EXPECT_EQ(RealModeMemory(m_.mem()).Read8(kBufferSeg, static_cast<uint16_t>(2 + count)), 0x0D);
+    EXPECT_EQ(RealModeMemory(m_.board().memory()).Read8(kBufferSeg, static_cast<uint16_t>(2 + count)), 0x0D);
     // Nothing is written past the size the caller gave.
-    EXPECT_EQ(RealModeMemory(m_.mem()).Read8(kBufferSeg, static_cast<uint16_t>(2 + c.size)), 0xEE);
+    EXPECT_EQ(RealModeMemory(m_.board().memory()).Read8(kBufferSeg, static_cast<uint16_t>(2 + c.size)), 0xEE);
     EXPECT_EQ(Row(0), c.row0);
     EXPECT_EQ(Row(1), c.row1);
     // The CR returns the cursor to the start of the line, without a line feed.
@@ -256,7 +258,7 @@ TEST_F(DosTest, BufferedInputEditsTheLine) {
 TEST_F(DosTest, BufferedInputThroughThePlatformCall) {
   host_.Queue({{ScanOf('o')}, {ScanOf('k')}, {kEnter}});
   uint8_t buffer[10] = {8};
-  m_.dos().BufferedInput(buffer);
+  m_.platform().dos().BufferedInput(buffer);
   EXPECT_EQ(buffer[1], 2);
   EXPECT_EQ(buffer[2], 'o');
   EXPECT_EQ(buffer[3], 'k');
@@ -305,16 +307,16 @@ TEST_F(DosTest, CtrlCGoesToInt23OnlyInTheFunctionsThatCheck) {
 TEST_F(DosTest, StringOutputTakesCtrlCFromTheTypeAhead) {
   CountBreaks();
   TypeAhead({kCtrlC});
-  m_.dos().WriteString(std::vector<uint8_t>{'o', 'k'});
+  m_.platform().dos().WriteString(std::vector<uint8_t>{'o', 'k'});
   EXPECT_EQ(breaks_, 1);
   EXPECT_EQ(Row(0), "ok");
-  EXPECT_FALSE(m_.dos().InputStatus());
+  EXPECT_FALSE(m_.platform().dos().InputStatus());
 }
 
 TEST_F(DosTest, TheDefaultCtrlCHandlerEndsTheProgramWithCodeZero) {
   host_.Queue({kCtrlC});
   try {
-    m_.dos().ReadCharNoEcho();
+    m_.platform().dos().ReadCharNoEcho();
     FAIL() << "the program was not ended";
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 0);
@@ -326,8 +328,8 @@ TEST_F(DosTest, TheDefaultCtrlCHandlerEndsTheProgramWithCodeZero) {
 
 TEST_F(DosTest, InputStatusAndDirectInputDoNotWait) {
   uint8_t c = 0xAA;
-  EXPECT_FALSE(m_.dos().InputStatus());
-  EXPECT_FALSE(m_.dos().DirectConsoleInput(&c));
+  EXPECT_FALSE(m_.platform().dos().InputStatus());
+  EXPECT_FALSE(m_.platform().dos().DirectConsoleInput(&c));
   Regs r;
   r.set_ah(0x06);
   r.set_dl(0xFF);
@@ -337,43 +339,43 @@ TEST_F(DosTest, InputStatusAndDirectInputDoNotWait) {
 
   // An extended key comes as 00h and then its scan code, both without waiting.
   TypeAhead({{ScanOf('q')}, {kF1}});
-  EXPECT_TRUE(m_.dos().InputStatus());
-  EXPECT_TRUE(m_.dos().DirectConsoleInput(&c));
+  EXPECT_TRUE(m_.platform().dos().InputStatus());
+  EXPECT_TRUE(m_.platform().dos().DirectConsoleInput(&c));
   EXPECT_EQ(c, 'q');
-  EXPECT_TRUE(m_.dos().DirectConsoleInput(&c));
+  EXPECT_TRUE(m_.platform().dos().DirectConsoleInput(&c));
   EXPECT_EQ(c, 0x00);
-  EXPECT_TRUE(m_.dos().InputStatus());
-  EXPECT_TRUE(m_.dos().DirectConsoleInput(&c));
+  EXPECT_TRUE(m_.platform().dos().InputStatus());
+  EXPECT_TRUE(m_.platform().dos().DirectConsoleInput(&c));
   EXPECT_EQ(c, 0x3B);
-  EXPECT_FALSE(m_.dos().InputStatus());
-  EXPECT_FALSE(m_.dos().DirectConsoleInput(&c));
+  EXPECT_FALSE(m_.platform().dos().InputStatus());
+  EXPECT_FALSE(m_.platform().dos().DirectConsoleInput(&c));
 }
 
 TEST_F(DosTest, FlushThenReadDiscardsTheTypeAhead) {
   TypeAhead(Typed("abc"));
   host_.Queue(Typed("z"));
-  EXPECT_EQ(m_.dos().FlushAndRead(0x07), 'z');
+  EXPECT_EQ(m_.platform().dos().FlushAndRead(0x07), 'z');
   // A function number DOS does not take there: the buffer is only emptied.
   TypeAhead(Typed("de"));
-  EXPECT_EQ(m_.dos().FlushAndRead(0x02), 0);
-  EXPECT_FALSE(m_.dos().InputStatus());
+  EXPECT_EQ(m_.platform().dos().FlushAndRead(0x02), 0);
+  EXPECT_FALSE(m_.platform().dos().InputStatus());
 }
 
 TEST_F(DosTest, FlushEndsWhenTheBufferTailCannotBeReached) {
   // An odd tail: stepping the head by words never meets it, and every word
   // on the way reads as a key.
-  for (uint16_t off = 0x1E; off < 0x3E; off += 2) RealModeMemory(m_.mem()).Write16(0x40, off, 0x1E61);
-  RealModeMemory(m_.mem()).Write16(0x40, 0x1A, 0x1E);
-  RealModeMemory(m_.mem()).Write16(0x40, 0x1C, 0x1F);
+  for (uint16_t off = 0x1E; off < 0x3E; off += 2) RealModeMemory(m_.board().memory()).Write16(0x40, off, 0x1E61);
+  RealModeMemory(m_.board().memory()).Write16(0x40, 0x1A, 0x1E);
+  RealModeMemory(m_.board().memory()).Write16(0x40, 0x1C, 0x1F);
   Regs r = Call(0x0C, 0x00);
   EXPECT_EQ(r.al(), 0);
 }
 
 TEST_F(DosTest, ReadWithEchoShowsTheCharacter) {
   host_.Queue(Typed("k"));
-  EXPECT_EQ(m_.dos().ReadCharEcho(), 'k');
+  EXPECT_EQ(m_.platform().dos().ReadCharEcho(), 'k');
   host_.Queue(Typed("j"));
-  EXPECT_EQ(m_.dos().ReadCharRaw(), 'j');
+  EXPECT_EQ(m_.platform().dos().ReadCharRaw(), 'j');
   EXPECT_EQ(Row(0), "k");
 }
 
@@ -391,9 +393,9 @@ TEST_F(DosTest, TimeIsTheTickCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ticks);
     // Stop the clock where it is: no tick must arrive between set and read.
-    m_.processor().set_interrupts_enabled(false);
-    m_.bios().SetTicks(c.ticks);
-    platform::DosTime t = m_.dos().GetTime();
+    m_.board().processor().set_interrupts_enabled(false);
+    m_.platform().bios().SetTicks(c.ticks);
+    platform::DosTime t = m_.platform().dos().GetTime();
     EXPECT_EQ(t.hour, c.time.hour);
     EXPECT_EQ(t.minute, c.time.minute);
     EXPECT_EQ(t.second, c.time.second);
@@ -402,13 +404,13 @@ TEST_F(DosTest, TimeIsTheTickCount) {
 }
 
 TEST_F(DosTest, SetTimeAndDateRoundTrip) {
-  m_.processor().set_interrupts_enabled(false);
+  m_.board().processor().set_interrupts_enabled(false);
   const platform::DosTime times[] = {
       {0, 0, 0, 0}, {9, 0, 0, 0}, {12, 34, 56, 0}, {23, 59, 55, 0}, {23, 59, 59, 0}};
   for (const platform::DosTime& set : times) {
     SCOPED_TRACE(set.hour * 10000 + set.minute * 100 + set.second);
-    ASSERT_TRUE(m_.dos().SetTime(set));
-    platform::DosTime t = m_.dos().GetTime();
+    ASSERT_TRUE(m_.platform().dos().SetTime(set));
+    platform::DosTime t = m_.platform().dos().GetTime();
     EXPECT_EQ(t.hour, set.hour);
     EXPECT_EQ(t.minute, set.minute);
     EXPECT_EQ(t.second, set.second);
@@ -422,8 +424,8 @@ TEST_F(DosTest, SetTimeAndDateRoundTrip) {
                             {{1988, 2, 29}, 1}, {{2000, 2, 29}, 2},  {{2099, 12, 31}, 4}};
   for (const DateCase& c : dates) {
     SCOPED_TRACE(c.date.year * 10000 + c.date.month * 100 + c.date.day);
-    ASSERT_TRUE(m_.dos().SetDate(c.date));
-    platform::DosDate d = m_.dos().GetDate();
+    ASSERT_TRUE(m_.platform().dos().SetDate(c.date));
+    platform::DosDate d = m_.platform().dos().GetDate();
     EXPECT_EQ(d.year, c.date.year);
     EXPECT_EQ(d.month, c.date.month);
     EXPECT_EQ(d.day, c.date.day);
@@ -432,9 +434,9 @@ TEST_F(DosTest, SetTimeAndDateRoundTrip) {
 }
 
 TEST_F(DosTest, ImpossibleDatesAndTimesAreRefusedAndChangeNothing) {
-  m_.processor().set_interrupts_enabled(false);
-  ASSERT_TRUE(m_.dos().SetDate({1987, 10, 6}));
-  ASSERT_TRUE(m_.dos().SetTime({9, 30, 0, 0}));
+  m_.board().processor().set_interrupts_enabled(false);
+  ASSERT_TRUE(m_.platform().dos().SetDate({1987, 10, 6}));
+  ASSERT_TRUE(m_.platform().dos().SetTime({9, 30, 0, 0}));
   const platform::DosDate dates[] = {{1979, 12, 31}, {2100, 1, 1}, {1987, 2, 29}, {1988, 2, 30},
                                      {1987, 13, 1},  {1987, 0, 1}, {1987, 4, 31}, {1987, 5, 0}};
   for (const platform::DosDate& d : dates) {
@@ -450,39 +452,39 @@ TEST_F(DosTest, ImpossibleDatesAndTimesAreRefusedAndChangeNothing) {
       {24, 0, 0, 0}, {23, 60, 0, 0}, {23, 0, 60, 0}, {23, 0, 0, 100}};
   for (const platform::DosTime& t : times) {
     SCOPED_TRACE(t.hour * 1000000 + t.minute * 10000 + t.second * 100 + t.hundredths);
-    EXPECT_FALSE(m_.dos().SetTime(t));
+    EXPECT_FALSE(m_.platform().dos().SetTime(t));
   }
-  platform::DosDate d = m_.dos().GetDate();
+  platform::DosDate d = m_.platform().dos().GetDate();
   EXPECT_EQ(d.year, 1987);
   EXPECT_EQ(d.month, 10);
   EXPECT_EQ(d.day, 6);
-  EXPECT_EQ(m_.dos().GetTime().hour, 9);
-  EXPECT_EQ(m_.dos().GetTime().minute, 30);
+  EXPECT_EQ(m_.platform().dos().GetTime().hour, 9);
+  EXPECT_EQ(m_.platform().dos().GetTime().minute, 30);
 }
 
 TEST_F(DosTest, TheDateMovesOnAtMidnight) {
-  ASSERT_TRUE(m_.dos().SetDate({1985, 12, 31}));
-  ASSERT_TRUE(m_.dos().SetTime({23, 59, 55, 0}));
-  m_.processor().Consume(10 * kSecond);
-  platform::DosTime t = m_.dos().GetTime();
+  ASSERT_TRUE(m_.platform().dos().SetDate({1985, 12, 31}));
+  ASSERT_TRUE(m_.platform().dos().SetTime({23, 59, 55, 0}));
+  m_.board().processor().Consume(10 * kSecond);
+  platform::DosTime t = m_.platform().dos().GetTime();
   EXPECT_EQ(t.hour, 0);
   EXPECT_EQ(t.minute, 0);
   EXPECT_GE(t.second, 4);
   EXPECT_LE(t.second, 5);
-  platform::DosDate d = m_.dos().GetDate();
+  platform::DosDate d = m_.platform().dos().GetDate();
   EXPECT_EQ(d.year, 1986);
   EXPECT_EQ(d.month, 1);
   EXPECT_EQ(d.day, 1);
   EXPECT_EQ(d.weekday, 3);
   // Read again: the same midnight does not count twice.
-  EXPECT_EQ(m_.dos().GetDate().day, 1);
+  EXPECT_EQ(m_.platform().dos().GetDate().day, 1);
 }
 
 TEST_F(DosTest, BootDateComesFromTheRealTimeClock) {
-  platform::RtcDate rtc = m_.bios().ReadRtcDate();
+  platform::RtcDate rtc = m_.platform().bios().ReadRtcDate();
   ASSERT_FALSE(rtc.carry);
   auto bcd = [](uint8_t v) { return (v >> 4) * 10 + (v & 0x0F); };
-  platform::DosDate d = m_.dos().GetDate();
+  platform::DosDate d = m_.platform().dos().GetDate();
   EXPECT_EQ(d.year, bcd(rtc.century_bcd) * 100 + bcd(rtc.year_bcd));
   EXPECT_EQ(d.month, bcd(rtc.month_bcd));
   EXPECT_EQ(d.day, bcd(rtc.day_bcd));
@@ -498,7 +500,7 @@ struct Mcb {
 
 class DosMemoryTest : public DosTest {
  protected:
-  Mcb McbAt(uint16_t seg) { return {RealModeMemory(m_.mem()).Read8(seg, 0), RealModeMemory(m_.mem()).Read16(seg, 1), RealModeMemory(m_.mem()).Read16(seg, 3)}; }
+  Mcb McbAt(uint16_t seg) { return {RealModeMemory(m_.board().memory()).Read8(seg, 0), RealModeMemory(m_.board().memory()).Read16(seg, 1), RealModeMemory(m_.board().memory()).Read16(seg, 3)}; }
   platform::DosMemResult Free(uint16_t seg) {
     Regs r;
     r.set_ah(0x49);
@@ -509,26 +511,26 @@ class DosMemoryTest : public DosTest {
 };
 
 TEST_F(DosMemoryTest, TheProgramStartsWithAllMemory) {
-  uint16_t psp = m_.dos().GetPsp();
+  uint16_t psp = m_.platform().dos().GetPsp();
   EXPECT_EQ(psp, 0x0101);
   Mcb first = McbAt(0x0100);
   EXPECT_EQ(first.type, 'Z');
   EXPECT_EQ(first.owner, psp);
   EXPECT_EQ(first.size, 0xA000 - 0x0101);
-  EXPECT_EQ(RealModeMemory(m_.mem()).Read16(psp, 0), 0x20CD);  // INT 20h
-  EXPECT_EQ(RealModeMemory(m_.mem()).Read16(psp, 2), 0xA000);  // top of memory
-  EXPECT_EQ(RealModeMemory(m_.mem()).Read8(psp, 0x81), 0x0D);  // empty command tail
-  platform::DosMemResult r = m_.dos().Allocate(1);
+  EXPECT_EQ(RealModeMemory(m_.board().memory()).Read16(psp, 0), 0x20CD);  // INT 20h
+  EXPECT_EQ(RealModeMemory(m_.board().memory()).Read16(psp, 2), 0xA000);  // top of memory
+  EXPECT_EQ(RealModeMemory(m_.board().memory()).Read8(psp, 0x81), 0x0D);  // empty command tail
+  platform::DosMemResult r = m_.platform().dos().Allocate(1);
   EXPECT_TRUE(r.carry);
   EXPECT_EQ(r.value, 8);
   EXPECT_EQ(r.largest, 0);
 }
 
 TEST_F(DosMemoryTest, ShrinkAllocateFreeAndGrow) {
-  uint16_t psp = m_.dos().GetPsp();
+  uint16_t psp = m_.platform().dos().GetPsp();
   // Startup's sequence: the program keeps 64 KB and asks for its buffer.
-  EXPECT_FALSE(m_.dos().Resize(psp, 0x1000).carry);
-  platform::DosMemResult buffer = m_.dos().Allocate(0x1001);
+  EXPECT_FALSE(m_.platform().dos().Resize(psp, 0x1000).carry);
+  platform::DosMemResult buffer = m_.platform().dos().Allocate(0x1001);
   ASSERT_FALSE(buffer.carry);
   EXPECT_EQ(buffer.value, 0x1102);
   EXPECT_EQ(McbAt(0x1101).type, 'M');
@@ -558,7 +560,7 @@ TEST_F(DosMemoryTest, ShrinkAllocateFreeAndGrow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     platform::DosMemResult r =
-        c.resize ? m_.dos().Resize(c.segment, c.paragraphs) : m_.dos().Allocate(c.paragraphs);
+        c.resize ? m_.platform().dos().Resize(c.segment, c.paragraphs) : m_.platform().dos().Allocate(c.paragraphs);
     EXPECT_EQ(r.carry, c.carry);
     EXPECT_EQ(r.value, c.value);
     if (c.carry && c.value == 8) {
@@ -569,21 +571,21 @@ TEST_F(DosMemoryTest, ShrinkAllocateFreeAndGrow) {
   // Freed memory is found again first; neighbours that are free join up.
   EXPECT_FALSE(Free(0x2104).carry);
   EXPECT_FALSE(Free(0x2115).carry);
-  EXPECT_EQ(m_.dos().Allocate(0x20).value, 0x2104);
+  EXPECT_EQ(m_.platform().dos().Allocate(0x20).value, 0x2104);
   EXPECT_EQ(Free(0x1234).value, 9);
 
   // Shrinking gives the rest back; growing takes free memory that follows.
-  EXPECT_FALSE(m_.dos().Resize(0x1102, 0x0800).carry);
-  EXPECT_EQ(m_.dos().Allocate(0x0800).value, 0x1903);
+  EXPECT_FALSE(m_.platform().dos().Resize(0x1102, 0x0800).carry);
+  EXPECT_EQ(m_.platform().dos().Allocate(0x0800).value, 0x1903);
   EXPECT_EQ(Free(0x1903).carry, false);
-  EXPECT_FALSE(m_.dos().Resize(0x1102, 0x1001).carry);
+  EXPECT_FALSE(m_.platform().dos().Resize(0x1102, 0x1001).carry);
   EXPECT_EQ(McbAt(0x1101).size, 0x1001);
 }
 
 TEST_F(DosMemoryTest, AFailedGrowthLeavesTheBlockAsLargeAsItCanBe) {
-  uint16_t psp = m_.dos().GetPsp();
-  ASSERT_FALSE(m_.dos().Resize(psp, 0x1000).carry);
-  platform::DosMemResult r = m_.dos().Resize(psp, 0xF000);
+  uint16_t psp = m_.platform().dos().GetPsp();
+  ASSERT_FALSE(m_.platform().dos().Resize(psp, 0x1000).carry);
+  platform::DosMemResult r = m_.platform().dos().Resize(psp, 0xF000);
   EXPECT_TRUE(r.carry);
   EXPECT_EQ(r.value, 8);
   EXPECT_EQ(r.largest, 0xA000 - 0x0101);
@@ -592,15 +594,15 @@ TEST_F(DosMemoryTest, AFailedGrowthLeavesTheBlockAsLargeAsItCanBe) {
 }
 
 TEST_F(DosMemoryTest, ADamagedChainIsReported) {
-  uint16_t psp = m_.dos().GetPsp();
-  ASSERT_FALSE(m_.dos().Resize(psp, 0x1000).carry);
-  RealModeMemory(m_.mem()).Write8(0x1101, 0, 'X');
-  EXPECT_EQ(m_.dos().Allocate(0x10).value, 7);
-  EXPECT_TRUE(m_.dos().Allocate(0x10).carry);
+  uint16_t psp = m_.platform().dos().GetPsp();
+  ASSERT_FALSE(m_.platform().dos().Resize(psp, 0x1000).carry);
+  RealModeMemory(m_.board().memory()).Write8(0x1101, 0, 'X');
+  EXPECT_EQ(m_.platform().dos().Allocate(0x10).value, 7);
+  EXPECT_TRUE(m_.platform().dos().Allocate(0x10).carry);
   // A size that runs past the top of memory is as bad as a broken signature.
-  RealModeMemory(m_.mem()).Write8(0x1101, 0, 'M');
-  RealModeMemory(m_.mem()).Write16(0x1101, 3, 0xFFF0);
-  EXPECT_EQ(m_.dos().Allocate(0x10).value, 7);
+  RealModeMemory(m_.board().memory()).Write8(0x1101, 0, 'M');
+  RealModeMemory(m_.board().memory()).Write16(0x1101, 3, 0xFFF0);
+  EXPECT_EQ(m_.platform().dos().Allocate(0x10).value, 7);
 }
 
 class DosSmallMemoryTest : public DosTest {
@@ -609,16 +611,16 @@ class DosSmallMemoryTest : public DosTest {
 };
 
 TEST_F(DosSmallMemoryTest, TheArenaEndsAtTheBaseMemory) {
-  EXPECT_EQ(RealModeMemory(m_.mem()).Read16(0x0100, 3), 0x4000 - 0x0101);
-  EXPECT_EQ(RealModeMemory(m_.mem()).Read16(m_.dos().GetPsp(), 2), 0x4000);
+  EXPECT_EQ(RealModeMemory(m_.board().memory()).Read16(0x0100, 3), 0x4000 - 0x0101);
+  EXPECT_EQ(RealModeMemory(m_.board().memory()).Read16(m_.platform().dos().GetPsp(), 2), 0x4000);
 }
 
 // ---- the rest ----
 
 TEST_F(DosTest, VectorsVersionPspAndExit) {
-  m_.dos().SetVector(0x4A, {0x1234, 0x5678});
-  EXPECT_EQ(m_.processor().Vector(0x4A), (platform::FarPtr{0x1234, 0x5678}));
-  EXPECT_EQ(m_.dos().GetVector(0x4A), (platform::FarPtr{0x1234, 0x5678}));
+  m_.platform().dos().SetVector(0x4A, {0x1234, 0x5678});
+  EXPECT_EQ(m_.board().processor().Vector(0x4A), (platform::FarPtr{0x1234, 0x5678}));
+  EXPECT_EQ(m_.platform().dos().GetVector(0x4A), (platform::FarPtr{0x1234, 0x5678}));
 
   Regs v = Call(0x30);
   EXPECT_EQ(v.al(), 3);

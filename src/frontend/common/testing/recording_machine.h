@@ -22,7 +22,6 @@ class RecordingMachine : public machine::HostContext {
   void SpeedSwitch() override { Log("speed switch"); }
   void RequestReset() override { Log("reset"); }
   void RequestPowerOff() override { Log("power off"); }
-  void SetTurbo(bool on) override { Log(on ? "turbo on" : "turbo off"); }
   machine::Nanos Now() const override { return 0; }
   std::vector<std::string> TakeMessages() override { return std::exchange(messages, {}); }
 

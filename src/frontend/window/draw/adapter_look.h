@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace frontend {
 

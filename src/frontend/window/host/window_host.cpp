@@ -46,6 +46,7 @@ WindowHost::WindowHost(WindowPort& port, FrameRenderer renderer, bool enhanced_k
       renderer_(std::move(renderer)),
       enhanced_(enhanced_keyboard),
       turbo_(turbo),
+      pacing_([&port] { return port.WallNow(); }, [&port](int64_t ns) { port.Sleep(ns); }, turbo),
       epoch_(port.WallNow()),
       pixels_(renderer_.PixelCount(), 0) {}
 
@@ -58,6 +59,13 @@ void WindowHost::SetNotice(std::wstring text) {
 
 machine::Nanos WindowHost::WaitInput(machine::HostContext& machine, machine::Nanos now,
                                      machine::Nanos deadline) {
+  const machine::Nanos resume = WaitForInput(machine, now, deadline);
+  pacing_.Resume(std::max(resume, now));
+  return resume;
+}
+
+machine::Nanos WindowHost::WaitForInput(machine::HostContext& machine, machine::Nanos now,
+                                        machine::Nanos deadline) {
   const int64_t start = port_.WallNow();
   for (;;) {
     Handled handled = HandleEvents(machine, port_.Take());
@@ -79,7 +87,8 @@ machine::Nanos WindowHost::WaitInput(machine::HostContext& machine, machine::Nan
   }
 }
 
-void WindowHost::Poll(machine::HostContext& machine, machine::Nanos /*now*/) {
+void WindowHost::Poll(machine::HostContext& machine, machine::Nanos now) {
+  pacing_.Start(now);
   const int64_t wall = port_.WallNow();
   if (wall - last_input_check_ < kInputInterval) return;
   last_input_check_ = wall;
@@ -227,7 +236,9 @@ bool WindowHost::Carry(machine::HostContext& machine, HostAction action) {
     SetNotice(entry_.PromptText());
     return false;
   }
-  return CarryHostAction(machine, action, turbo_, powered_off_);
+  const bool carried = CarryHostAction(machine, action, turbo_, powered_off_);
+  if (action == HostAction::kTurbo) pacing_.SetTurbo(turbo_, machine.Now());
+  return carried;
 }
 
 BlinkPhase WindowHost::Blink() const {

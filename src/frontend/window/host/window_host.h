@@ -12,6 +12,7 @@
 
 #include "frontend/common/host_menu.h"
 #include "frontend/common/key_name_entry.h"
+#include "frontend/common/wall_pacing.h"
 #include "frontend/window/draw/frame_renderer.h"
 #include "frontend/window/host/window_port.h"
 #include "machine/host.h"
@@ -34,6 +35,7 @@ class WindowHost : public machine::Host {
   machine::Nanos WaitInput(machine::HostContext& machine, machine::Nanos now,
                            machine::Nanos deadline) override;
   void Poll(machine::HostContext& machine, machine::Nanos now) override;
+  void AfterTimeStep(machine::Nanos now) override { pacing_.AfterTimeStep(now); }
   void Bell() override { port_.Beep(); }
 
   bool turbo() const { return turbo_; }
@@ -50,6 +52,8 @@ class WindowHost : public machine::Host {
     bool anything = false;
     bool by_machine = false;  // something went to the machine: a wait ends
   };
+  machine::Nanos WaitForInput(machine::HostContext& machine, machine::Nanos now,
+                               machine::Nanos deadline);
   Handled HandleEvents(machine::HostContext& machine, const std::vector<WindowEvent>& events);
   bool Carry(machine::HostContext& machine, HostAction action);
   // A key while "Send a PC key" takes a name; true when keys went out.
@@ -66,6 +70,7 @@ class WindowHost : public machine::Host {
   FrameRenderer renderer_;
   bool enhanced_;
   bool turbo_;
+  WallPacing pacing_;
   HostMenu menu_;
   KeyNameEntry entry_;
   std::set<machine::KeyId> shifts_held_;  // the host's Shift keys down, for typed names

@@ -3,8 +3,10 @@
 // tests use a stand-in.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "frontend/window/draw/frame_layout.h"
@@ -45,6 +47,9 @@ class WindowPort {
   virtual void Present(std::span<const uint32_t> pixels, int width, int height,
                        const Placement& placement, const Rect& changed, bool all) = 0;
   virtual int64_t WallNow() const = 0;  // nanoseconds, steady
+  // Sleeps so many nanoseconds: where a busy program runs ahead of the
+  // wall clock.
+  virtual void Sleep(int64_t ns) { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); }
   virtual void Beep() = 0;
 };
 

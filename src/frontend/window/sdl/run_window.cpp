@@ -12,7 +12,7 @@
 #include "frontend/window/draw/frame_renderer.h"
 #include "frontend/window/host/window_host.h"
 #include "frontend/window/sdl/sdl_port.h"
-#include "machine/run.h"
+#include "machine/power_on_loop.h"
 
 namespace frontend {
 
@@ -63,7 +63,7 @@ int RunWindow(const machine::Profile& profile, machine::MachineOptions options,
     // shown in the window as the machine starts, and said again at the end.
     before = machine.TakeMessages();
     if (!before.empty()) host.ShowNotice(before.front());
-    status = machine::RunProgram(machine, program);
+    status = machine::RunPowerOnLoop(machine, program);
     after = host.messages();
     for (std::string& message : machine.TakeMessages()) after.push_back(std::move(message));
     state_lost = machine.state_lost();

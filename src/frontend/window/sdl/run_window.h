@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "machine/machine.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 #include "platform/platform.h"
 
 namespace frontend {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "machine/disk_drives.h"
-#include "machine/profile.h"
-#include "machine/profile_readers.h"
-#include "machine/profile_section.h"
+#include "machine/profile/profile.h"
+#include "machine/profile/profile_readers.h"
+#include "machine/profile/profile_section.h"
 
 namespace machine::profile_reader {
 

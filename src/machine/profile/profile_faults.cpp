@@ -7,9 +7,9 @@
 #include <span>
 #include <utility>
 
-#include "machine/profile.h"
-#include "machine/profile_readers.h"
-#include "machine/profile_section.h"
+#include "machine/profile/profile.h"
+#include "machine/profile/profile_readers.h"
+#include "machine/profile/profile_section.h"
 
 namespace machine::profile_reader {
 

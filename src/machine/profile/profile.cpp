@@ -3,7 +3,7 @@
 // ranges and choices and remembers which keys it used, so a key nobody reads
 // is reported as unknown instead of silently ignored. The larger tables have
 // their readers beside this file (profile_readers.h).
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -15,8 +15,8 @@
 #include <cstring>
 #include <string>
 
-#include "machine/profile_readers.h"
-#include "machine/profile_section.h"
+#include "machine/profile/profile_readers.h"
+#include "machine/profile/profile_section.h"
 
 namespace machine {
 

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "machine/profile.h"
-#include "machine/profile_section.h"
+#include "machine/profile/profile.h"
+#include "machine/profile/profile_section.h"
 
 namespace machine::profile_reader {
 

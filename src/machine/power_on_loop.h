@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "machine/core/power.h"
+
 #include "machine/machine.h"
 
 namespace machine {
@@ -17,6 +19,6 @@ inline constexpr int kHangStatus = 3;
 // starts it again. Returns the program's DOS exit code, 0 when the machine
 // was switched off, or kHangStatus when it hung (its line is among the
 // machine's messages). A HostError passes through to the caller.
-int RunProgram(Machine& machine, const Program& program);
+int RunPowerOnLoop(Machine& machine, const Program& program);
 
 }  // namespace machine

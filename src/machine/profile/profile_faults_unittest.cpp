@@ -1,7 +1,7 @@
 // Faults put into the hardware by a profile ([faults.*]).
 #include <gtest/gtest.h>
 
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // The BIOS's own hard disk type list in a profile ([[vendor.disk_type]]).
 #include <gtest/gtest.h>
 
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 #include <string>
 

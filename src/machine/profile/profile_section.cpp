@@ -1,8 +1,8 @@
 // The profile's table reader: the type, range and choice checks every key
 // goes through, and the messages naming the file and the key.
-#include "machine/profile_section.h"
+#include "machine/profile/profile_section.h"
 
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 #include <algorithm>
 #include <utility>

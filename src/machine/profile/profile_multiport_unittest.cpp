@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace machine {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace machine {
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace machine {
 namespace {

@@ -1,12 +1,12 @@
-#include "machine/run.h"
+#include "machine/power_on_loop.h"
 
 namespace machine {
 
-int RunProgram(Machine& machine, const Program& program) {
+int RunPowerOnLoop(Machine& machine, const Program& program) {
   for (;;) {
     try {
       machine.PowerOn();
-      program(machine);
+      program(machine.platform());
       // A program that simply returns has ended as DOS would end it.
       machine.PowerDown();
       return 0;
