@@ -307,7 +307,8 @@ TEST(ProfileTest, UnreadableFilesSayWhy) {
   };
   std::string missing = kProfiles + "no-such-machine.toml";
   EXPECT_EQ(error_of(missing), missing + ": cannot read: No such file or directory");
-  EXPECT_EQ(error_of(kProfiles), kProfiles + ": cannot read: Is a directory");
+  EXPECT_EQ(error_of(kProfiles), kProfiles + ": cannot read: it is a directory");
+  EXPECT_EQ(error_of("/dev/zero"), "/dev/zero: cannot read: it is a device, not a regular file");
 }
 
 }  // namespace
