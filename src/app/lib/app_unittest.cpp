@@ -59,9 +59,9 @@ TEST_F(RunAppTest, SetupErrorsStopBeforeTheMachineStarts) {
     std::string err;  // the whole of standard error; empty: only check it is one line
   } cases[] = {
       {{"--headless", "--script", bad}, "fdu: " + bad + ":2: expected \"snap NAME\"\n"},
-      // Not a key script at all: refused with one line before anything is read into memory.
+      // Not a key script at all: refused with one line before anything is read.
       {{"--headless", "--script", "/dev/zero"},
-       "fdu: /dev/zero: cannot read the key script: larger than 1 MiB, not a key script\n"},
+       "fdu: /dev/zero: cannot read the key script: it is a device, not a regular file\n"},
       {{"--headless", "--script", temp_.path()},
        "fdu: " + temp_.path() + ": cannot read the key script: it is a directory\n"},
       {{"--headless", "--script", Write("big.keys", std::string((1 << 20) + 1, '#'))}, ""},
@@ -229,12 +229,11 @@ TEST_F(RunAppTest, EachBadMonitorLineGivesOneLineAndStatusTwoBeforeAnythingRuns)
     EXPECT_EQ(o.out, "");
     EXPECT_FALSE(std::filesystem::exists(state));
   }
-  // Not a monitor script at all: refused before it fills the memory.
+  // Not a monitor script at all: refused before anything is read.
   Outcome o = Run({"--monitor", "/dev/zero"}, counting_program_);
   EXPECT_EQ(o.status, 2);
-  EXPECT_EQ(o.err,
-            "fdu: /dev/zero: cannot read the monitor script: larger than 64 MiB, not a monitor "
-            "script\n");
+  EXPECT_EQ(o.err, "fdu: /dev/zero: cannot read the monitor script: it is a device, not a regular "
+                   "file\n");
   o = Run({"--monitor", temp_.path() + "/missing.mon"}, counting_program_);
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.err, "fdu: " + temp_.path() +
