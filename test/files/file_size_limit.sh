@@ -42,4 +42,17 @@ grep -q "^fdu: the CMOS could not be kept (cannot write $state/cmos.bin.tmp: Fil
   <<<"$out" || fail "no line about the CMOS: $out"
 cmp -s "$state/cmos.bin" "$work/cmos.before" || fail "cmos.bin changed"
 [[ ! -e $state/cmos.bin.tmp ]] || fail "cmos.bin.tmp is left behind"
+# A write pass over drive A that cannot get past the limit's 600 KB, in
+# continuous mode, until the run's virtual time limit: the failed writes
+# are said before the limit is.
+printf 'key F3\ntext "L"\nkey Enter\ntext "D A"\nkey Enter\ntext "W"\nkey Enter\nkey Y\n' \
+  > "$work/write.keys"
+out=$(limited 600 "$fdu" --headless --state "$state" --script "$work/write.keys" --max-virtual 5m)
+expected="fdu: $state/fda.img: cannot write the image: File too large; the image no longer holds \
+everything written to it
+fdu: $work/write.keys: the run passed its virtual time limit of 5m; give a longer one with \
+--max-virtual
+status=2"
+[[ $out == "$expected" ]] || fail "a write pass under the limit: $out"
+[[ $(stat -c %s "$state/fda.img") -eq 1228800 ]] || fail "fda.img changed its size"
 echo "the image and CMOS writes past the limit were said, status 2, nothing short left"

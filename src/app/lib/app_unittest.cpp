@@ -143,6 +143,26 @@ TEST_F(RunAppTest, ARunThatNeverWaitsAgainFailsAtTheVirtualTimeLimit) {
   EXPECT_EQ(o.err, "fdu: " + script +
                        ": the run passed its virtual time limit of 2s; give a longer one with "
                        "--max-virtual\n");
+
+  // A CMOS that could not be kept is said too, before the limit: the
+  // machine is switched off where the limit found it, and its CMOS saved.
+  std::string state = temp_.path() + "/ro";
+  std::filesystem::create_directories(state + "/cmos.bin.tmp");
+  machine::Program changes_cmos_then_busy = [](platform::Platform& pc) {
+    pc.io().Out(0x70, 0x10);
+    pc.io().Out(0x71, 0x44);
+    for (;;) pc.cpu().Spin(100000);
+  };
+  o = Run({"--headless", "--script", script, "--state", state, "--max-virtual", "2s"},
+          changes_cmos_then_busy);
+  EXPECT_EQ(o.status, 2);
+  EXPECT_TRUE(o.err.starts_with("fdu: the CMOS could not be kept (cannot create " + state))
+      << o.err;
+  EXPECT_TRUE(o.err.ends_with("\nfdu: " + script +
+                              ": the run passed its virtual time limit of 2s; give a longer one "
+                              "with --max-virtual\n"))
+      << o.err;
+  EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 2) << o.err;
 }
 
 TEST_F(RunAppTest, AStateDirectoryServesOneRunAtATime) {
