@@ -238,6 +238,7 @@ TEST_F(RunAppTest, EachBadMonitorLineGivesOneLineAndStatusTwoBeforeAnythingRuns)
       {"peek 1000000h", "address \"1000000h\" is above FFFFFFh"},
       {"peek 0 257", "count \"257\" is above 256"},
       {"advance 5", "\"5\" is not a duration (e.g. 500ms, 12s, 2m, 1h)"},
+      {"advance 1000000h", "an advance is at most 24h, not \"1000000h\""},
   };
   for (const Case& c : cases) {
     // The good line before it is not carried out: the state directory is

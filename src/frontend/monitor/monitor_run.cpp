@@ -20,6 +20,12 @@ using machine::Nanos;
 // virtual time after it was due has gone wrong: stopped, not left to spin.
 constexpr Nanos kLongestLine = 2 * 3600 * machine::kSecond;
 
+// A line the machine cannot carry out as written: said with its line, and
+// the run stops there.
+struct LineFailure {
+  std::string problem;
+};
+
 // A monitor script gives the machine nothing from outside: a call that
 // waits for a key or a button would wait for ever.
 class MonitorHost : public machine::Host {
@@ -190,6 +196,28 @@ class Runner {
     r.di = given[R::kDi];
     r.ds = given[R::kDs];
     r.es = given[R::kEs];
+    if (!cpu_.protected_mode()) {
+      // Code is the BIOS's own routines: a vector that points elsewhere (a
+      // program's address poked into the table) would run nothing and give
+      // the registers back as a result.
+      const uint32_t at = cpu_.idtr().base + uint32_t{c.vector} * 4;
+      constexpr uint32_t kAddressLines = 0xFFFFFF;
+      auto word = [&](uint32_t a) {
+        return static_cast<uint16_t>(m_.mem().Read(a & kAddressLines) |
+                                     m_.mem().Read((a + 1) & kAddressLines) << 8);
+      };
+      const platform::FarPtr routine{word(at + 2), word(at)};
+      if (!cpu_.HasCodeAt(routine.Linear())) {
+        std::string problem = "the vector of int ";
+        AppendHex(problem, c.vector, 2);
+        problem += " points at ";
+        AppendHex(problem, routine.segment, 4);
+        problem += ':';
+        AppendHex(problem, routine.offset, 4);
+        problem += ", where there is no BIOS routine; nothing was run";
+        throw LineFailure{problem};
+      }
+    }
     cpu_.Interrupt(c.vector, r);
     const uint16_t out[R::kRegisterCount] = {r.ax, r.bx, r.cx, r.dx, r.si, r.di, r.ds, r.es};
     std::string& text = out_.text();
@@ -265,6 +293,9 @@ int RunMonitor(const machine::Profile& profile, machine::MachineOptions options,
     messages << "fdu: " << source << ":" << line
              << ": the machine hung here; the lines after it were not carried out\n";
     return machine::kHangStatus;
+  } catch (const LineFailure& e) {
+    m.PowerDown();
+    throw fail(e.problem);
   } catch (const machine::HostError& e) {
     m.PowerDown();
     if (m.Now() > limit) {

@@ -169,6 +169,9 @@ MonitorCommand ParseCommand(const std::vector<std::string_view>& words, MonitorS
       Expect(words, 2, "advance DURATION");
       DurationResult duration = ParseDuration(words[1]);
       if (!duration.value) throw LineError(duration.error);
+      if (*duration.value > MonitorCommand::kLongestAdvance) {
+        throw LineError("an advance is at most 24h, not " + QuoteInput(words[1]));
+      }
       c.first = static_cast<uint32_t>(script.durations.size());
       script.durations.push_back(*duration.value);
       break;
