@@ -283,6 +283,19 @@ TEST(ProfileTest, BadValuesNameTheFileTheKeyAndTheProblem) {
   }
 }
 
+TEST(ProfileTest, AProfileSavedWithAByteOrderMarkOrCrLfLineEndsReadsTheSame) {
+  for (const char* mark : {"", "\xEF\xBB\xBF"}) {
+    for (const char* end : {"\n", "\r\n"}) {
+      SCOPED_TRACE(std::string(mark) + (end[0] == '\r' ? "CRLF" : "LF"));
+      const std::string text = std::string(mark) + "name = \"small\"" + end + "[memory]" + end +
+                               "base_kb = 512 # less" + end;
+      Profile p = ParseProfile(text, "t.toml");
+      EXPECT_EQ(p.name, "small");
+      EXPECT_EQ(p.base_memory_kb, 512);
+    }
+  }
+}
+
 TEST(ProfileTest, SyntaxErrorsGiveTheLineOnOneLine) {
   const char* texts[] = {"name = \"x\"\n\n[memory\nbase_kb = 1\n", "name = \"x\"\nmodel = = 3\n",
                          "a = 1\na = 2\n"};

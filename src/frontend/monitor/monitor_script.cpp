@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "frontend/common/byte_order_mark.h"
 #include "frontend/common/duration.h"
 #include "frontend/common/quote.h"
 
@@ -222,6 +223,7 @@ std::optional<uint32_t> ParseMonitorNumber(std::string_view word) {
 }
 
 MonitorScript ReadMonitorScript(std::string_view text, std::string_view source) {
+  text = WithoutByteOrderMark(text);
   MonitorScript script;
   // Made once at its full length rather than grown by copies: at most one
   // command a line, and none shorter than "cli" and its line end.

@@ -128,6 +128,16 @@ TEST(MonitorScriptTest, CommentsBlankLinesSpacingAndCase) {
   EXPECT_TRUE(Read("").empty());
 }
 
+TEST(MonitorScriptTest, AScriptSavedWithAByteOrderMarkReadsAsWithout) {
+  const std::vector<MonitorCommand> commands = Read("\xEF\xBB\xBFin 71h\r\ntime\r\n");
+  ASSERT_EQ(commands.size(), 2u);
+  EXPECT_EQ(commands[0].kind, Kind::kIn);
+  EXPECT_EQ(commands[0].port, 0x71u);
+  EXPECT_EQ(commands[0].line, 1);
+  EXPECT_EQ(commands[1].kind, Kind::kTime);
+  EXPECT_EQ(ErrorOf("in 71h\n\xEF\xBB\xBFtime\n").rfind("t.mon:2: unknown command ", 0), 0u);
+}
+
 TEST(MonitorScriptTest, LimitsAreTheBusesOwn) {
   // The largest port, byte, address and count are taken; one more is not.
   const MonitorScript script = ReadMonitorScript(
