@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "machine/core/regs.h"
 #include "machine/core/scheduler.h"
+#include "platform/types.h"
 
 namespace machine {
 
@@ -28,6 +30,9 @@ class MonitorPort {
   uint16_t IrqLines() const;
   // INT n through the vector table, as the program would issue it.
   void Interrupt(uint8_t vector, Regs& r);
+  // In real mode, where INT n would go when no BIOS routine sits there (a
+  // program's address poked into the table): the call would run nothing.
+  std::optional<platform::FarPtr> VectorWithoutRoutine(uint8_t vector);
   void SetInterruptsEnabled(bool on);
   // Time passes: events run at their moments, and what they request is
   // taken at the boundaries (interrupts while the flag is set, an NMI, a

@@ -5,7 +5,7 @@
 # Also measures what an idle main menu costs in processor time. Then the
 # terminals people have: 80 x 25 (status row folded into the title), 80 x 24
 # (the view follows the message row), and 60 x 20 (a notice, keys ignored,
-# until the window grows).
+# until the window grows). Last, SIGTERM, SIGINT and SIGHUP from outside.
 #
 #   run_tmux.sh PATH/TO/fdu
 #
@@ -189,6 +189,44 @@ tm capture-pane -p -t warn | grep -qF "Main Menu" && fail "bad cmos.bin: started
 tm send-keys -t warn Enter
 PANE=warn wait_for_text "Main Menu" 30000 || fail "bad cmos.bin: no main menu after a key"
 leave warn
+
+# ---- signals from outside ----
+# SIGTERM, SIGINT and SIGHUP end the run as in a window: the terminal put
+# back, the machine switched off in good order (a new machine's CMOS is
+# written then), and the status 128 + the signal.
+for signal in TERM:143 INT:130 HUP:129; do
+  name=sig${signal%%:*}
+  expected=${signal##*:}
+  cat > "$work/$name.sh" <<PANE
+#!/bin/sh
+"$fdu" --state "$work/state-$name"
+echo \$? > "$work/$name.tmp" && mv "$work/$name.tmp" "$work/$name.status"
+stty -a > "$work/$name.stty"
+exec sleep 600
+PANE
+  chmod +x "$work/$name.sh"
+  export PANE=$name
+  start_session "$name" 80 26 "$work/$name.sh" || fail "tmux did not start $name"
+  wait_for_text "Field Diagnostics Utility" 30000 || fail "$name: no main menu"
+  shell_pid=$(tm display-message -p -t "$name" '#{pane_pid}')
+  pid=$(ps -o pid= --ppid "$shell_pid" | tr -d ' ' | head -n 1)
+  [ -n "$pid" ] || fail "$name: fdu is not running under the pane's shell"
+  kill "-${signal%%:*}" "$pid"
+  for _ in $(seq 1 500); do
+    [ -f "$work/$name.status" ] && break
+    sleep 0.02
+  done
+  [ "$(cat "$work/$name.status" 2>/dev/null)" = "$expected" ] ||
+    fail "after SIG${signal%%:*} the status is $(cat "$work/$name.status" 2>/dev/null), not $expected"
+  [ -f "$work/state-$name/cmos.bin" ] ||
+    fail "after SIG${signal%%:*} the machine was not switched off in order"
+  [ "$(tm display-message -p -t "$name" '#{alternate_on}')" = 0 ] ||
+    fail "after SIG${signal%%:*} still in the alternate screen"
+  for mode in icanon echo isig; do
+    grep -Eq "(^| )$mode( |$)" "$work/$name.stty" ||
+      fail "after SIG${signal%%:*} terminal mode $mode was not restored"
+  done
+done
 
 echo "1 passed, 0 failed"
 exit 0

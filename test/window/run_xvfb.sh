@@ -5,7 +5,7 @@
 # 40 X 25 page and the high voltage pattern's bright border, then back to
 # the main menu and F8 F8 to leave; then Left Shift held alone in the
 # keyboard test, and pushbutton 2 held with the mouse in the front panel
-# test, each ended by SIGTERM. Screenshots of each go to OUTDIR for a person
+# test, each ended by a signal (SIGTERM, SIGINT; SIGHUP at the main menu). Screenshots of each go to OUTDIR for a person
 # to look at (xwd files; `convert NAME.xwd NAME.png` shows them). Also measures what the
 # idle main menu costs in processor time.
 #
@@ -153,14 +153,17 @@ start_fdu() {
   xdotool windowfocus --sync "$window" 2>/dev/null
   sleep 2
 }
-# SIGTERM closes the window as its close button does: the machine is
-# switched off in good order.
+# SIGTERM, SIGINT and SIGHUP close the window as its close button does: the
+# machine is switched off in good order (a new machine's CMOS is written
+# then), and the run ends with 128 + the signal, as in the terminal.
 stop_fdu() {
-  kill -TERM "$fdu_pid"
+  local signal=$1 expected=$2
+  kill "-$signal" "$fdu_pid"
   wait "$fdu_pid"
   local status=$?
   fdu_pid=
-  [ "$status" = 0 ] || fail "fdu ended with status $status after SIGTERM"
+  [ "$status" = "$expected" ] || fail "fdu ended with status $status after SIG$signal, not $expected"
+  [ -f "$work/state/cmos.bin" ] || fail "after SIG$signal the machine was not switched off in order"
 }
 differs() { ! cmp -s "$out/$1.xwd" "$out/$2.xwd"; }
 
@@ -176,7 +179,7 @@ sleep 0.5
 xdotool keyup Shift_L
 shot keyboard_left_shift
 differs keyboard_test keyboard_left_shift || fail "Left Shift alone changed nothing on the keyboard test"
-stop_fdu
+stop_fdu TERM 143
 
 # The front panel test: pushbutton 2 held with the mouse lights its box.
 start_fdu
@@ -187,7 +190,11 @@ xdotool mousemove --window "$window" 255 470 mousedown 1
 shot front_panel_button2_held
 xdotool mouseup 1
 differs front_panel_test front_panel_button2_held || fail "pushbutton 2 held changed nothing on the front panel test"
-stop_fdu
+stop_fdu INT 130
+
+# At the main menu, waiting for a key with nothing blinking.
+start_fdu
+stop_fdu HUP 129
 
 echo "screenshots in $out"
 echo "1 passed, 0 failed"

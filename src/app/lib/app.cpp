@@ -1,18 +1,14 @@
 #include "app/lib/app.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
 
 #include "app/lib/command_line.h"
+#include "app/lib/output_file.h"
 #include "app/lib/profile_list.h"
 #include "app/lib/profile_lookup.h"
 #include "app/lib/state_dir.h"
@@ -22,6 +18,7 @@
 #include "frontend/headless/run_headless.h"
 #include "frontend/headless/script.h"
 #include "machine/core/temp_directory.h"
+#include "machine/core/text_file.h"
 #include "frontend/monitor/monitor_run.h"
 #include "frontend/monitor/monitor_script.h"
 #include "frontend/terminal/run_terminal.h"
@@ -79,39 +76,15 @@ constexpr size_t kMaxMonitorScriptBytes = 64 << 20;
 std::string LoadScriptText(const std::string& path, const std::string& what, size_t max_bytes,
                            bool stdin_allowed = false) {
   const bool from_stdin = stdin_allowed && path == "-";
-  const std::string shown = from_stdin ? "standard input" : frontend::EscapeInput(path);
-  auto fail = [&](const std::string& reason) {
-    return Failure{shown + ": cannot read the " + what + ": " + reason};
-  };
-  const int fd = from_stdin ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw fail(std::strerror(errno));
-  auto close = [&] {
-    if (!from_stdin) ::close(fd);
-  };
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    close();
-    throw fail("it is a directory");
+  std::string reason;
+  std::optional<std::string> text =
+      from_stdin ? machine::ReadToEnd(STDIN_FILENO, max_bytes, what, reason)
+                 : machine::ReadRegularFile(path, max_bytes, what, reason);
+  if (!text) {
+    throw Failure{(from_stdin ? "standard input" : frontend::EscapeInput(path)) +
+                  ": cannot read the " + what + ": " + reason};
   }
-  std::string text;
-  char buffer[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      close();
-      throw fail(std::strerror(error));
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<size_t>(n));
-    if (text.size() > max_bytes) {
-      close();
-      throw fail("larger than " + std::to_string(max_bytes >> 20) + " MiB, not a " + what);
-    }
-  }
-  close();
-  return text;
+  return std::move(*text);
 }
 
 std::vector<frontend::Directive> LoadScript(const std::string& path) {
@@ -159,14 +132,13 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
   options.state_dir = state.dir;
   options.state_removed_at_end = state.temp != nullptr;
 
-  std::ofstream file;
+  // Standard output is closed, and checked, by the caller.
+  std::optional<OutputFile> file;
   std::ostream* snapshots = &out;
   if (!line.snapshots_path.empty()) {
-    file.open(line.snapshots_path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-      throw Failure{line.snapshots_path + ": cannot write the snapshots: " + std::strerror(errno)};
-    }
-    snapshots = &file;
+    file.emplace(OutputFile::Open(line.snapshots_path, "the snapshots"));
+    if (!file->error().empty()) throw Failure{file->error()};
+    snapshots = &file->stream();
   }
 
   int code = 0;
@@ -181,15 +153,10 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
   } catch (const machine::HostError& e) {
     throw Failure{frontend::EscapeInput(line.script_path) + ": " + e.what()};
   }
-  snapshots->flush();
-  if (!*snapshots) {
-    throw Failure{
-        (line.snapshots_path.empty() ? std::string("standard output") : line.snapshots_path) +
-        ": cannot write the snapshots"};
-  }
   // What the machine kept could not be written (said on standard error):
   // the run did not do all it was asked.
-  return state_lost ? kSetupError : code;
+  const int status = state_lost ? kSetupError : code;
+  return file ? file->CloseForStatus(status, err) : status;
 }
 
 int RunMonitorCommand(const CommandLine& line, const machine::Profile& profile, std::ostream& out,
@@ -219,8 +186,6 @@ int RunMonitorCommand(const CommandLine& line, const machine::Profile& profile, 
   } catch (const frontend::MonitorScriptError& e) {
     throw Failure{e.what()};
   }
-  out.flush();
-  if (!out) throw Failure{"standard output: cannot write what the monitor prints"};
   return code;
 }
 

@@ -10,7 +10,9 @@ namespace app {
 
 // Runs `program` as the command line asks. Returns the exit status: the
 // program's DOS exit code, or 2 after a usage, profile, script or state
-// error (one line on `err`).
+// error (one line on `err`). Whether all that went to `out` was written is
+// its owner's to check when it closes it (OutputFile); the files the run
+// writes itself are checked here.
 int RunApp(int argc, const char* const* argv, const machine::Program& program, std::ostream& out,
            std::ostream& err);
 

@@ -59,9 +59,9 @@ TEST_F(RunAppTest, SetupErrorsStopBeforeTheMachineStarts) {
     std::string err;  // the whole of standard error; empty: only check it is one line
   } cases[] = {
       {{"--headless", "--script", bad}, "fdu: " + bad + ":2: expected \"snap NAME\"\n"},
-      // Not a key script at all: refused with one line before anything is read into memory.
+      // Not a key script at all: refused with one line before anything is read.
       {{"--headless", "--script", "/dev/zero"},
-       "fdu: /dev/zero: cannot read the key script: larger than 1 MiB, not a key script\n"},
+       "fdu: /dev/zero: cannot read the key script: it is a device, not a regular file\n"},
       {{"--headless", "--script", temp_.path()},
        "fdu: " + temp_.path() + ": cannot read the key script: it is a directory\n"},
       {{"--headless", "--script", Write("big.keys", std::string((1 << 20) + 1, '#'))}, ""},
@@ -143,6 +143,26 @@ TEST_F(RunAppTest, ARunThatNeverWaitsAgainFailsAtTheVirtualTimeLimit) {
   EXPECT_EQ(o.err, "fdu: " + script +
                        ": the run passed its virtual time limit of 2s; give a longer one with "
                        "--max-virtual\n");
+
+  // A CMOS that could not be kept is said too, before the limit: the
+  // machine is switched off where the limit found it, and its CMOS saved.
+  std::string state = temp_.path() + "/ro";
+  std::filesystem::create_directories(state + "/cmos.bin.tmp");
+  machine::Program changes_cmos_then_busy = [](platform::Platform& pc) {
+    pc.io().Out(0x70, 0x10);
+    pc.io().Out(0x71, 0x44);
+    for (;;) pc.cpu().Spin(100000);
+  };
+  o = Run({"--headless", "--script", script, "--state", state, "--max-virtual", "2s"},
+          changes_cmos_then_busy);
+  EXPECT_EQ(o.status, 2);
+  EXPECT_TRUE(o.err.starts_with("fdu: the CMOS could not be kept (cannot create " + state))
+      << o.err;
+  EXPECT_TRUE(o.err.ends_with("\nfdu: " + script +
+                              ": the run passed its virtual time limit of 2s; give a longer one "
+                              "with --max-virtual\n"))
+      << o.err;
+  EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 2) << o.err;
 }
 
 TEST_F(RunAppTest, AStateDirectoryServesOneRunAtATime) {
@@ -218,6 +238,7 @@ TEST_F(RunAppTest, EachBadMonitorLineGivesOneLineAndStatusTwoBeforeAnythingRuns)
       {"peek 1000000h", "address \"1000000h\" is above FFFFFFh"},
       {"peek 0 257", "count \"257\" is above 256"},
       {"advance 5", "\"5\" is not a duration (e.g. 500ms, 12s, 2m, 1h)"},
+      {"advance 1000000h", "an advance is at most 24h, not \"1000000h\""},
   };
   for (const Case& c : cases) {
     // The good line before it is not carried out: the state directory is
@@ -229,12 +250,11 @@ TEST_F(RunAppTest, EachBadMonitorLineGivesOneLineAndStatusTwoBeforeAnythingRuns)
     EXPECT_EQ(o.out, "");
     EXPECT_FALSE(std::filesystem::exists(state));
   }
-  // Not a monitor script at all: refused before it fills the memory.
+  // Not a monitor script at all: refused before anything is read.
   Outcome o = Run({"--monitor", "/dev/zero"}, counting_program_);
   EXPECT_EQ(o.status, 2);
-  EXPECT_EQ(o.err,
-            "fdu: /dev/zero: cannot read the monitor script: larger than 64 MiB, not a monitor "
-            "script\n");
+  EXPECT_EQ(o.err, "fdu: /dev/zero: cannot read the monitor script: it is a device, not a regular "
+                   "file\n");
   o = Run({"--monitor", temp_.path() + "/missing.mon"}, counting_program_);
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.err, "fdu: " + temp_.path() +

@@ -24,8 +24,9 @@ constexpr const char* kHelpFooter =
     "mouse. The Menu key (or the right Windows key) opens the same host menu.\n"
     "\n"
     "Exit status: the utility's DOS exit code; 2 after a usage, profile, script or state\n"
-    "error, or when what the machine keeps could not be written; 3 when the machine hangs\n"
-    "(a HLT nothing can end, a resume pointer to no code) and is switched off.";
+    "error, or when what the machine keeps or prints could not be written; 128 + N after\n"
+    "signal N (SIGTERM, SIGINT, SIGHUP); 3 when the machine hangs (a HLT nothing can end,\n"
+    "a resume pointer to no code) and is switched off.";
 
 ParsedCommandLine UsageError(std::string message) {
   ParsedCommandLine parsed;

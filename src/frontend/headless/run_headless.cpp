@@ -24,6 +24,10 @@ int RunHeadless(const machine::Profile& profile, machine::MachineOptions options
   try {
     code = machine::RunPowerOnLoop(machine, program);
   } catch (const machine::HostError& e) {
+    // Switched off where it stands, as a power-off would: the CMOS and the
+    // images keep what the machine had, and a write that failed on the way
+    // is said before the reason the run stopped.
+    machine.PowerDown();
     report();
     if (machine.Now() > limit) throw VirtualTimeLimit(e.what(), limit);
     throw;

@@ -17,8 +17,9 @@ namespace frontend {
 // snapshots to `out`. Returns the program's DOS exit code (0 after a
 // power-off). What went wrong with the kept state goes to `messages`, one
 // "fdu: " line each. `after`, when given, sees the machine once the run is over.
-// A machine::HostError passes through; one at the virtual time limit as
-// the VirtualTimeLimit below.
+// A machine::HostError passes through, once the machine has been switched
+// off and what went wrong with the kept state said; one at the virtual time
+// limit as the VirtualTimeLimit below.
 struct VirtualTimeLimit : machine::HostError {
   VirtualTimeLimit(const std::string& what, machine::Nanos limit)
       : machine::HostError(what), limit(limit) {}

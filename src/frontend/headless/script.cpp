@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "frontend/common/byte_order_mark.h"
 #include "frontend/common/duration.h"
 #include "frontend/common/quote.h"
 
@@ -162,6 +163,7 @@ Directive ParseDirective(const std::vector<Word>& words, size_t first) {
 }  // namespace
 
 std::vector<Directive> ParseScript(std::string_view text, std::string_view source) {
+  text = WithoutByteOrderMark(text);
   std::vector<Directive> directives;
   int line_number = 0;
   size_t start = 0;

@@ -82,6 +82,25 @@ TEST(ParseScriptTest, KeepsOrderAndLineNumbersAndSkipsCommentsAndBlankLines) {
   EXPECT_TRUE(ParseScript("", "t.keys").empty());
 }
 
+TEST(ParseScriptTest, AScriptSavedWithAByteOrderMarkOrCrLfLineEndsReadsTheSame) {
+  const std::string lines[] = {"key F1", "text \"10/6/87\"", "snap done # the end"};
+  for (const char* mark : {"", "\xEF\xBB\xBF"}) {
+    for (const char* end : {"\n", "\r\n"}) {
+      SCOPED_TRACE(std::string(mark) + "|" + (end[0] == '\r' ? "CRLF" : "LF"));
+      std::string text = mark;
+      for (const std::string& line : lines) text += line + end;
+      std::vector<Directive> script = ParseScript(text, "t.keys");
+      ASSERT_EQ(script.size(), 3u);
+      EXPECT_EQ(script[0].kind, Kind::kKey);
+      EXPECT_EQ(script[0].line, 1);
+      EXPECT_EQ(script[1].text, "10/6/87");
+      EXPECT_EQ(script[2].text, "done");
+    }
+  }
+  // Only at the very start: elsewhere those bytes are no directive.
+  EXPECT_THROW(ParseScript("key F1\n\xEF\xBB\xBFkey F2\n", "t.keys"), ScriptError);
+}
+
 TEST(ParseScriptTest, ABadLineIsNamedWithFileAndLine) {
   struct Case {
     const char* line;

@@ -21,6 +21,12 @@ using machine::Nanos;
 // virtual time after it was due has gone wrong: stopped, not left to spin.
 constexpr Nanos kLongestLine = 2 * 3600 * machine::kSecond;
 
+// A line the machine cannot carry out as written: said with its line, and
+// the run stops there.
+struct LineFailure {
+  std::string problem;
+};
+
 // A monitor script gives the machine nothing from outside: a call that
 // waits for a key or a button would wait for ever.
 class MonitorHost : public machine::Host {
@@ -191,6 +197,19 @@ class Runner {
     r.di = given[R::kDi];
     r.ds = given[R::kDs];
     r.es = given[R::kEs];
+    if (const auto routine = port_.VectorWithoutRoutine(c.vector)) {
+      // Code is the BIOS's own routines: a vector that points elsewhere (a
+      // program's address poked into the table) would run nothing and give
+      // the registers back as a result.
+      std::string problem = "the vector of int ";
+      AppendHex(problem, c.vector, 2);
+      problem += " points at ";
+      AppendHex(problem, routine->segment, 4);
+      problem += ':';
+      AppendHex(problem, routine->offset, 4);
+      problem += ", where there is no BIOS routine; nothing was run";
+      throw LineFailure{problem};
+    }
     port_.Interrupt(c.vector, r);
     const uint16_t out[R::kRegisterCount] = {r.ax, r.bx, r.cx, r.dx, r.si, r.di, r.ds, r.es};
     std::string& text = out_.text();
@@ -266,6 +285,9 @@ int RunMonitor(const machine::Profile& profile, machine::MachineOptions options,
     messages << "fdu: " << source << ":" << line
              << ": the machine hung here; the lines after it were not carried out\n";
     return machine::kHangStatus;
+  } catch (const LineFailure& e) {
+    m.PowerDown();
+    throw fail(e.problem);
   } catch (const machine::HostError& e) {
     m.PowerDown();
     if (m.Now() > limit) {

@@ -107,6 +107,25 @@ TEST(MonitorRunTest, ACallThatWaitsForInputStopsTheRunAtItsLine) {
             "int 16 -> AX=1E61 BX=0000 CX=0000 DX=0000 SI=0000 DI=0000 DS=0000 ES=0000 CF=0\n");
 }
 
+TEST(MonitorRunTest, AnIntWhoseVectorLeadsToNoRoutineStopsTheRunAtItsLine) {
+  // The vector of INT 1Ah poked to 1000:0000, in RAM: nothing runs there, and
+  // the registers given must not come back as if they were its answer.
+  Outcome o = RunScript(
+      "int 1A AX=0200\n"
+      "poke 68h 00h 00h 00h 10h\n"
+      "int 1A AX=0200\n"
+      "time\n");
+  EXPECT_EQ(o.error,
+            "t.mon:3: the vector of int 1A points at 1000:0000, where there is no BIOS routine; "
+            "nothing was run");
+  EXPECT_EQ(o.out,
+            "int 1A -> AX=0200 BX=0000 CX=0900 DX=0000 SI=0000 DI=0000 DS=0000 ES=0000 CF=0\n");
+  // Every vector the BIOS set up leads to a routine, those of no service too.
+  o = RunScript("int 60 AX=1234\nint FF\n");
+  EXPECT_EQ(o.error, "");
+  EXPECT_EQ(o.status, 0);
+}
+
 TEST(MonitorRunTest, AMachineThatHangsIsSwitchedOffAndTheRunStopsThereWithItsOwnStatus) {
   // Shutdown code 0Ah asks the ROM to go on through 0040:0067h, where no
   // program has put any code.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "frontend/common/byte_order_mark.h"
 #include "frontend/common/duration.h"
 #include "frontend/common/quote.h"
 
@@ -169,6 +170,9 @@ MonitorCommand ParseCommand(const std::vector<std::string_view>& words, MonitorS
       Expect(words, 2, "advance DURATION");
       DurationResult duration = ParseDuration(words[1]);
       if (!duration.value) throw LineError(duration.error);
+      if (*duration.value > MonitorCommand::kLongestAdvance) {
+        throw LineError("an advance is at most 24h, not " + QuoteInput(words[1]));
+      }
       c.first = static_cast<uint32_t>(script.durations.size());
       script.durations.push_back(*duration.value);
       break;
@@ -219,6 +223,7 @@ std::optional<uint32_t> ParseMonitorNumber(std::string_view word) {
 }
 
 MonitorScript ReadMonitorScript(std::string_view text, std::string_view source) {
+  text = WithoutByteOrderMark(text);
   MonitorScript script;
   // Made once at its full length rather than grown by copies: at most one
   // command a line, and none shorter than "cli" and its line end.

@@ -33,6 +33,10 @@ struct MonitorCommand {
 
   // The most bytes one peek shows or one poke writes.
   static constexpr uint32_t kMaxBytes = 256;
+  // The longest one advance line may run the machine: a day is more than
+  // any chip's timing needs, and a mistyped unit must not keep the monitor
+  // busy for hours of wall time.
+  static constexpr machine::Nanos kLongestAdvance = 24 * 3600 * machine::kSecond;
 
   // A script of a million lines is a million of these: what only some
   // lines have (a poke's bytes, an int's registers, an advance's duration)

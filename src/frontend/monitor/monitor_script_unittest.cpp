@@ -128,16 +128,29 @@ TEST(MonitorScriptTest, CommentsBlankLinesSpacingAndCase) {
   EXPECT_TRUE(Read("").empty());
 }
 
+TEST(MonitorScriptTest, AScriptSavedWithAByteOrderMarkReadsAsWithout) {
+  const std::vector<MonitorCommand> commands = Read("\xEF\xBB\xBFin 71h\r\ntime\r\n");
+  ASSERT_EQ(commands.size(), 2u);
+  EXPECT_EQ(commands[0].kind, Kind::kIn);
+  EXPECT_EQ(commands[0].port, 0x71u);
+  EXPECT_EQ(commands[0].line, 1);
+  EXPECT_EQ(commands[1].kind, Kind::kTime);
+  EXPECT_EQ(ErrorOf("in 71h\n\xEF\xBB\xBFtime\n").rfind("t.mon:2: unknown command ", 0), 0u);
+}
+
 TEST(MonitorScriptTest, LimitsAreTheBusesOwn) {
   // The largest port, byte, address and count are taken; one more is not.
   const MonitorScript script = ReadMonitorScript(
-      "out 0FFFFh 0FFh\npeek 0FFFFFFh\npeek 0FFFF00h 256\npoke 0FFFFFFh 0\nadvance 0s\n", "t.mon");
+      "out 0FFFFh 0FFh\npeek 0FFFFFFh\npeek 0FFFF00h 256\npoke 0FFFFFFh 0\nadvance 0s\n"
+      "advance 24h\n",
+      "t.mon");
   const std::vector<MonitorCommand>& commands = script.commands;
-  ASSERT_EQ(commands.size(), 5u);
+  ASSERT_EQ(commands.size(), 6u);
   EXPECT_EQ(commands[0].port, 0xFFFFu);
   EXPECT_EQ(commands[1].address, 0xFFFFFFu);
   EXPECT_EQ(commands[2].count, 256u);
   EXPECT_EQ(script.DurationOf(commands[4]), 0);
+  EXPECT_EQ(script.DurationOf(commands[5]), 24 * 3600 * machine::kSecond);
 }
 
 TEST(MonitorScriptTest, EachBadLineGivesOneMessageNamingItsLine) {
@@ -158,6 +171,10 @@ TEST(MonitorScriptTest, EachBadLineGivesOneMessageNamingItsLine) {
            {"poke 0FFFFFEh 1 2 3", "3 bytes from \"0FFFFFEh\" run past FFFFFFh"},
            {"advance 5", "\"5\" is not a duration (e.g. 500ms, 12s, 2m, 1h)"},
            {"advance 2 ms", "expected \"advance DURATION\""},
+           // An hour typed for a microsecond would keep the monitor busy
+           // for most of an hour of wall time: a day at most.
+           {"advance 1000000h", "an advance is at most 24h, not \"1000000h\""},
+           {"advance 86400000001us", "an advance is at most 24h, not \"86400000001us\""},
            {"in 0x", "\"0x\" is not a number (71h, 0x71 or 113)"},
            {"out 61h", "expected \"out PORT VALUE\""},
            {"in", "expected \"in PORT\""},

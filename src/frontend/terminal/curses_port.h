@@ -5,7 +5,7 @@
 
 #include "frontend/terminal/key_map.h"
 #include "frontend/terminal/screen_painter.h"
-#include "frontend/terminal/signal_watch.h"
+#include "frontend/common/signal_watch.h"
 #include "frontend/terminal/terminal_port.h"
 
 namespace frontend {

@@ -18,7 +18,7 @@
 #include "frontend/terminal/curses_include.h"
 #include "frontend/terminal/curses_port.h"
 #include "frontend/terminal/key_map.h"
-#include "frontend/terminal/signal_watch.h"
+#include "frontend/common/signal_watch.h"
 #include "frontend/terminal/terminal_host.h"
 #include "frontend/terminal/terminal_session.h"
 #include "machine/power_on_loop.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "frontend/terminal/signal_watch.h"
+#include "frontend/common/signal_watch.h"
 
 struct screen;
 

@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+
+#include "machine/core/file_in_making.h"
 
 namespace machine {
 
@@ -29,24 +32,30 @@ std::string Shape(const DiskGeometry& g) {
                      g.sectors);
 }
 
+// A new drive: an empty image of the full size, holes and all, so a 20 MB
+// disk costs nothing until it is written. It is made under another name and
+// given its own only at its full size: a file size limit or a full disk
+// leaves no short image that every later run would refuse.
+int Create(const std::string& path, const DiskGeometry& geometry, const std::string& what) {
+  std::string error;
+  std::optional<FileInMaking> file = FileInMaking::Create(path, error);
+  if (file && ::ftruncate(file->fd(), static_cast<off_t>(geometry.Bytes())) != 0) {
+    error = fmt::format("cannot make {} {} bytes long: {}", file->temp_path(),
+                        Thousands(geometry.Bytes()), std::strerror(errno));
+    file.reset();
+  }
+  if (file && file->Commit(/*replace=*/false, error)) return file->Release();
+  throw DiskImageError(
+      fmt::format("{}: the image of {} cannot be made: {}", path, what, error));
+}
+
 }  // namespace
 
 std::unique_ptr<DiskImage> DiskImage::Open(const std::string& path,
                                            std::span<const DiskGeometry> accepted,
                                            const std::string& what, bool kept) {
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
-    // A new drive: an empty image of the full size, holes and all, so a
-    // 20 MB disk costs nothing until it is written.
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0 && ::ftruncate(fd, static_cast<off_t>(accepted[0].Bytes())) != 0) {
-      int saved = errno;
-      ::close(fd);
-      ::unlink(path.c_str());
-      throw DiskImageError(fmt::format("{}: cannot create the image of {}: {}", path, what,
-                                       std::strerror(saved)));
-    }
-  }
+  if (fd < 0 && errno == ENOENT) fd = Create(path, accepted[0], what);
   if (fd < 0) {
     throw DiskImageError(
         fmt::format("{}: cannot open the image of {}: {}", path, what, std::strerror(errno)));

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <fstream>
 #include <vector>
 
@@ -36,6 +38,37 @@ TEST(DiskImageTest, MissingImageIsCreatedSparseAtItsGeometry) {
   ASSERT_EQ(::stat(dir.File("hdc.img").c_str(), &st), 0);
   EXPECT_LT(st.st_blocks * 512, 1 << 20);  // holes, not 20 MB of zeros
   EXPECT_EQ(image->geometry(), kHd);
+}
+
+TEST(DiskImageTest, AnImageThatCannotBeMadeWholeLeavesNoneBehind) {
+  TempDirectory dir("fdu-test-");
+  const std::string path = dir.File("fda.img");
+  // A file size limit below the image's size, with SIGXFSZ ignored as fdu
+  // runs: the image's size cannot be set.
+  rlimit old_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = old_limit;
+  limit.rlim_cur = 100'000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  std::string message;
+  try {
+    DiskImage::Open(path, kFloppies, "diskette drive A");
+  } catch (const DiskImageError& e) {
+    message = e.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(message, path + ": the image of diskette drive A cannot be made: cannot make " + path +
+                         ".tmp 1,228,800 bytes long: File too large");
+  EXPECT_EQ(FileSize(path), -1);
+  EXPECT_EQ(FileSize(path + ".tmp"), -1);
+
+  // Without the limit the next run makes it, over what a killed one left.
+  MakeFile(path + ".tmp", 4096);
+  auto image = DiskImage::Open(path, kFloppies, "diskette drive A");
+  EXPECT_EQ(FileSize(path), 1'228'800);
+  EXPECT_EQ(FileSize(path + ".tmp"), -1);
 }
 
 TEST(DiskImageTest, ImageOfAnotherSizeIsRefusedAndLeftAsItIs) {

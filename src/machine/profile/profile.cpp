@@ -5,16 +5,14 @@
 // their readers beside this file (profile_readers.h).
 #include "machine/profile/profile.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
 #include <toml++/toml.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
+#include <optional>
 #include <string>
 
+#include "machine/core/text_file.h"
 #include "machine/profile/profile_readers.h"
 #include "machine/profile/profile_section.h"
 
@@ -295,30 +293,12 @@ bool IsValidProfileName(std::string_view name) {
 }
 
 Profile LoadProfileFile(const std::string& path) {
-  auto fail = [&](std::string_view reason) {
-    return ProfileError(fmt::format("{}: cannot read: {}", OneLine(path), reason));
-  };
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw fail(std::strerror(errno));
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = errno;
-      ::close(fd);
-      throw fail(std::strerror(error));
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<size_t>(n));
-    if (text.size() > kMaxProfileBytes) {
-      ::close(fd);
-      throw fail("larger than 1 MiB, not a profile");
-    }
+  std::string reason;
+  std::optional<std::string> text = ReadRegularFile(path, kMaxProfileBytes, "profile", reason);
+  if (!text) {
+    throw ProfileError(fmt::format("{}: cannot read: {}", OneLine(path), reason));
   }
-  ::close(fd);
-  return ParseProfile(text, path);
+  return ParseProfile(*text, path);
 }
 
 }  // namespace machine

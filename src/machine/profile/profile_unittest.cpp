@@ -283,6 +283,19 @@ TEST(ProfileTest, BadValuesNameTheFileTheKeyAndTheProblem) {
   }
 }
 
+TEST(ProfileTest, AProfileSavedWithAByteOrderMarkOrCrLfLineEndsReadsTheSame) {
+  for (const char* mark : {"", "\xEF\xBB\xBF"}) {
+    for (const char* end : {"\n", "\r\n"}) {
+      SCOPED_TRACE(std::string(mark) + (end[0] == '\r' ? "CRLF" : "LF"));
+      const std::string text = std::string(mark) + "name = \"small\"" + end + "[memory]" + end +
+                               "base_kb = 512 # less" + end;
+      Profile p = ParseProfile(text, "t.toml");
+      EXPECT_EQ(p.name, "small");
+      EXPECT_EQ(p.base_memory_kb, 512);
+    }
+  }
+}
+
 TEST(ProfileTest, SyntaxErrorsGiveTheLineOnOneLine) {
   const char* texts[] = {"name = \"x\"\n\n[memory\nbase_kb = 1\n", "name = \"x\"\nmodel = = 3\n",
                          "a = 1\na = 2\n"};
@@ -307,7 +320,8 @@ TEST(ProfileTest, UnreadableFilesSayWhy) {
   };
   std::string missing = kProfiles + "no-such-machine.toml";
   EXPECT_EQ(error_of(missing), missing + ": cannot read: No such file or directory");
-  EXPECT_EQ(error_of(kProfiles), kProfiles + ": cannot read: Is a directory");
+  EXPECT_EQ(error_of(kProfiles), kProfiles + ": cannot read: it is a directory");
+  EXPECT_EQ(error_of("/dev/zero"), "/dev/zero: cannot read: it is a device, not a regular file");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "machine/state/cmos_store.h"
 #include "machine/core/bcd.h"
+#include "machine/core/file_in_making.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -94,33 +95,13 @@ CmosLoadResult CmosStore::Load() {
 }
 
 bool CmosStore::WriteAtomically(std::string_view name, std::span<const uint8_t> bytes) {
-  const std::string path = PathOf(name);
-  const std::string temp = path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error_ = "cannot create " + temp + ": " + ErrnoText();
+  std::optional<FileInMaking> file = FileInMaking::Create(PathOf(name), error_);
+  if (!file) return false;
+  if (!WriteAll(file->fd(), bytes)) {
+    error_ = "cannot write " + file->temp_path() + ": " + ErrnoText();
     return false;
   }
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  if (!ok) error_ = "cannot write " + temp + ": " + ErrnoText();
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error_ = "cannot write " + temp + ": " + ErrnoText();
-  }
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    error_ = "cannot replace " + path + ": " + ErrnoText();
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // The rename itself is only kept once the directory is on disk too.
-  const int dir_fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd >= 0) {
-    ::fsync(dir_fd);
-    ::close(dir_fd);
-  }
+  if (!file->Commit(/*replace=*/true, error_)) return false;
   error_.clear();
   return true;
 }

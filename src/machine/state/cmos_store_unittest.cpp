@@ -124,6 +124,24 @@ TEST_F(CmosStoreTest, FailedWriteLeavesTheOldFile) {
   EXPECT_EQ(CmosStore(dir_.string()).Load().bytes, Pattern(0x90));
 }
 
+TEST_F(CmosStoreTest, ALinkPlantedAtTheTemporaryNameIsNotFollowed) {
+  // Whatever the link points at stays as it was, and cmos.bin and
+  // rtc-offset become files of their own.
+  const std::vector<uint8_t> precious = {'k', 'e', 'e', 'p'};
+  WriteFile("precious", precious);
+  fs::create_symlink(File("precious"), File("cmos.bin.tmp"));
+  fs::create_symlink(File("precious"), File("rtc-offset.tmp"));
+  CmosStore store(dir_.string());
+  ASSERT_TRUE(store.Save(Pattern(5))) << store.error();
+  ASSERT_TRUE(store.SaveRtcOffset(-3600)) << store.error();
+  EXPECT_EQ(ReadFile("precious"), precious);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(File("cmos.bin"))));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(File("rtc-offset"))));
+  EXPECT_EQ(CmosStore(dir_.string()).Load().bytes, Pattern(5));
+  EXPECT_EQ(CmosStore(dir_.string()).LoadRtcOffset().seconds, -3600);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(File("cmos.bin.tmp"))));
+}
+
 TEST_F(CmosStoreTest, NoDirectoryKeepsNothing) {
   CmosStore store("");
   EXPECT_EQ(store.Load().status, CmosLoadResult::Status::kMissing);

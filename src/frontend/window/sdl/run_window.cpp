@@ -72,11 +72,12 @@ int RunWindow(const machine::Profile& profile, machine::MachineOptions options,
   } catch (...) {
     failure = "the run stopped on an unknown error";
   }
+  const int signal = port->stop_signal();
   port.reset();
   for (const std::string& message : before) std::fprintf(stderr, "fdu: %s\n", message.c_str());
   for (const std::string& message : after) std::fprintf(stderr, "fdu: %s\n", message.c_str());
   if (!failure.empty()) std::fprintf(stderr, "fdu: %s\n", failure.c_str());
-  return InteractiveExitStatus({status, !failure.empty(), state_lost, 0});
+  return InteractiveExitStatus({status, !failure.empty(), state_lost, signal});
 }
 
 }  // namespace frontend

@@ -27,6 +27,8 @@ std::unique_ptr<SdlPort> SdlPort::Open(const std::string& title, int width, int 
   // anything. SDL_VIDEODRIVER still chooses where it is set.
   const char* driver = SDL_getenv("SDL_VIDEODRIVER");
   if (driver == nullptr || driver[0] == '\0') SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  // The port's SignalWatch handles the signals that end a run.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     const char* display = SDL_getenv("DISPLAY");
     error = std::string("cannot open a window on the display ") +
@@ -68,27 +70,32 @@ SdlPort::~SdlPort() {
 
 void SdlPort::Wait(int64_t timeout_ns) {
   StopToneWhenDone();
-  if (timeout_ns < 0) {
-    // A tone still playing needs the wait to end so its device can close.
-    if (audio_ != 0) {
-      SDL_WaitEventTimeout(nullptr, kToneMs);
-    } else {
-      SDL_WaitEvent(nullptr);
-    }
-    return;
-  }
+  if (signals_.signal_number() != 0 && !signal_taken_) return;  // Take has a close to give
   if (timeout_ns == 0) {
     SDL_PumpEvents();
     return;
   }
+  // A signal interrupts the wait, but one that comes just before it begins
+  // would be seen only at the next event: no wait lasts longer than this.
+  constexpr int kLongestWaitMs = 1000;
+  // A tone still playing needs the wait to end so its device can close.
+  const int longest = audio_ != 0 ? kToneMs : kLongestWaitMs;
   // Rounded up, so a wait for a moment in the next millisecond is not a
   // busy loop of zero-length waits.
-  const int64_t ms = std::min<int64_t>((timeout_ns + 999'999) / 1'000'000, 1'000'000);
+  const int64_t ms = timeout_ns < 0 ? longest
+                                    : std::min<int64_t>((timeout_ns + 999'999) / 1'000'000, longest);
   SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
 }
 
 std::vector<WindowEvent> SdlPort::Take() {
   std::vector<WindowEvent> events;
+  if (signals_.signal_number() != 0 && !signal_taken_) {
+    signal_taken_ = true;
+    signals_.Drain();
+    WindowEvent close;
+    close.kind = WindowEvent::Kind::kClose;
+    events.push_back(close);
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     WindowEvent out;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "frontend/common/signal_watch.h"
 #include "frontend/window/host/window_port.h"
 
 namespace frontend {
@@ -33,6 +34,11 @@ class SdlPort : public WindowPort {
   int64_t WallNow() const override;
   void Beep() override;
 
+  // SIGTERM, SIGHUP or SIGINT closes the window as its close button does
+  // (the machine switched off in good order); the first one's number, 0
+  // when none came.
+  int stop_signal() const { return signals_.signal_number(); }
+
  private:
   SdlPort() = default;
   void StopToneWhenDone();
@@ -41,6 +47,11 @@ class SdlPort : public WindowPort {
   int picture_width_ = 0;
   int picture_height_ = 0;
   SDL_AudioDeviceID audio_ = 0;
+  // Ours, not SDL's: SDL turns SIGINT and SIGTERM into a close that cannot
+  // be told from the close button's, and leaves SIGHUP to end the process
+  // without the machine switched off.
+  SignalWatch signals_;
+  bool signal_taken_ = false;
 };
 
 }  // namespace frontend

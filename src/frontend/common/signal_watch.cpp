@@ -1,4 +1,4 @@
-#include "frontend/terminal/signal_watch.h"
+#include "frontend/common/signal_watch.h"
 
 #include <fcntl.h>
 #include <unistd.h>
