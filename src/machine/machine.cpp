@@ -211,7 +211,8 @@ void Machine::WireDevices() {
   video_adapter_ = std::make_unique<TextVideoAdapter>(scheduler_, mem_, profile_.display,
                                                       profile_.refresh_hz,
                                                       profile_.displayed_lines,
-                                                      profile_.total_lines);
+                                                      profile_.total_lines,
+                                                      profile_.display_faults);
   if (profile_.display != DisplayAdapter::kNone) {
     // 3x0h-3xBh: the card's printer port at 3BCh on a monochrome card is not
     // the adapter's, so a parallel port may sit there.
@@ -481,6 +482,7 @@ ScreenView Machine::Screen() const {
   v.cursor_end = a.CursorEnd();
   v.border = a.border();
   v.blink = a.blink_enabled();
+  v.colour_lines = a.colour_lines();
   if (front_panel_) {
     v.lcd.assign(front_panel_->lcd().begin(), front_panel_->lcd().end());
   }
@@ -498,6 +500,10 @@ platform::Io& Machine::io() { return calls_->io; }
 platform::Memory& Machine::memory() { return calls_->memory; }
 platform::Cpu& Machine::cpu() { return calls_->cpu; }
 platform::Coprocessor& Machine::coprocessor() { return calls_->coprocessor; }
+
+void Machine::TestRan(const platform::TestRun& run) {
+  if (options_.test_runs) options_.test_runs(run);
+}
 
 // ---- processor ----
 

@@ -63,9 +63,12 @@ struct MachineOptions {
   Pacing pacing = Pacing::kVirtual;
   std::string state_dir;  // where CMOS and disk images live; empty: nothing kept
   Nanos max_virtual = 600 * kSecond;  // a headless run that passes this fails
+  // Hears what the program says of the tests it ran (platform/run_log.h),
+  // for the host's own records; none: nobody listens.
+  std::function<void(const platform::TestRun&)> test_runs;
 };
 
-class Machine : public platform::Platform, public HostContext {
+class Machine : public platform::Platform, public HostContext, private platform::RunLog {
  public:
   Machine(const Profile& profile, MachineOptions options, Host* host);
   ~Machine() override;
@@ -90,6 +93,7 @@ class Machine : public platform::Platform, public HostContext {
   platform::Memory& memory() override;
   platform::Cpu& cpu() override;
   platform::Coprocessor& coprocessor() override;
+  platform::RunLog& run_log() override { return *this; }
 
   // Hard disk C (0) or D (1) as its surface is now: the sector order each
   // format laid down, which no BIOS call reads back. Null without the drive.
@@ -126,6 +130,8 @@ class Machine : public platform::Platform, public HostContext {
   uint16_t irq_lines() const;
 
  private:
+  // platform::RunLog: passed on to the host's listener, outside the machine.
+  void TestRan(const platform::TestRun& run) override;
   void CheckHostRequests();
   void set_high_speed(bool high);
   bool keyclick_on() const;
