@@ -98,11 +98,15 @@ void AddMemoryKinds(std::vector<FaultKind>& kinds) {
            AddMemoryFault(q, machine::MemoryFault::Kind::kParity, bank * kBank, kBank);
          });
        }});
-  kinds.push_back({"gate-a20-stuck", "Keyboard controller", std::string(kMemoryTest),
-                   "the keyboard controller's gate A20 output is stuck off: addresses wrap at 1 MB",
+  // A gate A20 held low is no kind here: the expansion memory test's writes
+  // above 1 MB then land in the first megabyte, over the BIOS data area,
+  // and the machine hangs rather than the test reporting it.
+  kinds.push_back({"kbc-gate-a20", "Keyboard controller", std::string(kMemoryTest),
+                   "the keyboard controller hangs in its output port command: gate A20 cannot "
+                   "be switched",
                    DetailKind::kNone, [](const Profile& p) { return HasExpansionMemory(p, 1); },
                    [](HuntRandom&, const Profile&) {
-                     return Drawn("", [](Profile& q) { q.kbc_faults.a20_stuck = true; });
+                     return Drawn("", [](Profile& q) { q.kbc_faults.output_port_write_hangs = true; });
                    }});
 }
 
@@ -187,25 +191,96 @@ void AddClockKinds(std::vector<FaultKind>& kinds) {
               [](Profile& q) { q.rtc_faults.alarm_not_wired = true; });
 }
 
+// ---- the coprocessor's register test, bit by bit ----
+
+struct StuckRegisterBit {
+  int reg;
+  int bit;
+  bool high;
+};
+
+// The register test loads FFFFh, 5555h, AAAAh, 6666h, 9999h, 3333h, CCCCh
+// and 0000h as 16-bit integers after the reset (stack top 0), so the first
+// goes to physical register 7 and the last to register 0, and stores them
+// back rounded to the nearest integer. A stuck bit is seen where it changes
+// the number stored back: the sign, the exponent, and the significand's
+// bits down to the one worth a half.
+constexpr int16_t kRegisterPatterns[8] = {-1, 0x5555, -0x5556, 0x6666, -0x6667, 0x3333, -0x3334, 0};
+
+__extension__ typedef unsigned __int128 Wide;
+
+// What FISTP stores for the 80-bit value: round to nearest even, and the
+// integer indefinite (8000h) for what no 16-bit integer holds.
+int32_t StoredBack(bool negative, uint16_t exponent, uint64_t significand) {
+  constexpr int32_t kIndefinite = -32768;
+  if (exponent == 0x7FFF) return kIndefinite;  // infinities and NaNs
+  if (exponent == 0 || significand == 0) return 0;  // zero and denormals round to 0
+  const int shift = 63 - (exponent - 16383);      // value = significand / 2^shift
+  if (shift <= 0) return kIndefinite;
+  uint64_t whole = 0;
+  if (shift < 128) {
+    const Wide s = Wide(significand) << 64;  // 64 fraction bits below the point
+    const Wide scaled = s >> shift;
+    whole = static_cast<uint64_t>(scaled >> 64);
+    const auto fraction = static_cast<uint64_t>(scaled);
+    const uint64_t half = 1ull << 63;
+    if (fraction > half || (fraction == half && (whole & 1))) ++whole;
+  }
+  if (whole > (negative ? 32768u : 32767u)) return kIndefinite;
+  return negative ? -static_cast<int32_t>(whole) : static_cast<int32_t>(whole);
+}
+
+std::vector<StuckRegisterBit> BitsTheRegisterTestSees() {
+  std::vector<StuckRegisterBit> seen;
+  for (int reg = 0; reg < 8; ++reg) {
+    const int16_t v = kRegisterPatterns[7 - reg];
+    const bool negative = v < 0;
+    const uint32_t magnitude = negative ? static_cast<uint32_t>(-int32_t{v}) : static_cast<uint32_t>(v);
+    int top = 31;
+    while (top > 0 && !(magnitude >> top & 1)) --top;
+    const uint16_t exponent = magnitude == 0 ? 0 : static_cast<uint16_t>(16383 + top);
+    const uint64_t significand = magnitude == 0 ? 0 : uint64_t{magnitude} << (63 - top);
+    for (int bit = 0; bit < 80; ++bit) {
+      for (bool high : {false, true}) {
+        bool n = negative;
+        uint16_t e = exponent;
+        uint64_t s = significand;
+        if (bit < 64) {
+          s = high ? s | 1ull << bit : s & ~(1ull << bit);
+        } else if (bit < 79) {
+          const auto m = static_cast<uint16_t>(1u << (bit - 64));
+          e = static_cast<uint16_t>(high ? e | m : e & ~m);
+        } else {
+          n = high;
+        }
+        if (StoredBack(n, e, s) != v) seen.push_back({reg, bit, high});
+      }
+    }
+  }
+  return seen;
+}
+
 void AddCoprocessorKinds(std::vector<FaultKind>& kinds) {
   const std::string part = "Coprocessor";
   auto fitted = [](const Profile& p) { return p.coprocessor; };
   kinds.push_back({"coprocessor-stuck-bit", part, std::string(kCoprocessorTest),
                    "one bit of one stack register is stuck", DetailKind::kNone, fitted,
                    [](HuntRandom& r, const Profile&) {
-                     const auto reg = static_cast<int>(r.Below(8));
-                     const auto bit = static_cast<int>(r.Below(80));
-                     const bool high = r.Coin();
+                     static const std::vector<StuckRegisterBit> seen = BitsTheRegisterTestSees();
+                     const StuckRegisterBit b = seen[r.Below(seen.size())];
                      return Drawn("", [=](Profile& q) {
-                       q.coprocessor_faults.stuck_register = reg;
-                       q.coprocessor_faults.stuck_bit = bit;
-                       q.coprocessor_faults.stuck_high = high;
+                       q.coprocessor_faults.stuck_register = b.reg;
+                       q.coprocessor_faults.stuck_bit = b.bit;
+                       q.coprocessor_faults.stuck_high = b.high;
                      });
                    }});
+  // The functional test takes the root of 3.0 (significand C000...h) and
+  // wants 1732 from 1000 times it: a stuck bit from 53 up moves the root
+  // far enough to round to another number; 62 and 63 are set already.
   kinds.push_back({"coprocessor-sqrt", part, std::string(kCoprocessorTest),
-                   "one operand bit of the square root unit is stuck", DetailKind::kNone, fitted,
-                   [](HuntRandom& r, const Profile&) {
-                     const auto bit = static_cast<int>(r.Below(64));
+                   "one operand bit of the square root unit is stuck at 1", DetailKind::kNone,
+                   fitted, [](HuntRandom& r, const Profile&) {
+                     const auto bit = static_cast<int>(r.Between(53, 61));
                      return Drawn("", [=](Profile& q) {
                        q.coprocessor_faults.sqrt_operand_bit = bit;
                      });
@@ -466,9 +541,15 @@ void AddPanelKinds(std::vector<FaultKind>& kinds) {
                    [](HuntRandom&, const Profile&) {
                      return Drawn("LCD", [](Profile& q) { q.front_panel_faults.dead_lcd = true; });
                    }});
+  // Only the test of a machine without the front panel times the processor
+  // (a busy loop against the DOS clock), and only where the BIOS has no
+  // speed codes to go by; the front panel's test reads the codes.
   AddFlagKind(kinds, "speed-stuck-standard", "Speed switch", kSpeedTest,
               "the clock selection is stuck on the standard speed oscillator",
-              [](const Profile& p) { return p.vendor_extensions && p.speed_selectable; },
+              [](const Profile& p) {
+                return p.vendor_extensions && p.speed_selectable && !p.front_panel &&
+                       p.speed_switch_enabled && p.speed_codes == 0x05;
+              },
               [](Profile& q) { q.clock_select_faults.stuck_standard = true; });
 }
 
