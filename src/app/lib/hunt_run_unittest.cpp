@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/lib/app.h"
+#include "app/lib/run_app_testing.h"
 #include "hunt/catalogue.h"
 #include "hunt/draw.h"
 #include "machine/core/temp_directory.h"
@@ -19,18 +19,10 @@
 namespace app {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
 class HuntRunTest : public ::testing::Test {
  protected:
   std::string Write(const std::string& name, const std::string& text) {
-    std::string path = temp_.path() + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
+    return WriteTestFile(temp_, name, text);
   }
   std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -39,12 +31,7 @@ class HuntRunTest : public ::testing::Test {
     return s.str();
   }
   Outcome Run(std::vector<std::string> args) {
-    args.insert(args.begin(), "fdu");
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    const int status = RunApp(static_cast<int>(argv.size()), argv.data(), fdu::FieldDiagnostics, out, err);
-    return {status, out.str(), err.str()};
+    return RunWithArgs(std::move(args), fdu::FieldDiagnostics);
   }
   // The first seed from 1 whose one fault on the default machine is of a
   // kind for `part`.
