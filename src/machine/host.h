@@ -35,6 +35,9 @@ struct ScreenView {
   uint8_t border = 0;              // colour of the border round the text (0..15)
   // Attribute bit 7 blinks the character; false: it brightens the background.
   bool blink = true;
+  // The adapter's colour lines to the monitor that work (bit 0 blue, 1
+  // green, 2 red, 3 intensity): a colour is shown as its bits AND these.
+  uint8_t colour_lines = 0x0F;
   std::string lcd;                 // the front panel's 16 characters, empty without one
   bool high_speed = false;
   bool keyclick = false;

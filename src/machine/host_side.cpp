@@ -43,6 +43,7 @@ ScreenView HostSide::Screen() const {
   v.cursor_end = a.CursorEnd();
   v.border = a.border();
   v.blink = a.blink_enabled();
+  v.colour_lines = a.colour_lines();
   if (const FrontPanel* panel = board_.front_panel()) {
     v.lcd.assign(panel->lcd().begin(), panel->lcd().end());
   }

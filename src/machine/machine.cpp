@@ -37,7 +37,7 @@ Machine::Machine(const Profile& profile, MachineOptions options, Host* host)
   host_side_ = std::make_unique<HostSide>(*board_, *firmware_, messages_);
   platform_ = std::make_unique<MachinePlatform>(*this, board_->processor(), board_->memory(),
                                                 board_->ports(), board_->coprocessor(),
-                                                board_->coprocessor_latch());
+                                                board_->coprocessor_latch(), options_.test_runs);
   monitor_ = std::make_unique<MonitorPort>(*board_);
 }
 

@@ -40,6 +40,9 @@ struct MachineOptions {
   // --state): its disk images are never flushed to the host's disk.
   bool state_removed_at_end = false;
   Nanos max_virtual = 600 * kSecond;  // a headless run that passes this fails
+  // Hears what the program says of the tests it ran (platform/run_log.h),
+  // for the host's own records; none: nobody listens.
+  std::function<void(const platform::TestRun&)> test_runs;
 };
 
 class Machine {

@@ -2,6 +2,7 @@
 // input points and writes snapshots of the screen.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -21,6 +22,10 @@ class HeadlessHost : public machine::Host {
   // Snapshots go to `out`; with `attributes` each row is followed by its
   // attribute bytes.
   HeadlessHost(std::vector<Directive> script, std::ostream& out, bool attributes);
+
+  // Who takes the script's answer (a hunt's); without one it is passed over.
+  using AnswerTaker = std::function<void(const Directive& answer, machine::Nanos now)>;
+  void set_answer_taker(AnswerTaker taker) { answer_taker_ = std::move(taker); }
 
   machine::Nanos WaitInput(machine::HostContext& machine, machine::Nanos now,
                            machine::Nanos deadline) override;
@@ -52,6 +57,7 @@ class HeadlessHost : public machine::Host {
   machine::Nanos settle_until_ = 0;  // see kInputSettle
   bool ended_ = false;
   int bells_ = 0;  // since the last snapshot
+  AnswerTaker answer_taker_;
 };
 
 }  // namespace frontend

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "frontend/headless/headless_host.h"
 #include "frontend/headless/script.h"
 #include "machine/machine.h"
 #include "machine/power_on_loop.h"
@@ -26,9 +27,16 @@ struct VirtualTimeLimit : machine::HostError {
   machine::Nanos limit;
 };
 
+// What a run may add: who takes the script's answer (a hunt), and a line
+// written to `out` after the last snapshot (the hunt's verdict).
+struct RunHooks {
+  HeadlessHost::AnswerTaker answer;
+  std::function<std::string()> end_line;
+};
+
 int RunHeadless(const machine::Profile& profile, machine::MachineOptions options,
                 std::vector<Directive> script, const machine::Program& program, std::ostream& out,
                 bool attributes, const std::function<void(machine::Machine&)>& after = {},
-                std::ostream& messages = std::cerr);
+                std::ostream& messages = std::cerr, const RunHooks& hooks = {});
 
 }  // namespace frontend

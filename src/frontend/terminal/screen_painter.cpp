@@ -228,6 +228,9 @@ bool ScreenPainter::DrawCells(const machine::ScreenView& screen, const ScreenFit
       size_t i = static_cast<size_t>(r * columns + c);
       uint8_t character = screen.cells[2 * i];
       uint8_t attribute = screen.cells[2 * i + 1];
+      if (screen.colour_lines != 0x0F) {
+        attribute = ThroughColourLines(attribute, screen.colour_lines, screen.blink);
+      }
       uint32_t cell = character | static_cast<uint32_t>(attribute) << 8;
       // A changed monochrome flag or blink bit changes every style: compare
       // them too.
@@ -250,7 +253,7 @@ bool ScreenPainter::DrawCells(const machine::ScreenView& screen, const ScreenFit
 }
 
 bool ScreenPainter::DrawBorder(const machine::ScreenView& screen, const ScreenFit& fit) {
-  const int border = screen.border & 0x0F;
+  const int border = screen.border & screen.colour_lines & 0x0F;
   if (border == border_shown_) return false;
   border_shown_ = border;
   // Round the 25 rows and the status row below them, as far as the terminal

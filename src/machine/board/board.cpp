@@ -106,7 +106,7 @@ void Board::WireMemoryChecks() {
 void Board::WireVideo() {
   video_ = std::make_unique<TextVideoAdapter>(scheduler_, mem_, profile_.display,
                                               profile_.refresh_hz, profile_.displayed_lines,
-                                              profile_.total_lines);
+                                              profile_.total_lines, profile_.display_faults);
   if (profile_.display != DisplayAdapter::kNone) {
     // 3x0h-3xBh: the card's printer port at 3BCh on a monochrome card is not
     // the adapter's, so a parallel port may sit there.

@@ -15,6 +15,7 @@
 #include "machine/core/memory_bus.h"
 #include "machine/core/port_bus.h"
 #include "machine/core/scheduler.h"
+#include "machine/devices/text_video_faults.h"
 #include "machine/profile/profile.h"
 
 namespace machine {
@@ -58,8 +59,10 @@ class TextVideoAdapter : public PortDevice {
 
   static constexpr int kRows = 25;
 
+  using Faults = TextVideoFaults;
+
   TextVideoAdapter(Scheduler& scheduler, MemoryBus& mem, DisplayAdapter kind, double refresh_hz,
-                   int displayed_lines, int total_lines);
+                   int displayed_lines, int total_lines, Faults faults = {});
 
   uint8_t Read(uint16_t offset) override;
   void Write(uint16_t offset, uint8_t value) override;
@@ -88,6 +91,13 @@ class TextVideoAdapter : public PortDevice {
   uint8_t CursorStart() const { return crtc_[kCursorStartReg] & 0x1F; }
   uint8_t CursorEnd() const { return crtc_[kCursorEndReg] & 0x1F; }
   uint8_t border() const { return colour_select_ & 0x0F; }
+  // The colour lines to the monitor that can go high (bit 0 blue, 1 green,
+  // 2 red, 3 intensity, as in an attribute's nibble): every colour the
+  // monitor shows, the border's too, is the attribute's colour AND this.
+  // The monochrome card has its own two lines and no such fault.
+  uint8_t colour_lines() const {
+    return kind_ == DisplayAdapter::kMonochrome ? 0x0F : static_cast<uint8_t>(0x0F & ~faults_.dead_lines);
+  }
   // Mode control bit 5: attribute bit 7 blinks the character; clear, it
   // gives the background its intensity instead (both cards).
   bool blink_enabled() const { return (mode_control_ & kModeBlink) != 0; }
@@ -104,6 +114,7 @@ class TextVideoAdapter : public PortDevice {
   Scheduler& scheduler_;
   MemoryBus& mem_;
   DisplayAdapter kind_;
+  Faults faults_;
   // Beam timing, in nanoseconds and lines.
   int64_t frame_ns_;
   int total_lines_;

@@ -21,6 +21,7 @@
 #include "machine/devices/multiport_board.h"
 #include "machine/devices/parallel_port.h"
 #include "machine/devices/serial_plug.h"
+#include "machine/devices/text_video_faults.h"
 #include "machine/disks/drive_faults.h"
 
 namespace machine {
@@ -125,6 +126,8 @@ struct Profile {
   ClockSelectFaults clock_select_faults;
   // [faults.coprocessor]
   I80287Faults coprocessor_faults;
+  // [faults.display]: the colour card's output lines.
+  TextVideoFaults display_faults;
   // [faults.fda], [faults.fdb], [faults.hdc], [faults.hdd]: the drives and their media.
   DriveFaults fda_faults;
   DriveFaults fdb_faults;

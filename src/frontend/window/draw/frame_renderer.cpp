@@ -104,7 +104,7 @@ void FrameRenderer::Draw(const machine::ScreenView& screen, const WindowOverlay&
   if (pixels.size() < PixelCount()) return;
   Target t{pixels.first(PixelCount()), layout_.width};
   // The monochrome adapter has no colour select register: its overscan is dark.
-  Fill(t, layout_.monitor, look_.border ? Colour(screen.border) : Colour(0));
+  Fill(t, layout_.monitor, look_.border ? Colour(screen.border & screen.colour_lines) : Colour(0));
   DrawScreen(t, screen, blink);
   if (overlay.menu_open) DrawMenu(t, overlay);
   DrawPanel(t, screen, overlay);
@@ -124,7 +124,8 @@ void FrameRenderer::DrawScreen(Target t, const machine::ScreenView& screen, Blin
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
       const uint8_t* cell = screen.cells + 2 * (r * screen.columns + c);
-      const CellLook cl = LookOfAttribute(cell[1], look_.monochrome, screen.blink);
+      const CellLook cl = LookOfAttribute(
+          ThroughColourLines(cell[1], screen.colour_lines, screen.blink), look_.monochrome, screen.blink);
       const uint32_t bg = Colour(cl.background);
       // A blinking character is gone in the second half of each blink.
       const uint32_t fg = cl.blink && !blink.characters_on ? bg : Colour(cl.foreground);
@@ -152,7 +153,10 @@ void FrameRenderer::DrawCursor(Target t, const machine::ScreenView& screen, int 
   const int y = area.y + screen.cursor_row * cell_h;
   if (x + cell_w > area.x + area.w || y + cell_h > area.y + area.h) return;
   const uint8_t attribute = screen.cells[2 * (screen.cursor_row * screen.columns + screen.cursor_column) + 1];
-  const uint32_t colour = Colour(LookOfAttribute(attribute, look_.monochrome, screen.blink).foreground);
+  const uint32_t colour = Colour(
+      LookOfAttribute(ThroughColourLines(attribute, screen.colour_lines, screen.blink), look_.monochrome,
+                      screen.blink)
+          .foreground);
   auto lines = [&](int from, int to) {
     if (from > to) return;
     Fill(t, {x, y + from * look_.line_repeat, cell_w, (to - from + 1) * look_.line_repeat}, colour);
