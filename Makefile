@@ -14,11 +14,13 @@
 # draws with console-data's console fonts; Xvfb, xauth, xdotool and xwd
 # (x11-apps) for the test that runs the real window. man-db and groff-base
 # to check the manual page; dpkg-dev for the Debian package's dependencies.
+# libpng for the pictures of --png and the service report; chromium and
+# poppler-utils for the test that prints a report in a real browser.
 PACKAGES := g++ cmake make pkg-config googletest libgtest-dev libbenchmark-dev \
             libncurses-dev libtomlplusplus-dev libcli11-dev libfmt-dev \
             clang libclang-rt-14-dev tmux \
             libsdl2-dev console-data xvfb xauth xdotool x11-apps \
-            man-db groff-base dpkg-dev
+            man-db groff-base dpkg-dev libpng-dev chromium poppler-utils
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60

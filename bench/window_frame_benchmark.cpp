@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/window/draw/cell_font.h"
-#include "frontend/window/draw/frame_renderer.h"
+#include "frontend/common/draw/cell_font.h"
+#include "frontend/common/draw/frame_renderer.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "frontend/common/host_menu.h"
 #include "frontend/common/key_name_entry.h"
 #include "frontend/common/wall_pacing.h"
-#include "frontend/window/draw/frame_renderer.h"
+#include "frontend/common/draw/frame_renderer.h"
 #include "frontend/window/host/window_port.h"
 #include "machine/host.h"
 

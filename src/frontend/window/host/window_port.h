@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "frontend/window/draw/frame_layout.h"
+#include "frontend/common/draw/frame_layout.h"
 
 namespace frontend {
 

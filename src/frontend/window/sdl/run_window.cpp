@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "frontend/common/exit_status.h"
-#include "frontend/window/draw/adapter_look.h"
-#include "frontend/window/draw/cell_font.h"
-#include "frontend/window/draw/frame_renderer.h"
+#include "frontend/common/draw/adapter_look.h"
+#include "frontend/common/draw/cell_font.h"
+#include "frontend/common/draw/frame_renderer.h"
 #include "frontend/window/host/window_host.h"
 #include "frontend/window/sdl/sdl_port.h"
 #include "machine/power_on_loop.h"

@@ -1,11 +1,11 @@
-#include "frontend/window/draw/psf_font.h"
+#include "frontend/common/draw/psf_font.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
-#include "frontend/window/draw/inflate.h"
+#include "frontend/common/draw/inflate.h"
 
 namespace frontend {
 

@@ -1,4 +1,4 @@
-#include "frontend/window/draw/frame_renderer.h"
+#include "frontend/common/draw/frame_renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "frontend/window/draw/cell_font.h"
+#include "frontend/common/draw/cell_font.h"
 
 #include <array>
 #include <set>

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/window/draw/adapter_look.h"
-#include "frontend/window/draw/cell_font.h"
-#include "frontend/window/draw/frame_layout.h"
+#include "frontend/common/draw/adapter_look.h"
+#include "frontend/common/draw/cell_font.h"
+#include "frontend/common/draw/frame_layout.h"
 #include "machine/host.h"
 
 namespace frontend {

@@ -1,4 +1,4 @@
-#include "frontend/window/draw/psf_font.h"
+#include "frontend/common/draw/psf_font.h"
 
 #include <gtest/gtest.h>
 

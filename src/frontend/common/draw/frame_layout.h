@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "frontend/window/draw/adapter_look.h"
+#include "frontend/common/draw/adapter_look.h"
 
 namespace frontend {
 

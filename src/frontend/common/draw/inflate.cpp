@@ -1,4 +1,4 @@
-#include "frontend/window/draw/inflate.h"
+#include "frontend/common/draw/inflate.h"
 
 #include <array>
 

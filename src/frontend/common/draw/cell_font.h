@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/window/draw/psf_font.h"
+#include "frontend/common/draw/psf_font.h"
 
 namespace frontend {
 

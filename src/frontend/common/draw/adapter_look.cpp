@@ -1,4 +1,4 @@
-#include "frontend/window/draw/adapter_look.h"
+#include "frontend/common/draw/adapter_look.h"
 
 namespace frontend {
 

@@ -1,4 +1,4 @@
-#include "frontend/window/draw/frame_layout.h"
+#include "frontend/common/draw/frame_layout.h"
 
 #include <algorithm>
 
