@@ -16,6 +16,7 @@
 #include "app/lib/state_lock.h"
 #include "frontend/common/duration.h"
 #include "frontend/common/quote.h"
+#include "frontend/headless/png_snapshots.h"
 #include "frontend/headless/run_headless.h"
 #include "frontend/headless/script.h"
 #include "machine/core/temp_directory.h"
@@ -90,10 +91,10 @@ std::string LoadScriptText(const std::string& path, const std::string& what, siz
   return std::move(*text);
 }
 
-std::vector<frontend::Directive> LoadScript(const std::string& path) {
+std::vector<frontend::Directive> LoadScript(const std::string& path, frontend::ScriptRules rules) {
   std::string text = LoadScriptText(path, "key script", kMaxScriptBytes);
   try {
-    return frontend::ParseScript(text, frontend::EscapeInput(path));
+    return frontend::ParseScript(text, frontend::EscapeInput(path), rules);
   } catch (const frontend::ScriptError& e) {
     throw Failure{e.what()};
   }
@@ -139,7 +140,8 @@ std::optional<std::pair<std::string, bool>> HuntRecordPlace(const CommandLine& l
 int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
                        const machine::Program& program, std::ostream& out, std::ostream& err,
                        hunt::HuntSession* hunt) {
-  std::vector<frontend::Directive> script = LoadScript(line.script_path);
+  std::vector<frontend::Directive> script =
+      LoadScript(line.script_path, {.names_are_file_names = !line.png_dir.empty()});
   std::optional<HuntRun> hunt_run;
   if (hunt) {
     const auto place = HuntRecordPlace(line, line.state_dir, hunt->seed());
@@ -174,13 +176,30 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
     snapshots = &file->stream();
   }
 
+  const machine::Profile& machine_profile = hunt ? hunt->faulty_profile() : profile;
+  frontend::RunHooks hooks = hunt_run ? hunt_run->Hooks() : frontend::RunHooks{};
+  std::optional<frontend::PngSnapshots> pictures;
+  if (!line.png_dir.empty()) {
+    try {
+      EnsureDirectory(line.png_dir);
+    } catch (const StateError& e) {
+      throw Failure{std::string("--png: ") + e.what()};
+    }
+    std::string error;
+    pictures = frontend::PngSnapshots::Open(line.png_dir, machine_profile, error);
+    if (!pictures) throw Failure{error};
+    hooks.snapshot = [&pictures](std::string_view name, const machine::ScreenView& screen) {
+      pictures->Take(name, screen);
+    };
+  }
+
   int code = 0;
   bool state_lost = false;
   try {
-    code = frontend::RunHeadless(hunt ? hunt->faulty_profile() : profile, options,
-                                 std::move(script), program, *snapshots, line.attributes,
+    code = frontend::RunHeadless(machine_profile, options, std::move(script), program, *snapshots,
+                                 line.attributes,
                                  [&](machine::Machine& m) { state_lost = m.state_lost(); }, err,
-                                 hunt_run ? hunt_run->Hooks() : frontend::RunHooks{});
+                                 hooks);
   } catch (const frontend::VirtualTimeLimit& e) {
     throw Failure{frontend::EscapeInput(line.script_path) + ": " + e.what() + " of " +
                   frontend::FormatDuration(e.limit) + "; give a longer one with --max-virtual"};
@@ -189,7 +208,11 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
   }
   // What the machine kept could not be written (said on standard error):
   // the run did not do all it was asked.
-  const int status = state_lost || (hunt_run && hunt_run->record_lost()) ? kSetupError : code;
+  // A picture that could not be written is said once, and fails the run.
+  const bool pictures_lost = pictures && !pictures->error().empty();
+  if (pictures_lost) err << "fdu: --png: " << pictures->error() << "\n";
+  const int status =
+      state_lost || pictures_lost || (hunt_run && hunt_run->record_lost()) ? kSetupError : code;
   return file ? file->CloseForStatus(status, err) : status;
 }
 

@@ -76,6 +76,15 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   CLI::Option* snapshots =
       cli.add_option("--snapshots", line.snapshots_path, "write the snapshots to this file")
           ->type_name("FILE");
+  CLI::Option* png =
+      cli.add_option("--png", line.png_dir,
+                     "each snapshot also as DIR/NAME.png, as the window draws the screen")
+          ->type_name("DIR");
+  CLI::Option* report =
+      cli.add_option("--report", line.report_path,
+                     "at power-off write a service report of the run: HTML, or JSON for a "
+                     "name ending in .json")
+          ->type_name("FILE");
   CLI::Option* limit =
       cli.add_option("--max-virtual", max_virtual, "virtual time limit of a headless run")
           ->type_name("DURATION");
@@ -111,6 +120,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   headless->needs(script);
   attrs->needs(headless);
   snapshots->needs(headless);
+  png->needs(headless);
+  for (CLI::Option* o : {monitor, reveal}) report->excludes(o);
   limit->needs(headless);
   turbo->excludes(headless);
   window->excludes(headless);
@@ -137,6 +148,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (!duration.value) return UsageError("--max-virtual: " + duration.error);
     if (*duration.value <= 0) return UsageError("--max-virtual: the limit must be above zero");
     line.max_virtual = *duration.value;
+  }
+  if (png->count() > 0 && line.png_dir.empty()) return UsageError("--png: the directory name is empty");
+  if (report->count() > 0 && line.report_path.empty()) {
+    return UsageError("--report: the file name is empty");
   }
   if (profile_option->count() > 0) line.profile = profile;
   if (seed_option->count() > 0) {

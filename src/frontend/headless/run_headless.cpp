@@ -15,6 +15,7 @@ int RunHeadless(const machine::Profile& profile, machine::MachineOptions options
   const machine::Nanos limit = options.max_virtual;
   HeadlessHost host(std::move(script), out, attributes);
   host.set_answer_taker(hooks.answer);
+  host.set_snapshot_taker(hooks.snapshot);
   machine::Machine machine(profile, std::move(options), &host);
   // What went wrong with the kept state goes to the user, not the snapshots.
   auto report = [&machine, &messages] {

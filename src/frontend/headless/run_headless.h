@@ -28,10 +28,12 @@ struct VirtualTimeLimit : machine::HostError {
 };
 
 // What a run may add: who takes the script's answer (a hunt), and a line
-// written to `out` after the last snapshot (the hunt's verdict).
+// written to `out` after the last snapshot (the hunt's verdict), and who
+// else sees each snapshot.
 struct RunHooks {
   HeadlessHost::AnswerTaker answer;
   std::function<std::string()> end_line;
+  HeadlessHost::SnapshotTaker snapshot;  // each snapshot's screen (--png)
 };
 
 int RunHeadless(const machine::Profile& profile, machine::MachineOptions options,

@@ -8,7 +8,9 @@
 // written nor be renamed into place.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace machine {
@@ -49,5 +51,10 @@ class FileInMaking {
   std::string temp_;
   bool committed_ = false;
 };
+
+// `bytes` as the whole of the file at `path`, made as above and put in place
+// over what is there. False with `error` set ("cannot write PATH.tmp: No
+// space left on device") when it could not be; nothing is then left behind.
+bool WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, std::string& error);
 
 }  // namespace machine

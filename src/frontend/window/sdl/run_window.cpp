@@ -10,6 +10,7 @@
 #include "frontend/common/draw/adapter_look.h"
 #include "frontend/common/draw/cell_font.h"
 #include "frontend/common/draw/frame_renderer.h"
+#include "frontend/common/draw/screen_picture.h"
 #include "frontend/window/host/window_host.h"
 #include "frontend/window/sdl/sdl_port.h"
 #include "machine/power_on_loop.h"
@@ -33,14 +34,12 @@ int RunWindow(const machine::Profile& profile, machine::MachineOptions options,
     std::fputs("fdu: --window needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
     return kFailure;
   }
-  const AdapterLook look = LookOfAdapter(profile.display, profile.refresh_hz);
-  CellFontResult font = LoadCellFont(kConsoleFontDirectory, look.cell_height);
-  if (!font.font) {
-    std::fprintf(stderr, "fdu: %s\n", font.error.c_str());
+  RendererResult drawn = RendererForAdapter(profile.display, profile.refresh_hz);
+  if (!drawn.renderer) {
+    std::fprintf(stderr, "fdu: %s\n", drawn.error.c_str());
     return kFailure;
   }
-  CellFont cells = look.cell_width == 9 ? font.font->WithNinthColumn() : std::move(*font.font);
-  FrameRenderer renderer(look, std::move(cells));
+  FrameRenderer renderer = std::move(*drawn.renderer);
   std::string error;
   std::unique_ptr<SdlPort> port =
       SdlPort::Open("fdu: Corvex 80286 (Menu key: host menu)", renderer.layout().width,
