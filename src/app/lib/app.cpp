@@ -12,6 +12,7 @@
 #include "app/lib/output_file.h"
 #include "app/lib/profile_list.h"
 #include "app/lib/profile_lookup.h"
+#include "app/lib/report_run.h"
 #include "app/lib/state_dir.h"
 #include "app/lib/state_lock.h"
 #include "frontend/common/duration.h"
@@ -193,6 +194,12 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
     };
   }
 
+  std::optional<ReportRun> report;
+  if (!line.report_path.empty()) {
+    report.emplace(line.report_path, machine_profile, ProfileDescriptionOf(line.profile), err);
+    report->Listen(options);
+  }
+
   int code = 0;
   bool state_lost = false;
   try {
@@ -201,18 +208,24 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
                                  [&](machine::Machine& m) { state_lost = m.state_lost(); }, err,
                                  hooks);
   } catch (const frontend::VirtualTimeLimit& e) {
+    // The machine was switched off where it stood: its report tells so.
+    if (report) report->Write(hunt);
     throw Failure{frontend::EscapeInput(line.script_path) + ": " + e.what() + " of " +
                   frontend::FormatDuration(e.limit) + "; give a longer one with --max-virtual"};
   } catch (const machine::HostError& e) {
+    if (report) report->Write(hunt);
     throw Failure{frontend::EscapeInput(line.script_path) + ": " + e.what()};
   }
+  const bool report_lost = report && !report->Write(hunt);
   // What the machine kept could not be written (said on standard error):
   // the run did not do all it was asked.
   // A picture that could not be written is said once, and fails the run.
   const bool pictures_lost = pictures && !pictures->error().empty();
   if (pictures_lost) err << "fdu: --png: " << pictures->error() << "\n";
-  const int status =
-      state_lost || pictures_lost || (hunt_run && hunt_run->record_lost()) ? kSetupError : code;
+  const int status = state_lost || pictures_lost || report_lost ||
+                             (hunt_run && hunt_run->record_lost())
+                         ? kSetupError
+                         : code;
   return file ? file->CloseForStatus(status, err) : status;
 }
 
@@ -276,6 +289,11 @@ int RunInteractive(const CommandLine& line, const machine::Profile& profile,
       hunt_run->Listen(options);
     }
     const machine::Profile& machine_profile = hunt ? hunt->faulty_profile() : profile;
+    std::optional<ReportRun> report;
+    if (!line.report_path.empty()) {
+      report.emplace(line.report_path, machine_profile, ProfileDescriptionOf(line.profile), err);
+      report->Listen(options);
+    }
     int code = 0;
 #ifdef FDU_HAVE_WINDOW
     if (line.window) {
@@ -287,6 +305,8 @@ int RunInteractive(const CommandLine& line, const machine::Profile& profile,
     }
     // The seed is said only now, with the terminal given back.
     if (hunt_run) out << hunt_run->EndLine();
+    // A report that could not be written fails a run that went well.
+    if (report && !report->Write(hunt) && code == 0) return kSetupError;
     return code;
   } catch (const StateError& e) {
     throw Failure{e.what()};
