@@ -103,9 +103,7 @@ std::string HardDiskValue(uint8_t type, const machine::Profile& p) {
   if (type == 0) return value + std::string(9, ' ') + std::string(texts::kNotInstalled);
   const std::optional<Geometry> g = DiskType(type, p);
   if (!g) return value;
-  // Megabytes of 512-byte sectors, the last cylinder not counted.
-  const uint32_t sectors = static_cast<uint32_t>(g->heads) * g->sectors * (g->cylinders - 1u);
-  const unsigned mb = std::min<uint32_t>(sectors >> 11, 0xFFFF);
+  const unsigned mb = fdu::DiskCapacityMb(g->cylinders, g->heads, g->sectors);
   return value + "   " + Field(mb, 5) + std::string(texts::kMbytes) + Field(g->cylinders, 5) +
          std::string(texts::kHeads) + Field(g->heads, 3);
 }
@@ -116,22 +114,7 @@ std::string Trimmed(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
-std::string SpeedValue(uint8_t codes, bool high) {
-  const uint8_t standard = codes & 0x0F, fast = codes >> 4;
-  if (standard >= texts::kSpeed.size() || fast >= texts::kSpeed.size()) {
-    return std::string(high ? texts::kHighSpeed : texts::kStandardSpeed);
-  }
-  return std::string(texts::kSpeed[high ? fast : standard]);
-}
-
 std::string OnOff(bool on) { return std::string(on ? texts::kOn : texts::kOff); }
-
-std::string Clock(unsigned first, char separator, unsigned second, unsigned third) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%2u%c%02u%c%02u", first % 100u, separator, second % 100u, separator,
-                third % 100u);
-  return text;
-}
 
 }  // namespace
 
@@ -194,11 +177,8 @@ SetupView ReadSetupView(const std::array<uint8_t, 64>& c, const Equipment& e, co
   auto add = [&](std::string_view l, std::string value) { view.lines.push_back({std::string(l), std::move(value)}); };
   add(texts::kStandardMemory, Trimmed(Field(e.base_kb, 5)) + " " + std::string(texts::kKbytes));
   add(label[0], Trimmed(Field(e.extended_kb, 5)) + " " + std::string(texts::kKbytes));
-  auto diskette = [](uint8_t code) {
-    return Trimmed(code < texts::kDiskette.size() ? texts::kDiskette[code] : texts::kUnknownDiskette);
-  };
-  add(label[1], diskette(a));
-  add(label[2], diskette(b));
+  add(label[1], Trimmed(texts::DisketteText(a)));
+  add(label[2], Trimmed(texts::DisketteText(b)));
   add(label[3], Trimmed(HardDiskValue(hd_c, p)));
   add(label[4], Trimmed(HardDiskValue(hd_d, p)));
   add(label[5], Trimmed(vendor.terminal ? texts::kNoAdapterInstalled : texts::kDisplayAdapter[display & 7]));
@@ -209,13 +189,13 @@ SetupView ReadSetupView(const std::array<uint8_t, 64>& c, const Equipment& e, co
   const bool in_range = clock(kYear) <= 99 && clock(kMonth) <= 12 && clock(kDay) <= 31 &&
                         clock(kHours) <= 23 && clock(kMinutes) <= 59 && clock(kSeconds) <= 59;
   if (!invalid && in_range) {
-    add(label[6], Trimmed(Clock(clock(kMonth), '/', clock(kDay), clock(kYear))));
-    add(label[7], Trimmed(Clock(clock(kHours), ':', clock(kMinutes), clock(kSeconds))));
+    add(label[6], Trimmed(texts::ClockText(clock(kMonth), '/', clock(kDay), clock(kYear))));
+    add(label[7], Trimmed(texts::ClockText(clock(kHours), ':', clock(kMinutes), clock(kSeconds))));
   } else {
     add(label[6], "(from the DOS clock)");
     add(label[7], "(from the DOS clock)");
   }
-  if (vendor.speed_selectable) add(label[8], Trimmed(SpeedValue(vendor.speed_codes, options & kHighSpeed)));
+  if (vendor.speed_selectable) add(label[8], Trimmed(texts::SpeedText(vendor.speed_codes, options & kHighSpeed)));
   if (vendor.front_panel) {
     add(label[10], Trimmed(OnOff((options & kSwitchesOff) == 0)));
     add(label[11], Trimmed(OnOff((options & kLcdOff) == 0)));

@@ -6,6 +6,7 @@
 #include "frontend/common/draw/png_file.h"
 #include "frontend/common/draw/screen_picture.h"
 #include "machine/core/file_in_making.h"
+#include "machine/core/json_text.h"
 #include "report/report_facts.h"
 
 namespace report {
@@ -39,23 +40,7 @@ std::string Html(std::string_view text) {
   return out;
 }
 
-std::string Json(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", u);
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
+constexpr auto Json = machine::JsonString;
 
 std::string Base64(const std::vector<uint8_t>& bytes) {
   static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

@@ -207,13 +207,23 @@ TEST(ServiceReport, EverythingFromOutsideIsEscaped) {
   EXPECT_NE(json.find("\"<script>alert('x')</script> & \\\"quoted\\\"\""), std::string::npos);
 }
 
+// A machine switched on, with no program and no host, for the record to
+// look at.
+struct StillMachine {
+  StillMachine() : machine(machine::DefaultProfile(), Options(state), nullptr) { machine.PowerOn(); }
+  static machine::MachineOptions Options(const machine::TempDirectory& dir) {
+    machine::MachineOptions options;
+    options.state_dir = dir.path();
+    return options;
+  }
+  machine::TempDirectory state;
+  machine::Machine machine;
+};
+
 TEST(ServiceReport, AResetForgetsTheScreensOfATestThatNeverEnded) {
   RunRecord record(machine::DefaultProfile(), "test", "");
-  machine::TempDirectory state;
-  machine::MachineOptions options;
-  options.state_dir = state.path();
-  machine::Machine m(machine::DefaultProfile(), options, nullptr);
-  m.PowerOn();
+  StillMachine still;
+  const machine::Machine& m = still.machine;
   record.PoweredOn(m);
   record.ResultsShown(m);
   record.PoweredOn(m);  // a reset before the test said it ran
@@ -226,11 +236,8 @@ TEST(ServiceReport, AResetForgetsTheScreensOfATestThatNeverEnded) {
 
 TEST(ServiceReport, ALongRunKeepsTheDetailsOfItsFirstRuns) {
   RunRecord record(machine::DefaultProfile(), "test", "");
-  machine::TempDirectory state;
-  machine::MachineOptions options;
-  options.state_dir = state.path();
-  machine::Machine m(machine::DefaultProfile(), options, nullptr);
-  m.PowerOn();
+  StillMachine still;
+  const machine::Machine& m = still.machine;
   const std::string line = "a line";
   const platform::RunPage page{"Page", std::span(&line, 1)};
   for (size_t i = 0; i < RunRecord::kMaxDetailedRuns + 5; ++i) {

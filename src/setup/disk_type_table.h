@@ -18,6 +18,17 @@ struct BuiltInDiskGeometry {
   uint16_t landing_zone;
 };
 
+// Megabytes of 512-byte sectors, the last cylinder not counted (it is the
+// diagnostic cylinder). Geometries a BIOS list can describe go past what 16
+// bits hold; those read as the largest value rather than wrapping to a
+// small, wrong size.
+constexpr uint16_t DiskCapacityMb(uint16_t cylinders, uint8_t heads, uint8_t sectors_per_track) {
+  if (cylinders == 0) return 0;
+  const uint32_t sectors = static_cast<uint32_t>(heads) * sectors_per_track * (cylinders - 1u);
+  const uint32_t mb = sectors >> 11;  // 2048 sectors make a megabyte
+  return static_cast<uint16_t>(mb < 0xFFFF ? mb : 0xFFFF);
+}
+
 // Types 1 to 23 in order.
 inline constexpr BuiltInDiskGeometry kBuiltInDiskGeometry[kBuiltInDiskTypes] = {
     {306, 4, 128, 305},     {615, 4, 300, 615},    {615, 6, 300, 615},    {940, 8, 512, 940},

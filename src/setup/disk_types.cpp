@@ -179,14 +179,7 @@ const DiskParameterRecord* FindDiskType(uint8_t type) {
 }
 
 uint16_t DiskCapacityMb(const DiskParameterRecord& record) {
-  if (record.Cylinders == 0) return 0;
-  const uint32_t sectors_per_cylinder =
-      static_cast<uint32_t>(record.Heads) * record.SectorsPerTrack;
-  const uint32_t sectors = sectors_per_cylinder * (record.Cylinders - 1u);
-  // 2048 sectors of 512 bytes make a megabyte. Geometries a BIOS list can
-  // describe go past what 16 bits hold; those read as the largest value
-  // rather than wrapping to a small, wrong size.
-  return static_cast<uint16_t>(std::min<uint32_t>(sectors >> 11, 0xFFFF));
+  return DiskCapacityMb(record.Cylinders, record.Heads, record.SectorsPerTrack);
 }
 
 }  // namespace fdu

@@ -31,8 +31,7 @@ SetupRecord& Record() { return CurrentRecords().Record<SetupRecord>(); }
 }  // namespace
 
 std::string_view DisketteTypeText(uint8_t code) {
-  return code < setup_texts::kDiskette.size() ? setup_texts::kDiskette[code]
-                                              : setup_texts::kUnknownDiskette;
+  return setup_texts::DisketteText(code);
 }
 
 std::string_view DisplayAdapterText(uint8_t code) { return setup_texts::kDisplayAdapter[code & 7]; }

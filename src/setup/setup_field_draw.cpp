@@ -19,12 +19,9 @@ namespace fdu {
 
 namespace {
 
-using setup_texts::kHighSpeed;
 using setup_texts::kNoAdapterInstalled;
 using setup_texts::kOff;
 using setup_texts::kOn;
-using setup_texts::kStandardSpeed;
-constexpr const auto& kSpeedTexts = setup_texts::kSpeed;
 static_assert(kNoAdapterInstalled.size() == kDisplayAdapterTextWidth);
 
 constexpr uint8_t kStandardMemoryRow = 4;
@@ -104,12 +101,7 @@ std::string HardDiskDetailsText(uint8_t type) {
 }
 
 std::string SystemSpeedText(uint8_t speed_codes, bool high_speed) {
-  const uint8_t standard = speed_codes & 0x0F;
-  const uint8_t high = speed_codes >> 4;
-  if (standard >= kSpeedTexts.size() || high >= kSpeedTexts.size()) {
-    return std::string(high_speed ? kHighSpeed : kStandardSpeed);
-  }
-  return std::string(kSpeedTexts[high_speed ? high : standard]);
+  return std::string(setup_texts::SpeedText(speed_codes, high_speed));
 }
 
 std::string DisplayFieldText(uint8_t adapter_code, bool terminal) {

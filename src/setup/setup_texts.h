@@ -8,6 +8,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace fdu::setup_texts {
@@ -59,6 +62,28 @@ inline constexpr std::array<std::string_view, 13> kFieldLabels = {
     "Clock speed switch:",      "Front panel controls:",    "LCD panel:",
     "Keyclick:",
 };
+
+// The text of a DisketteTypeCode.
+constexpr std::string_view DisketteText(uint8_t code) {
+  return code < kDiskette.size() ? kDiskette[code] : kUnknownDiskette;
+}
+
+// The system speed field for vendor speed codes `codes` (AL of 0405h:
+// standard low nibble, high speed high nibble) and the power-on speed.
+constexpr std::string_view SpeedText(uint8_t codes, bool high) {
+  const uint8_t standard = codes & 0x0F;
+  const uint8_t fast = codes >> 4;
+  if (standard >= kSpeed.size() || fast >= kSpeed.size()) return high ? kHighSpeed : kStandardSpeed;
+  return kSpeed[high ? fast : standard];
+}
+
+// The date and time fields: "10/06/87", " 9:00:00".
+inline std::string ClockText(unsigned first, char separator, unsigned second, unsigned third) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%2u%c%02u%c%02u", first % 100u, separator, second % 100u, separator,
+                third % 100u);
+  return text;
+}
 
 // What the setup screen says of the configuration it read.
 inline constexpr std::string_view kConfigErased =

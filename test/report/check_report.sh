@@ -19,21 +19,8 @@ has() {  # FILE TEXT
   grep -qF -- "$2" "$1" || fail "$(basename "$1") lacks: $2"
 }
 
-cat >"$work/clock.keys" <<'KEYS'
-key F2
-key Y
-key Space
-key Down
-key Right
-key Space
-snap selected
-key F5
-snap clock
-key Enter
-snap coprocessor
-key Enter
-KEYS
-"$fdu" --headless --script "$work/clock.keys" --report "$work/r.html" >/dev/null || fail "the clock run failed"
+clock=$source_dir/test/report/clock_and_coprocessor.keys
+"$fdu" --headless --script "$clock" --report "$work/r.html" >/dev/null || fail "the clock run failed"
 for line in "PASSED - Real Time Clock Accuracy Test" "PASSED - Real Time Clock Interrupt Test" \
             "PASSED - Register Test" "PASSED - Control Word Test" "(  640k)  -  On Board Memory" \
             "(1)  -  Math Coprocessor" "(2)  -  Serial Ports"; do
@@ -42,12 +29,11 @@ done
 pictures=$(grep -o 'data:image/png;base64,' "$work/r.html" | wc -l)
 [ "$pictures" -eq 2 ] || fail "r.html holds $pictures pictures, not 2"
 
-"$fdu" --headless --script "$work/clock.keys" --report "$work/r.json" >/dev/null || fail "the JSON run failed"
+"$fdu" --headless --script "$clock" --report "$work/r.json" >/dev/null || fail "the JSON run failed"
 python3 -m json.tool "$work/r.json" >/dev/null || fail "r.json is not JSON to python3"
 has "$work/r.json" '"PASSED - Control Word Test"'
 
-sed -n '/^[^#]/p' "$source_dir/test/scenarios/expansion_memory_stuck_bit.keys" >"$work/memory.keys"
-"$fdu" --headless --script "$work/memory.keys" --profile "$source_dir/profiles/faulty-memory-stuck-bit.toml" \
+"$fdu" --headless --script "$source_dir/test/scenarios/expansion_memory_stuck_bit.keys" --profile "$source_dir/profiles/faulty-memory-stuck-bit.toml" \
   --report "$work/m.html" >/dev/null || fail "the memory run failed"
 has "$work/m.html" "Error!................... incrementing pattern."
 has "$work/m.html" "Error Address: 1F1234.    Expected: 0929     Read: 0928"
@@ -56,8 +42,8 @@ has "$work/m.html" "    1             Expansion Memory Test (Segment Address = 1
 # PNG's IHDR: width and height, big-endian, at bytes 16..23.
 size() { python3 -c 'import sys,struct; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"; }
 if [ -d /usr/share/consolefonts ]; then
-  "$fdu" --headless --script "$work/clock.keys" --png "$work/one" >/dev/null || fail "--png failed"
-  "$fdu" --headless --script "$work/clock.keys" --png "$work/two" >/dev/null || fail "--png failed again"
+  "$fdu" --headless --script "$clock" --png "$work/one" >/dev/null || fail "--png failed"
+  "$fdu" --headless --script "$clock" --png "$work/two" >/dev/null || fail "--png failed again"
   made=$(cd "$work/one" && ls)
   [ "$(echo $made)" = "clock.png coprocessor.png end.png selected.png" ] || fail "--png wrote: $made"
   for png in $made; do

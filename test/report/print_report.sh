@@ -23,18 +23,7 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-cat >"$work/run.keys" <<'KEYS'
-key F2
-key Y
-key Space
-key Down
-key Right
-key Space
-key F5
-key Enter
-key Enter
-KEYS
-"$fdu" --headless --script "$work/run.keys" --report "$work/report.html" >/dev/null || fail "the run failed"
+"$fdu" --headless --script "$2/test/report/clock_and_coprocessor.keys" --report "$work/report.html" >/dev/null || fail "the run failed"
 
 # Chromium refuses to start as root without its sandbox switched off; a
 # user's run keeps it.
