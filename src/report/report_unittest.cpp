@@ -91,6 +91,18 @@ TEST(ServiceReport, TwoPassedTestsWithTheirLinesAndPictures) {
   EXPECT_NE(pictures[0], pictures[1]);
 }
 
+TEST(ServiceReport, AContinuousRunIsEachPassInItsMode) {
+  const WatchedRun run = RunWatched("", "key F2\nkey Y\nkey Down\nkey Right\nkey Space\nkey Down\nkey Down\n"
+                                        "key Space\nkey F5\nwait 2s\nnow key Esc\nkey F8\n");
+  ASSERT_GE(run.data.tests.size(), 3u);
+  for (const TestRecord& t : run.data.tests) {
+    EXPECT_EQ(t.test, "Coprocessor Test");
+    EXPECT_EQ(t.mode, "Continuous Test");
+    EXPECT_EQ(t.errors, 0u);
+  }
+  EXPECT_LT(run.data.tests.front().virtual_seconds, run.data.tests.back().virtual_seconds);
+}
+
 TEST(ServiceReport, AStuckBitGivesTheErrorLineTheHistoryAndTheErrorDisplaysLine) {
   const WatchedRun run = RunWatched(
       "faulty-memory-stuck-bit",
