@@ -92,8 +92,9 @@ TEST(ServiceReport, TwoPassedTestsWithTheirLinesAndPictures) {
 }
 
 TEST(ServiceReport, AContinuousRunIsEachPassInItsMode) {
-  const WatchedRun run = RunWatched("", "key F2\nkey Y\nkey Down\nkey Right\nkey Space\nkey Down\nkey Down\n"
-                                        "key Space\nkey F5\nwait 2s\nnow key Esc\nkey F8\n");
+  // Without the front panel the test-mode field stands below the coprocessor test.
+  const WatchedRun run = RunWatched("no-front-panel", "key F2\nkey Y\nkey Down\nkey Right\nkey Space\nkey Down\nkey Down\n"
+                                        "key Space\nsnap continuous\nkey F5\nwait 2s\nnow key Esc\nsnap back\n");
   ASSERT_GE(run.data.tests.size(), 3u);
   for (const TestRecord& t : run.data.tests) {
     EXPECT_EQ(t.test, "Coprocessor Test");
