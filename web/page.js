@@ -317,6 +317,11 @@
   window.fduScreenText = function () {
     return running ? Module.UTF8ToString(Module._fdu_web_screen_text()) : '';
   };
+  window.fduScreenAttributes = function () {
+    return running ? Module.UTF8ToString(Module._fdu_web_screen_attributes()) : '';
+  };
+  // Whether what the machine wrote is all in the browser's storage.
+  window.fduStateSaved = function () { return !saving; };
   window.fduVirtualSeconds = function () {
     return running ? Module._fdu_web_virtual_seconds() : -1;
   };

@@ -149,6 +149,27 @@ EMSCRIPTEN_KEEPALIVE int fdu_web_key_usage(const char* code) {
   return frontend::UsageForBrowserCode(code == nullptr ? "" : code);
 }
 
+// The attribute bytes of the screen's cells, two hex digits a cell, one row
+// a line, as snapshots with attributes give them; empty while off.
+EMSCRIPTEN_KEEPALIVE const char* fdu_web_screen_attributes() {
+  static std::string text;
+  text.clear();
+  if (running == nullptr) return text.c_str();
+  const machine::ScreenView screen = running->Screen();
+  constexpr char kHex[] = "0123456789ABCDEF";
+  for (int row = 0; row < screen.rows; ++row) {
+    for (int column = 0; column < screen.columns; ++column) {
+      const size_t at = (static_cast<size_t>(row) * static_cast<size_t>(screen.columns) +
+                         static_cast<size_t>(column)) * 2 + 1;
+      const uint8_t attribute = screen.cells ? screen.cells[at] : 0;
+      text += kHex[attribute >> 4];
+      text += kHex[attribute & 15];
+    }
+    text += '\n';
+  }
+  return text.c_str();
+}
+
 // The machine's virtual time in seconds since power-on; -1 while off.
 EMSCRIPTEN_KEEPALIVE double fdu_web_virtual_seconds() {
   if (running == nullptr) return -1;
