@@ -195,6 +195,11 @@
         due.forEach(function (f) { f(); });
       });
     },
+    scriptDone: function (status, snapshots, messages, wallMs) {
+      window.fduScriptResult = { status: status, snapshots: snapshots, messages: messages,
+                                 wallMs: wallMs };
+      say('The key script ran headless in ' + wallMs.toFixed(0) + ' ms (status ' + status + ').');
+    },
     machineOff: function (status, messages) {
       running = false;
       powerButton.textContent = 'Power on';
@@ -329,6 +334,8 @@
 
   const args = ['--profile', profileName];
   if (params.get('turbo') === '1') args.push('--turbo');
+  // For measuring: one of the page's key scripts (bench/*.keys) run headless.
+  if (params.get('script')) args.push('--script', params.get('script'));
   window.Module = {
     arguments: args,
     print: function (text) { console.log(text); },

@@ -31,4 +31,7 @@ mergeInto(LibraryManager.library, {
   fdu_page_machine_off: function (status, messages) {
     window.fduPage.machineOff(status, UTF8ToString(messages));
   },
+  fdu_page_script_done: function (status, snapshots, messages, wallMs) {
+    window.fduPage.scriptDone(status, UTF8ToString(snapshots), UTF8ToString(messages), wallMs);
+  },
 });

@@ -36,4 +36,8 @@ void fdu_page_save_state();
 // The machine is switched off: `status` the run's exit status, `messages`
 // what it said, one line each.
 void fdu_page_machine_off(int status, const char* messages);
+// A key script run headless has ended: its exit status, its snapshots, what
+// it said of the kept state, and the wall time it took.
+void fdu_page_script_done(int status, const char* snapshots, const char* messages,
+                          double wall_ms);
 }

@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "app/lib/state_dir.h"
 #include "frontend/common/exit_status.h"
 #include "frontend/common/screen_text.h"
+#include "frontend/headless/run_headless.h"
+#include "frontend/headless/script.h"
 #include "frontend/window/draw/adapter_look.h"
 #include "frontend/window/draw/cell_font.h"
 #include "frontend/window/draw/frame_renderer.h"
@@ -26,6 +29,8 @@
 #include "frontend/window/keys/browser_keys.h"
 #include "frontend/window/web/page_calls.h"
 #include "frontend/window/web/web_port.h"
+#include "machine/core/temp_directory.h"
+#include "machine/core/text_file.h"
 #include "machine/power_on_loop.h"
 #include "machine/profile/profile.h"
 #include "program/program.h"
@@ -35,6 +40,10 @@ namespace {
 // Where the page puts the shipped profiles and mounts the browser's storage.
 constexpr const char* kProfileDirectory = "/profiles";
 constexpr const char* kStateRoot = "/state";
+// The key scripts the page can run headless, for measuring the machine's
+// speed in the browser against the native program's on the same script.
+constexpr const char* kScriptDirectory = "/bench";
+constexpr size_t kMaxScriptBytes = 1 << 20;
 constexpr int kFailure = 2;
 
 // The machine running now, for the page's test hooks; null when off.
@@ -43,7 +52,16 @@ const machine::Machine* running = nullptr;
 struct PageOptions {
   std::string profile;  // empty: the built-in machine
   bool turbo = false;
+  std::string script;  // a script's name: run it headless instead
 };
+
+bool IsScriptName(std::string_view name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name) {
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-')) return false;
+  }
+  return true;
+}
 
 // The arguments come from the page's address, which anyone can write: only
 // the few the page gives are taken, and a profile only by its name.
@@ -55,6 +73,8 @@ std::optional<PageOptions> ParseArguments(int argc, char** argv, std::string& er
       options.turbo = true;
     } else if (arg == "--profile" && i + 1 < argc) {
       options.profile = argv[++i];
+    } else if (arg == "--script" && i + 1 < argc && IsScriptName(argv[i + 1])) {
+      options.script = argv[++i];
     } else {
       error = "the page gave an argument it should not: " + std::string(arg);
       return std::nullopt;
@@ -123,6 +143,31 @@ int RunPage(const PageOptions& page) {
   const int exit_status = frontend::InteractiveExitStatus({status, failed, state_lost, 0});
   Off(exit_status, said);
   return exit_status;
+}
+
+// A key script run headless in the page, as `fdu --headless --script` runs
+// it: the same snapshots, and the wall time the run took.
+int RunScript(const PageOptions& page) {
+  const machine::Profile profile = LoadProfile(page);
+  const std::string path = std::string(kScriptDirectory) + "/" + page.script + ".keys";
+  std::string reason;
+  std::optional<std::string> text =
+      machine::ReadRegularFile(path, kMaxScriptBytes, "key script", reason);
+  if (!text) throw std::runtime_error(path + ": cannot read the key script: " + reason);
+  std::vector<frontend::Directive> script = frontend::ParseScript(*text, path);
+  machine::TempDirectory state;
+  machine::MachineOptions options;
+  options.pacing = machine::Pacing::kVirtual;
+  options.state_dir = state.path();
+  options.state_removed_at_end = true;
+  std::ostringstream out;
+  std::ostringstream messages;
+  const double start = emscripten_get_now();
+  const int status = frontend::RunHeadless(profile, options, std::move(script),
+                                           fdu::FieldDiagnostics, out, false, {}, messages);
+  const double wall_ms = emscripten_get_now() - start;
+  fdu_page_script_done(status, out.str().c_str(), messages.str().c_str(), wall_ms);
+  return status;
 }
 
 }  // namespace
@@ -213,6 +258,7 @@ int main(int argc, char** argv) {
     return kFailure;
   }
   try {
+    if (!page->script.empty()) return RunScript(*page);
     return RunPage(*page);
   } catch (const std::exception& e) {
     // A profile that cannot be read, a state that cannot be set up, fonts
