@@ -334,6 +334,12 @@
 
   const args = ['--profile', profileName];
   if (params.get('turbo') === '1') args.push('--turbo');
+  // A fault hunt: ?hunt=1&seed=N&faults=K.
+  if (params.get('hunt') === '1') {
+    args.push('--hunt');
+    if (params.get('seed')) args.push('--seed', params.get('seed'));
+    if (params.get('faults')) args.push('--faults', params.get('faults'));
+  }
   // For measuring: one of the page's key scripts (bench/*.keys) run headless.
   if (params.get('script')) args.push('--script', params.get('script'));
   window.Module = {

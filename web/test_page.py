@@ -7,7 +7,8 @@ http.server, driven in Debian's headless Chromium through chromium-driver.
 The main menu within 3 s of loading (its text through fduScreenText() and
 its picture through a screenshot), the main thread idle at the main menu
 (no long tasks), F7's help page, a setup change saved and kept across a
-reload, Left Shift alone lit in the keyboard test, power off. Exits 77
+reload, Left Shift alone lit in the keyboard test, power off, a fault hunt's
+machine. Exits 77
 (skipped), saying why, where Chromium, its driver or Selenium is missing.
 Screenshots are left in build-web/test-output/ for a person to look at.
 """
@@ -280,6 +281,16 @@ def check_power_off(page):
         raise Failure(f"switched off with status {status}: {page.notice()}")
 
 
+def check_hunt(page):
+    # A hunt's drawn machine starts like any other, in a state of its own,
+    # and says its seed when switched off.
+    page.open("?hunt=1&seed=7&faults=2")
+    page.wait_for("Main Menu")
+    check_power_off(page)
+    if "hunt: 7 no answer" not in page.notice():
+        raise Failure(f"the hunt's end was not said: {page.notice()}")
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: test_page.py BUILD_WEB_DIR", file=sys.stderr)
@@ -317,7 +328,8 @@ def main():
         options.add_argument("--no-sandbox")
     checks = [("main menu", check_main_menu), ("idle main menu", check_idle),
               ("help page", check_help), ("setup kept across a reload", check_setup_kept),
-              ("left shift alone", check_left_shift), ("power off", check_power_off)]
+              ("left shift alone", check_left_shift), ("power off", check_power_off),
+              ("fault hunt", check_hunt)]
     passed = failed = 0
     driver = None
     try:

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/lib/hunt_run.h"
 #include "app/lib/profile_groups.h"
 #include "app/lib/profile_list.h"
 #include "app/lib/profile_lookup.h"
@@ -29,6 +30,8 @@
 #include "frontend/window/keys/browser_keys.h"
 #include "frontend/window/web/page_calls.h"
 #include "frontend/window/web/web_port.h"
+#include "hunt/draw.h"
+#include "hunt/hunt_session.h"
 #include "machine/core/temp_directory.h"
 #include "machine/core/text_file.h"
 #include "machine/power_on_loop.h"
@@ -53,7 +56,22 @@ struct PageOptions {
   std::string profile;  // empty: the built-in machine
   bool turbo = false;
   std::string script;  // a script's name: run it headless instead
+  bool hunt = false;   // a fault hunt on the profile's machine
+  std::optional<uint64_t> seed;
+  int faults = 1;
 };
+
+// A decimal number of at most `digits` digits, nothing else.
+template <typename T>
+std::optional<T> Number(std::string_view text, size_t digits) {
+  if (text.empty() || text.size() > digits) return std::nullopt;
+  T value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = static_cast<T>(value * 10 + static_cast<T>(c - '0'));
+  }
+  return value;
+}
 
 bool IsScriptName(std::string_view name) {
   if (name.empty() || name.size() > 64) return false;
@@ -75,6 +93,12 @@ std::optional<PageOptions> ParseArguments(int argc, char** argv, std::string& er
       options.profile = argv[++i];
     } else if (arg == "--script" && i + 1 < argc && IsScriptName(argv[i + 1])) {
       options.script = argv[++i];
+    } else if (arg == "--hunt") {
+      options.hunt = true;
+    } else if (arg == "--seed" && i + 1 < argc && Number<uint64_t>(argv[i + 1], 19)) {
+      options.seed = Number<uint64_t>(argv[++i], 19);
+    } else if (arg == "--faults" && i + 1 < argc && Number<int>(argv[i + 1], 1)) {
+      options.faults = *Number<int>(argv[++i], 1);
     } else {
       error = "the page gave an argument it should not: " + std::string(arg);
       return std::nullopt;
@@ -100,7 +124,12 @@ void Off(int status, const std::vector<std::string>& messages) {
 
 int RunPage(const PageOptions& page) {
   std::vector<std::string> said;
-  const machine::Profile profile = LoadProfile(page);
+  const machine::Profile own = LoadProfile(page);
+  // A hunt runs the drawn machine, in a state of its own named by the seed
+  // and the profile, never by what was drawn.
+  std::optional<hunt::HuntSession> hunt;
+  if (page.hunt) hunt.emplace(own, page.seed ? *page.seed : app::SeedFromClock(), page.faults);
+  const machine::Profile& profile = hunt ? hunt->faulty_profile() : own;
   const frontend::AdapterLook look = frontend::LookOfAdapter(profile.display, profile.refresh_hz);
   frontend::CellFontResult font =
       frontend::LoadCellFont(frontend::kConsoleFontDirectory, look.cell_height);
@@ -112,7 +141,8 @@ int RunPage(const PageOptions& page) {
   machine::MachineOptions options;
   options.pacing = page.turbo ? machine::Pacing::kTurbo : machine::Pacing::kRealTime;
   options.max_virtual = machine::kNever;
-  options.state_dir = app::DefaultStateDir(profile.name, kStateRoot, nullptr);
+  options.state_dir = app::DefaultStateDir(
+      hunt ? app::HuntStateDirName(hunt->seed(), own.name) : own.name, kStateRoot, nullptr);
   app::EnsureDirectory(options.state_dir);
 
   frontend::WebPort port(renderer.layout().width, renderer.layout().height, options.state_dir);
@@ -138,6 +168,9 @@ int RunPage(const PageOptions& page) {
     for (std::string& m : machine.TakeMessages()) said.push_back(std::move(m));
     state_lost = machine.state_lost();
   }
+  // Naming the fault from the host menu is still to come: the seed is said
+  // at the end, as in the terminal and the window.
+  if (hunt) said.push_back("hunt: " + std::to_string(hunt->seed()) + " no answer");
   // The machine has written what it keeps as it went off.
   port.SaveStateIfChanged();
   const int exit_status = frontend::InteractiveExitStatus({status, failed, state_lost, 0});
@@ -260,6 +293,9 @@ int main(int argc, char** argv) {
   try {
     if (!page->script.empty()) return RunScript(*page);
     return RunPage(*page);
+  } catch (const hunt::DrawError& e) {
+    Off(kFailure, {e.what()});
+    return kFailure;
   } catch (const std::exception& e) {
     // A profile that cannot be read, a state that cannot be set up, fonts
     // missing from the page's files: said on the page, nothing run.
