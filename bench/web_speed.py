@@ -13,16 +13,16 @@ from loading to the main menu, against `fdu --turbo` in tmux from starting
 to the main menu. Times are the best of RUNS runs.
 """
 
-import functools
-import http.server
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
+from browser import Chromium, serve  # noqa: E402
 
 RUNS = 5
 SCRIPTS = ("web_startup", "web_systest")
@@ -76,26 +76,10 @@ def main():
     fdu = sys.argv[1] if len(sys.argv) > 1 else "build/fdu"
     root = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "build-web")
     here = os.path.dirname(os.path.abspath(__file__))
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-
-    class Quiet(http.server.SimpleHTTPRequestHandler):
-        def log_message(self, *args):
-            pass
-
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=root))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
+    server = serve(root)
     base = f"http://127.0.0.1:{server.server_address[1]}/index.html"
-    profile_dir = tempfile.mkdtemp(prefix="fdu-chromium-")
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", f"--user-data-dir={profile_dir}"):
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    browser = Chromium()
+    driver = browser.driver
     worst = 0.0
     try:
         for name in SCRIPTS:
@@ -146,9 +130,8 @@ def main():
             line += f", native --turbo in tmux {native_startup * 1000:.0f} ms from starting"
         print(line)
     finally:
-        driver.quit()
+        browser.close()
         server.shutdown()
-        shutil.rmtree(profile_dir, ignore_errors=True)
     print(f"worst page slowdown against --headless: {worst:.2f}x (target: at most {LIMIT:.0f}x)")
     return 0 if worst <= LIMIT else 1
 

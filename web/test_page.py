@@ -13,20 +13,15 @@ machine. Exits 77
 Screenshots are left in build-web/test-output/ for a person to look at.
 """
 
-import functools
-import http.server
 import os
-import shutil
 import struct
 import sys
-import tempfile
-import threading
 import time
 import zlib
 
+from browser import CHROMEDRIVER, CHROMIUM, Chromium, serve
+
 SKIP = 77
-CHROMIUM = "/usr/bin/chromium"
-CHROMEDRIVER = "/usr/bin/chromedriver"
 MAIN_MENU_LIMIT_MS = 3000
 IDLE_SECONDS = 3
 
@@ -303,37 +298,22 @@ def main():
         if not os.access(tool, os.X_OK):
             skip(f"{tool} is missing (apt-get install {package})")
     try:
-        from selenium import webdriver
-        from selenium.webdriver.chrome.service import Service
+        import selenium  # noqa: F401
     except ImportError:
         skip("Selenium is missing (apt-get install python3-selenium)")
 
     out = os.path.join(root, "test-output")
     os.makedirs(out, exist_ok=True)
-
-    class Quiet(http.server.SimpleHTTPRequestHandler):
-        def log_message(self, *args):
-            pass
-
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=root))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    profile_dir = tempfile.mkdtemp(prefix="fdu-chromium-")
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--window-size=1200,1000", f"--user-data-dir={profile_dir}"):
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
+    server = serve(root)
     checks = [("main menu", check_main_menu), ("idle main menu", check_idle),
               ("help page", check_help), ("setup kept across a reload", check_setup_kept),
               ("left shift alone", check_left_shift), ("power off", check_power_off),
               ("fault hunt", check_hunt)]
     passed = failed = 0
-    driver = None
+    browser = None
     try:
-        driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        browser = Chromium("--window-size=1200,1000")
+        driver = browser.driver
         driver.set_page_load_timeout(30)
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": LONG_TASKS})
         page = Page(driver, f"http://127.0.0.1:{server.server_address[1]}", out)
@@ -347,10 +327,9 @@ def main():
                 print(f"FAILED: {name}: {e}")
                 break
     finally:
-        if driver is not None:
-            driver.quit()
+        if browser is not None:
+            browser.close()
         server.shutdown()
-        shutil.rmtree(profile_dir, ignore_errors=True)
     failed += len(checks) - passed - failed
     print(f"screenshots in {out}")
     print(f"{passed} passed, {failed} failed")
