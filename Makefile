@@ -73,7 +73,8 @@ test: build asan web web-test-deps
 # Debian's emscripten runs its JavaScript tools under `node`; a node that is
 # not Debian's finds Debian's acorn and the rest only through NODE_PATH.
 NODE_MODULES = $(patsubst %/acorn,%,$(firstword $(wildcard /usr/share/nodejs/acorn /usr/lib/nodejs/acorn)))
-WEB_TEST = /usr/bin/python3 web/test_page.py build-web
+# Exit status 77: skipped, with its reason (no Chromium, its driver or Selenium).
+WEB_TEST = /usr/bin/python3 web/test_page.py build-web || [ $$? = 77 ]
 
 web-deps:
 	$(call install_packages,$(WEB_PACKAGES))
