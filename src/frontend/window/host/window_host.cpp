@@ -190,6 +190,11 @@ WindowHost::Handled WindowHost::HandleEvents(machine::HostContext& machine,
       case WindowEvent::Kind::kExposed:
         shown_ = false;
         break;
+      case WindowEvent::Kind::kHostAction:
+        // Power off asked twice is asked once, as with the close button.
+        if (e.action == HostAction::kPowerOff && powered_off_) break;
+        handled.by_machine |= Carry(machine, e.action);
+        break;
     }
   }
   return handled;

@@ -226,6 +226,32 @@ TEST(WindowHostTest, LosingFocusLetsGoOfWhatIsHeldAndClosingTheWindowSwitchesOff
   EXPECT_TRUE(host.powered_off());
 }
 
+TEST(WindowHostTest, TheHostsOwnButtonsDoWhatTheirMenuItemsDo) {
+  FakeWindow window;
+  FakeMachine machine;
+  WindowHost host(window, TestRenderer(), true, false);
+  auto action = [](HostAction a) {
+    WindowEvent e;
+    e.kind = Kind::kHostAction;
+    e.action = a;
+    return e;
+  };
+  window.arrivals = {
+      {window.wall, {action(HostAction::kReset)}},
+      {window.wall + 10 * kMilli, {action(HostAction::kTurbo)}},
+      {window.wall + 20 * kMilli, {action(HostAction::kPowerOff), action(HostAction::kPowerOff)}},
+  };
+  // Each ends the wait, as a key for the machine does; the machine is
+  // switched off once however often it is asked.
+  EXPECT_EQ(host.WaitInput(machine, kVirtualNow, kNever), kVirtualNow);
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"reset"}));
+  host.WaitInput(machine, kVirtualNow, kNever);
+  EXPECT_TRUE(host.turbo());
+  host.WaitInput(machine, kVirtualNow, kNever);
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"reset", "power off"}));
+  EXPECT_TRUE(host.powered_off());
+}
+
 TEST(WindowHostTest, AnIdleWaitSleepsUntilInputOrTheNextBlinkAndDrawsOnlyWhatChanged) {
   FakeWindow window;
   FakeMachine machine;
