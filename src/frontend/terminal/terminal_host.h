@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/common/host_hunt.h"
 #include "frontend/common/host_menu.h"
+#include "frontend/common/hunt_dialog.h"
 #include "frontend/common/key_name_entry.h"
 #include "frontend/common/wall_pacing.h"
 #include "frontend/terminal/enhanced_keys.h"
@@ -39,6 +41,8 @@ class TerminalHost : public machine::Host {
   // terminal reports every key's press and release (the keyboard
   // enhancement is on), else keys come as presses with their modifiers.
   TerminalHost(TerminalPort& port, KeyDecoder decoder, bool turbo, bool enhanced = false);
+  // A fault hunt: the host menu gets "Name the fault".
+  void SetHunt(HostHunt* hunt) { hunt_.SetHunt(hunt); }
 
   machine::Nanos WaitInput(machine::HostContext& machine, machine::Nanos now,
                            machine::Nanos deadline) override;
@@ -72,6 +76,8 @@ class TerminalHost : public machine::Host {
   bool HandleEnhanced(machine::HostContext& machine, const std::vector<TermInput>& inputs);
   // A key while the name of a PC key to send is typed; true when one was sent.
   bool TypeKeyName(machine::HostContext& machine, const KeyCombo& key);
+  // The host key: the hunt's dialogue closes, or the menu opens or closes.
+  void HostKey();
   void ShowNotice(std::wstring text);
   // The terminal is too small: waits, the machine standing still, until it
   // is large enough again or the program is asked to stop.
@@ -86,6 +92,7 @@ class TerminalHost : public machine::Host {
   EnhancedKeyDecoder enhanced_decoder_;
   HostMenu menu_;
   KeyNameEntry entry_;  // "Send a PC key": the name being typed
+  HuntDialog hunt_;     // "Name the fault" and the verdict
   bool turbo_;
   WallPacing pacing_;
   bool stop_sent_ = false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/common/testing/fake_hunt.h"
 #include "frontend/common/testing/recording_machine.h"
 #include "frontend/terminal/curses_include.h"
 
@@ -255,6 +256,63 @@ TEST(TerminalHostTest, HostMenu) {
     EXPECT_EQ(machine.log, c.log) << c.name;
     EXPECT_EQ(port.overlay.menu_open, c.menu_open_after) << c.name;
   }
+}
+
+TEST(TerminalHostTest, InAHuntTheMenuNamesTheFaultOverTheScreenAndThenShowsTheVerdict) {
+  // A machine whose clock is somewhere: the answer is taken at its time.
+  class ClockedMachine : public FakeMachine {
+   public:
+    Nanos Now() const override { return kVirtualNow; }
+  };
+  FakePort port;
+  ClockedMachine machine;
+  TerminalHost host(port, KeyDecoder(true), false);
+  FakeHunt hunt;
+  host.SetHunt(&hunt);
+  auto type = [&](std::vector<TermInput> keys) {
+    port.arrivals.push_back({port.wall, std::move(keys)});
+    host.WaitInput(machine, kVirtualNow, kVirtualNow + 10 * kMilli);
+  };
+  type({Ch(0x1D)});
+  EXPECT_TRUE(port.overlay.menu_open);
+  EXPECT_EQ(port.overlay.menu_hunt, HuntItem::kNameFault);
+  EXPECT_TRUE(port.overlay.dialog.rows.empty());
+  // 9: the parts; R goes to "Real time clock", which takes no detail;
+  // Enter, Enter: confirmed and answered. None of it reaches the machine.
+  type({Ch('9')});
+  EXPECT_FALSE(port.overlay.menu_open);
+  EXPECT_EQ(port.overlay.dialog.title, L"Name the fault");
+  type({Ch('r'), Ch(0x0D)});
+  EXPECT_TRUE(hunt.answers.empty()) << "one Enter chooses, the next gives the answer";
+  type({Ch(0x0D)});
+  ASSERT_EQ(hunt.answers.size(), 1u);
+  EXPECT_EQ(hunt.answers[0], (hunt::Answer{"Real time clock", ""}));
+  EXPECT_EQ(hunt.times[0], kVirtualNow);
+  EXPECT_EQ(port.overlay.dialog.title, L"The verdict");
+  EXPECT_TRUE(machine.log.empty()) << machine.log.front();
+  // Esc: back to the machine, whose keys are its own again.
+  type({Ch(0x1B)});
+  type({Ch('a')});
+  EXPECT_TRUE(port.overlay.dialog.rows.empty());
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"down 1E", "up 1E"}));
+  // The menu now shows the verdict again; the host key closes it.
+  type({Ch(0x1D)});
+  EXPECT_EQ(port.overlay.menu_hunt, HuntItem::kShowVerdict);
+  type({Ch('9')});
+  EXPECT_EQ(port.overlay.dialog.title, L"The verdict");
+  type({Ch(0x1D)});
+  EXPECT_TRUE(port.overlay.dialog.rows.empty());
+  EXPECT_FALSE(port.overlay.menu_open);
+  EXPECT_EQ(hunt.answers.size(), 1u);
+
+  // Without a hunt the menu has no such item, and 9 chooses nothing.
+  FakePort plain_port;
+  TerminalHost plain(plain_port, KeyDecoder(true), false);
+  plain_port.arrivals.push_back({plain_port.wall, {Ch(0x1D), Ch('9')}});
+  plain.WaitInput(machine, kVirtualNow, kVirtualNow + 10 * kMilli);
+  EXPECT_EQ(plain_port.overlay.menu_hunt, HuntItem::kNone);
+  EXPECT_TRUE(plain_port.overlay.menu_open);
+  EXPECT_TRUE(plain_port.overlay.dialog.rows.empty());
 }
 
 TEST(TerminalHostTest, TurboStartsAsTold) {
