@@ -5,7 +5,8 @@
 # fault"; a typed detail the part cannot have, said and put right; then the
 # part and its detail from the lists, confirmed; the verdict screen over the
 # machine's, the record written once; Esc back to a machine that runs on;
-# the menu offering the verdict again; power off and the verdict line.
+# the menu offering the verdict again; power off and the verdict line. Then
+# at 80 x 24: the title, and the dialogue and the verdict in 24 rows.
 #
 #   run_tmux_hunt.sh PATH/TO/fdu
 #
@@ -34,10 +35,10 @@ chmod +x "$work/pane.sh"
 start_session hunt 80 26 "$work/pane.sh" || fail "tmux did not start"
 wait_for_text "Field Diagnostics Utility" 30000 || fail "the main menu did not appear"
 screen() { tm capture-pane -p -t hunt; }
-title() { tm display-message -p -t hunt '#{pane_title}'; }
 
 # Nothing shows the fault before the answer: not the screen, the status row,
-# the host menu, the title, or anything said on standard error.
+# the host menu, or anything said on standard error (the title below, at
+# 80 x 24, where it carries the status row's facts).
 unseen() {
   local where=$1 text=$2
   for word in "stuck" "never opens" "keyboard-stuck-key"; do
@@ -45,7 +46,6 @@ unseen() {
   done
 }
 unseen "the screen" "$(screen)"
-unseen "the title" "$(title)"
 tm send-keys -t hunt C-]
 wait_for_text "9  Name the fault" 3000 || fail "the host menu has no \"Name the fault\""
 unseen "the host menu" "$(screen)"
@@ -116,6 +116,49 @@ done
 [ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "fdu did not end with status 0 after power off"
 wait_for_text "hunt: $seed right" 3000 || fail "no verdict line at the end"
 [ -s "$work/stderr" ] && fail "something was said on standard error: $(cat "$work/stderr")"
+
+# ---- 80 x 24 ----
+# The terminal's title carries the status row's facts there, and nothing of
+# the fault; the dialogue and the verdict fit the 24 rows. The part alone,
+# and another one: wrong.
+cat > "$work/small.sh" <<PANE
+#!/bin/sh
+"$fdu" --hunt --seed $seed --state "$work/state-small" 2>"$work/small.stderr"
+echo \$? > "$work/small.tmp" && mv "$work/small.tmp" "$work/small.status"
+exec sleep 600
+PANE
+chmod +x "$work/small.sh"
+export PANE=small
+start_session small 80 24 "$work/small.sh" || fail "tmux did not start at 80x24"
+wait_for_text "Field Diagnostics Utility" 30000 || fail "80x24: no main menu"
+small_title() { tm display-message -p -t small '#{pane_title}'; }
+small_title | grep -qF "Ctrl-] menu" || fail "80x24: the title does not carry the host key"
+unseen "the title" "$(small_title)"
+tm send-keys -t small C-] 9
+wait_for_text "Which part of this machine has the fault?" 3000 || fail "80x24: no parts list"
+tm capture-pane -p -t small | grep -qF "Up, Down, Enter or a letter; Esc: back" ||
+  fail "80x24: the parts list does not fit"
+unseen "the title" "$(small_title)"
+tm send-keys -t small c Enter
+wait_for_text "Your answer: Coprocessor" 3000 || fail "80x24: no confirmation"
+tm send-keys -t small Enter
+wait_for_text "Hunt $seed: Wrong" 3000 || fail "80x24: no verdict"
+for line in "The verdict" "Hidden fault:   Keyboard, O" "Your answer:    Coprocessor" \
+            "Esc or Enter: back to the machine"; do
+  tm capture-pane -p -t small | grep -qF -- "$line" || fail "80x24: the verdict has no \"$line\" in view"
+done
+grep -qF '"verdict": "wrong"' "$work/state-small/hunt-$seed.json" || fail "80x24: no record of a wrong answer"
+tm send-keys -t small Escape
+wait_gone "Hunt $seed: Wrong" 3000 || fail "80x24: Esc did not close the verdict"
+tm send-keys -t small C-]
+sleep 0.3
+tm send-keys -t small 1
+for _ in $(seq 1 500); do
+  [ -f "$work/small.status" ] && break
+  sleep 0.02
+done
+[ "$(cat "$work/small.status" 2>/dev/null)" = 0 ] || fail "80x24: fdu did not end with status 0"
+wait_for_text "hunt: $seed wrong" 3000 || fail "80x24: no verdict line at the end"
 
 echo "1 passed, 0 failed"
 exit 0

@@ -139,11 +139,12 @@ status=$?
 fdu_pid=
 [ "$status" = 0 ] || fail "fdu ended with status $status"
 
-# A fresh machine for each of the next two: starts fdu and waits for its window.
+# A fresh machine for each of the next ones: starts fdu (with ARGS...) and
+# waits for its window; what it says goes to fdu.out and fdu.err.
 start_fdu() {
   rm -rf "$work/state"
   ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-    "$fdu" --window --state "$work/state" 2>"$work/fdu.err" &
+    "$fdu" --window --state "$work/state" "$@" >"$work/fdu.out" 2>"$work/fdu.err" &
   fdu_pid=$!
   for _ in $(seq 200); do
     window=$(xdotool search --onlyvisible --name "^fdu" 2>/dev/null | head -1)
@@ -202,21 +203,10 @@ stop_fdu HUP 129
 # verdict is drawn over the picture and the record written; Esc gives the
 # machine's picture back, which runs on; the Menu key's 1 switches it off
 # and the verdict line is said.
-rm -rf "$work/state"
-ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-  "$fdu" --window --hunt --seed 1 --state "$work/state" >"$work/fdu.out" 2>"$work/fdu.err" &
-fdu_pid=$!
-window=
-for _ in $(seq 200); do
-  window=$(xdotool search --onlyvisible --name "^fdu" 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window appeared for the hunt"
-xdotool windowfocus --sync "$window" 2>/dev/null
+start_fdu --hunt --seed 1
 # The window's title is the same as for any machine: nothing of the fault.
 xdotool getwindowname "$window" | grep -qi "stuck\|keyboard" && fail "the title tells of the fault"
-shot hunt_main_menu 2
+shot hunt_main_menu 0
 press Menu
 shot hunt_host_menu
 differs hunt_main_menu hunt_host_menu || fail "the Menu key showed no host menu"

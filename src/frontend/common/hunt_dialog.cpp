@@ -384,4 +384,14 @@ DialogView HuntDialog::View() const {
   return {};
 }
 
+void PressHostKey(HostMenu& menu, HuntDialog& dialog) {
+  if (dialog.open()) {
+    dialog.Close();
+  } else if (menu.open()) {
+    menu.Close();
+  } else {
+    menu.Open(dialog.menu_item());
+  }
+}
+
 }  // namespace frontend

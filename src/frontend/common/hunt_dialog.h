@@ -115,4 +115,8 @@ class HuntDialog {
   int verdict_first_ = 0;  // the first verdict line in view
 };
 
+// The host key, in either frontend: an open dialogue closes, back to the
+// machine; otherwise the host menu opens, with the hunt's item, or closes.
+void PressHostKey(HostMenu& menu, HuntDialog& dialog);
+
 }  // namespace frontend

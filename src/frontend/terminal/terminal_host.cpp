@@ -137,7 +137,7 @@ TerminalHost::Handled TerminalHost::ReadInput(machine::HostContext& machine) {
         port_.Resized();
         break;
       case TermKey::Kind::kHostKey:
-        HostKey();
+        PressHostKey(menu_, hunt_);
         break;
       case TermKey::Kind::kCombo:
         if (hunt_.open()) {
@@ -169,7 +169,7 @@ bool TerminalHost::HandleEnhanced(machine::HostContext& machine,
         break;
       case EnhancedEvent::Kind::kHostKey:
         entry_.Stop();
-        HostKey();
+        PressHostKey(menu_, hunt_);
         break;
       case EnhancedEvent::Kind::kMake:
         if (hunt_.open()) {
@@ -215,16 +215,6 @@ bool TerminalHost::TypeKeyName(machine::HostContext& machine, const KeyCombo& ke
   notice_ = entry_.PromptText();
   notice_since_ = port_.WallNow();
   return false;
-}
-
-void TerminalHost::HostKey() {
-  if (hunt_.open()) {
-    hunt_.Close();
-  } else if (menu_.open()) {
-    menu_.Close();
-  } else {
-    menu_.Open(hunt_.menu_item());
-  }
 }
 
 bool TerminalHost::Carry(machine::HostContext& machine, HostAction action) {

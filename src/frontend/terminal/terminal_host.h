@@ -76,8 +76,6 @@ class TerminalHost : public machine::Host {
   bool HandleEnhanced(machine::HostContext& machine, const std::vector<TermInput>& inputs);
   // A key while the name of a PC key to send is typed; true when one was sent.
   bool TypeKeyName(machine::HostContext& machine, const KeyCombo& key);
-  // The host key: the hunt's dialogue closes, or the menu opens or closes.
-  void HostKey();
   void ShowNotice(std::wstring text);
   // The terminal is too small: waits, the machine standing still, until it
   // is large enough again or the program is asked to stop.

@@ -109,13 +109,7 @@ WindowHost::Handled WindowHost::HandleEvents(machine::HostContext& machine,
         const UsbKey key = PcKeyForUsage(e.usage, enhanced_);
         if (key.kind == UsbKeyKind::kHostKey) {
           entry_.Stop();
-          if (hunt_.open()) {
-            hunt_.Close();
-          } else if (menu_.open()) {
-            menu_.Close();
-          } else {
-            menu_.Open(hunt_.menu_item());
-          }
+          PressHostKey(menu_, hunt_);
           break;
         }
         if (key.kind != UsbKeyKind::kPcKey) break;
