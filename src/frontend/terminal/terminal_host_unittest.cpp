@@ -551,6 +551,30 @@ TEST(TerminalHostTest, WithTheEnhancementEveryKeyIsItsOwnMakeAndBreak) {
   EXPECT_FALSE(port.overlay.keys_as_presses);
 }
 
+TEST(TerminalHostTest, WithTheEnhancementTheHuntsDialogueTakesTheMakesAndTheMachineTheBreaks) {
+  FakePort port;
+  FakeMachine machine;
+  TerminalHost host(port, KeyDecoder(true), false, /*enhanced=*/true);
+  FakeHunt hunt;
+  host.SetHunt(&hunt);
+  // Ctrl-], then 9, R, Enter, Enter, each pressed and released.
+  port.arrivals.push_back({port.wall, Seq("\x1B[57442;5u\x1B[93;5u\x1B[93;5:3u\x1B[57442;1:3u")});
+  port.arrivals.push_back({port.wall + 1, Seq("\x1B[57u\x1B[57;1:3u\x1B[114u\x1B[114;1:3u")});
+  port.arrivals.push_back({port.wall + 2, Seq("\x1B[13u\x1B[13;1:3u\x1B[13u\x1B[13;1:3u")});
+  for (int i = 0; i < 3; ++i) host.WaitInput(machine, kVirtualNow, kVirtualNow + 10 * kMilli);
+  host.WaitInput(machine, kVirtualNow, kVirtualNow + kSecond);  // draws what is now so
+  ASSERT_EQ(hunt.answers.size(), 1u);
+  EXPECT_EQ(hunt.answers[0].part, "Real time clock");
+  EXPECT_EQ(port.overlay.dialog.title, L"The verdict");
+  // Of the keys after the host key only the releases reached the machine,
+  // which mean nothing to a key that is up; Ctrl went down before it.
+  ASSERT_FALSE(machine.log.empty());
+  EXPECT_EQ(machine.log[0], "down 1D");
+  for (size_t i = 1; i < machine.log.size(); ++i) {
+    EXPECT_TRUE(machine.log[i].starts_with("up ")) << machine.log[i];
+  }
+}
+
 TEST(TerminalHostTest, WithoutTheEnhancementAnyPcKeyIsSentByName) {
   struct Case {
     const char* typed;
