@@ -254,17 +254,24 @@ int RunInteractive(const CommandLine& line, const machine::Profile& profile,
     }
     const machine::Profile& machine_profile = hunt ? hunt->faulty_profile() : profile;
     int code = 0;
+    frontend::HostHunt* host_hunt = hunt_run ? &*hunt_run : nullptr;
 #ifdef FDU_HAVE_WINDOW
     if (line.window) {
-      code = frontend::RunWindow(machine_profile, std::move(options), program);
+      code = frontend::RunWindow(machine_profile, std::move(options), program, host_hunt);
     } else
 #endif
     {
-      code = frontend::RunTerminal(machine_profile, std::move(options), program);
+      code = frontend::RunTerminal(machine_profile, std::move(options), program, host_hunt);
     }
-    // The seed is said only now, with the terminal given back.
-    if (hunt_run) out << hunt_run->EndLine();
-    return code;
+    if (!hunt_run) return code;
+    // The seed is said only now, with the terminal given back, and what the
+    // verdict screen said of the record again.
+    if (!hunt_run->note().empty()) err << "fdu: " << hunt_run->note() << "\n";
+    out << hunt_run->EndLine();
+    // A record that could not be written fails the run, as headless, as
+    // kept state that could not be written does: a signal's status stands.
+    constexpr int kSignalBase = 128;
+    return hunt_run->record_lost() && code < kSignalBase ? kSetupError : code;
   } catch (const StateError& e) {
     throw Failure{e.what()};
   }

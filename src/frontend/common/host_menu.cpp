@@ -17,7 +17,16 @@ constexpr std::array<HostMenuItem, 8> kItems = {{
     {L"Send a PC key", HostAction::kSendKey},
 }};
 
-constexpr int kItemCount = static_cast<int>(kItems.size());
+// The same items and the hunt's own last, so that its digit is the one
+// after theirs.
+constexpr std::array<HostMenuItem, kItems.size() + 1> WithHuntItem(HostMenuItem hunt) {
+  std::array<HostMenuItem, kItems.size() + 1> items{};
+  for (size_t i = 0; i < kItems.size(); ++i) items[i] = kItems[i];
+  items[kItems.size()] = hunt;
+  return items;
+}
+constexpr auto kNameFaultItems = WithHuntItem({L"Name the fault", HostAction::kNameFault});
+constexpr auto kShowVerdictItems = WithHuntItem({L"Show the verdict", HostAction::kShowVerdict});
 
 // Both the grey keys and the keypad keys, whichever keyboard the machine has.
 bool IsKey(machine::KeyId key, machine::KeyId grey, machine::KeyId keypad) {
@@ -26,26 +35,36 @@ bool IsKey(machine::KeyId key, machine::KeyId grey, machine::KeyId keypad) {
 
 }  // namespace
 
-std::span<const HostMenuItem> HostMenu::Items() { return kItems; }
+std::span<const HostMenuItem> HostMenu::Items(HuntItem hunt) {
+  switch (hunt) {
+    case HuntItem::kNone: break;
+    case HuntItem::kNameFault: return kNameFaultItems;
+    case HuntItem::kShowVerdict: return kShowVerdictItems;
+  }
+  return kItems;
+}
 
-void HostMenu::Open() {
+void HostMenu::Open(HuntItem hunt) {
   open_ = true;
   selected_ = 0;
+  hunt_ = hunt;
 }
 
 HostAction HostMenu::Press(const KeyCombo& key) {
   if (!open_) return HostAction::kNone;
+  const std::span<const HostMenuItem> items = Items(hunt_);
+  const int count = static_cast<int>(items.size());
   HostAction action = HostAction::kNone;
   if (key.key == 0x01) {  // Esc
     action = HostAction::kClose;
   } else if (IsKey(key.key, 0xE048, 0x48)) {
-    selected_ = (selected_ + kItemCount - 1) % kItemCount;
+    selected_ = (selected_ + count - 1) % count;
   } else if (IsKey(key.key, 0xE050, 0x50)) {
-    selected_ = (selected_ + 1) % kItemCount;
+    selected_ = (selected_ + 1) % count;
   } else if (IsKey(key.key, 0xE01C, 0x1C)) {
-    action = kItems[static_cast<size_t>(selected_)].action;
-  } else if (key.key >= 0x02 && key.key < 0x02 + kItemCount && key.modifiers.empty()) {
-    action = kItems[static_cast<size_t>(key.key - 0x02)].action;  // digits 1..8
+    action = items[static_cast<size_t>(selected_)].action;
+  } else if (key.key >= 0x02 && key.key < 0x02 + count && key.modifiers.empty()) {
+    action = items[static_cast<size_t>(key.key - 0x02)].action;  // digits 1..9
   }
   if (action != HostAction::kNone) open_ = false;
   return action;

@@ -21,7 +21,13 @@ enum class HostAction {
   kSpeedSwitch,
   kTurbo,  // busy work unpaced, or paced again
   kSendKey,  // type the name of a PC key to send: for keys the host cannot report
+  kNameFault,    // a fault hunt's answer: the part, and where it has one the detail
+  kShowVerdict,  // the hunt answered: its verdict again
 };
+
+// In a fault hunt the menu ends with the hunt's own item: "Name the fault"
+// until the answer, "Show the verdict" after it. Elsewhere it has none.
+enum class HuntItem { kNone, kNameFault, kShowVerdict };
 
 struct HostMenuItem {
   std::wstring_view label;
@@ -30,11 +36,13 @@ struct HostMenuItem {
 
 class HostMenu {
  public:
-  static std::span<const HostMenuItem> Items();
+  static std::span<const HostMenuItem> Items(HuntItem hunt = HuntItem::kNone);
 
   bool open() const { return open_; }
   int selected() const { return selected_; }
-  void Open();
+  // The hunt's item of this opening.
+  HuntItem hunt_item() const { return hunt_; }
+  void Open(HuntItem hunt = HuntItem::kNone);
   void Close() { open_ = false; }
 
   // A key while the menu is open: Up and Down move, Enter chooses, a digit
@@ -44,6 +52,7 @@ class HostMenu {
  private:
   bool open_ = false;
   int selected_ = 0;
+  HuntItem hunt_ = HuntItem::kNone;
 };
 
 }  // namespace frontend

@@ -26,4 +26,8 @@ std::optional<KeyCombo> ParseKeyCombo(std::string_view text);
 // keyboard; empty for anything else.
 std::optional<KeyCombo> ComboForCharacter(char c);
 
+// The other way: the printable ASCII character a key with its modifiers
+// types, for a line typed in a host dialogue; empty for any other key.
+std::optional<char> CharacterOfCombo(const KeyCombo& key);
+
 }  // namespace frontend

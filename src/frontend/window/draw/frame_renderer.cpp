@@ -107,6 +107,7 @@ void FrameRenderer::Draw(const machine::ScreenView& screen, const WindowOverlay&
   Fill(t, layout_.monitor, look_.border ? Colour(screen.border & screen.colour_lines) : Colour(0));
   DrawScreen(t, screen, blink);
   if (overlay.menu_open) DrawMenu(t, overlay);
+  if (!overlay.dialog.rows.empty()) DrawDialog(t, overlay.dialog);
   DrawPanel(t, screen, overlay);
 }
 
@@ -172,7 +173,7 @@ void FrameRenderer::DrawCursor(Target t, const machine::ScreenView& screen, int 
 }
 
 void FrameRenderer::DrawMenu(Target t, const WindowOverlay& overlay) const {
-  const auto items = HostMenu::Items();
+  const auto items = HostMenu::Items(overlay.menu_hunt);
   const int cell_w = font_.width();
   const int cell_h = font_.height() * look_.line_repeat;
   const int box_rows = static_cast<int>(items.size()) + 6;
@@ -210,6 +211,43 @@ void FrameRenderer::DrawMenu(Target t, const WindowOverlay& overlay) const {
   row_text(3 + static_cast<int>(items.size()), "", kMenuAttribute);
   row_text(4 + static_cast<int>(items.size()), " \x18\x19 Enter or digit; Esc: back", kMenuAttribute);
   edge(5 + static_cast<int>(items.size()), 0xC8, 0xBC);
+}
+
+void FrameRenderer::DrawDialog(Target t, const DialogView& dialog) const {
+  // Over the picture in the menu's colours and frame, centred on the 80 x 25
+  // cells of the screen whatever its mode.
+  const int cell_w = font_.width();
+  const int cell_h = font_.height() * look_.line_repeat;
+  const int columns = dialog.width + 2;
+  const int rows = static_cast<int>(dialog.rows.size()) + 2;
+  const Rect& area = layout_.display;
+  const int x0 = area.x + (80 - columns) / 2 * cell_w;
+  const int y0 = area.y + std::max((25 - rows) / 2, 0) * cell_h;
+  const uint32_t fg = Colour(kMenuAttribute & 15), bg = Colour(kMenuAttribute >> 4);
+  auto put = [&](int column, int row, std::string_view text, uint32_t f, uint32_t b) {
+    DrawText(t, x0 + column * cell_w, y0 + row * cell_h, text, f, b);
+  };
+  std::string rule(static_cast<size_t>(dialog.width), static_cast<char>(0xCD));
+  const std::string title = " " + WideToCp437(dialog.title) + " ";
+  if (title.size() < rule.size()) rule.replace((rule.size() - title.size()) / 2, title.size(), title);
+  put(0, 0, "\xC9" + rule + "\xBB", fg, bg);
+  for (size_t i = 0; i < dialog.rows.size(); ++i) {
+    const DialogRow& row = dialog.rows[i];
+    const int y = 1 + static_cast<int>(i);
+    uint32_t f = fg, b = bg;
+    if (row.look == DialogRow::Look::kSelected) {
+      f = Colour(kSelectedAttribute & 15);
+      b = Colour(kSelectedAttribute >> 4);
+    } else if (row.look == DialogRow::Look::kAlert) {
+      f = kNoticeText;
+      b = kNoticeFace;
+    }
+    put(0, y, "\xBA", fg, bg);
+    put(1, y, WideToCp437(row.text), f, b);
+    put(columns - 1, y, "\xBA", fg, bg);
+  }
+  put(0, rows - 1, "\xC8" + std::string(static_cast<size_t>(dialog.width), static_cast<char>(0xCD)) + "\xBC", fg,
+      bg);
 }
 
 void FrameRenderer::DrawPanel(Target t, const machine::ScreenView& screen, const WindowOverlay& overlay) const {

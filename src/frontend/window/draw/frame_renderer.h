@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "frontend/common/host_menu.h"
+#include "frontend/common/hunt_dialog.h"
 #include "frontend/window/draw/adapter_look.h"
 #include "frontend/window/draw/cell_font.h"
 #include "frontend/window/draw/frame_layout.h"
@@ -23,6 +25,8 @@ struct WindowOverlay {
   bool turbo = false;
   PanelControl held = PanelControl::kNone;  // the control the mouse holds down
   std::wstring notice;                      // a message from the host, in place of the facts
+  HuntItem menu_hunt = HuntItem::kNone;     // the hunt's item of the open menu
+  DialogView dialog{};                      // the hunt's dialogue; no rows: none open
   friend bool operator==(const WindowOverlay&, const WindowOverlay&) = default;
 };
 
@@ -57,6 +61,7 @@ class FrameRenderer {
   void DrawScreen(Target t, const machine::ScreenView& screen, BlinkPhase blink) const;
   void DrawCursor(Target t, const machine::ScreenView& screen, int cell_w, int cell_h) const;
   void DrawMenu(Target t, const WindowOverlay& overlay) const;
+  void DrawDialog(Target t, const DialogView& dialog) const;
   void DrawPanel(Target t, const machine::ScreenView& screen, const WindowOverlay& overlay) const;
 
   AdapterLook look_;

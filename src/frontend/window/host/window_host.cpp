@@ -109,15 +109,15 @@ WindowHost::Handled WindowHost::HandleEvents(machine::HostContext& machine,
         const UsbKey key = PcKeyForUsage(e.usage, enhanced_);
         if (key.kind == UsbKeyKind::kHostKey) {
           entry_.Stop();
-          if (menu_.open()) {
-            menu_.Close();
-          } else {
-            menu_.Open();
-          }
+          PressHostKey(menu_, hunt_);
           break;
         }
         if (key.kind != UsbKeyKind::kPcKey) break;
         if (IsShift(key.key)) shifts_held_.insert(key.key);
+        if (hunt_.open()) {
+          hunt_.Press(Typed(key.key), machine.Now());
+          break;
+        }
         if (entry_.active()) {
           handled.by_machine |= TypeKeyName(machine, key.key);
           break;
@@ -210,12 +210,16 @@ void WindowHost::LetGo(machine::HostContext& machine) {
   held_ = PanelControl::kNone;
 }
 
-bool WindowHost::TypeKeyName(machine::HostContext& machine, machine::KeyId key) {
-  // The name's characters as the keys type them, Shift held or not.
+KeyCombo WindowHost::Typed(machine::KeyId key) const {
   KeyCombo combo{{}, key};
   if (!shifts_held_.empty()) combo.modifiers.push_back(machine::kKeyLeftShift);
+  return combo;
+}
+
+bool WindowHost::TypeKeyName(machine::HostContext& machine, machine::KeyId key) {
+  // The name's characters as the keys type them, Shift held or not.
   std::vector<KeyEvent> events;
-  switch (entry_.Type(combo, events)) {
+  switch (entry_.Type(Typed(key), events)) {
     case KeyNameEntry::Outcome::kCancelled:
       notice_.clear();
       return false;
@@ -234,6 +238,10 @@ bool WindowHost::TypeKeyName(machine::HostContext& machine, machine::KeyId key) 
 }
 
 bool WindowHost::Carry(machine::HostContext& machine, HostAction action) {
+  if (action == HostAction::kNameFault || action == HostAction::kShowVerdict) {
+    hunt_.Open();
+    return false;
+  }
   if (action == HostAction::kSendKey) {
     // Every key of the host's keyboard reaches the machine as itself; the
     // name is for the keys it does not have (the 102nd key, say).
@@ -277,6 +285,8 @@ void WindowHost::DrawIfChanged(machine::HostContext& machine) {
   if (!CursorShown(screen)) blink.cursor_on = true;
   if (!AnyBlinking(screen)) blink.characters_on = true;
   WindowOverlay overlay{menu_.open(), menu_.selected(), turbo_, held_, notice_};
+  overlay.menu_hunt = menu_.hunt_item();
+  if (hunt_.open()) overlay.dialog = hunt_.View();
   int window_w = 0, window_h = 0;
   port_.OutputSize(window_w, window_h);
   const Placement placement = PlaceInWindow(renderer_.layout(), window_w, window_h);

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/common/host_hunt.h"
 #include "frontend/common/host_menu.h"
+#include "frontend/common/hunt_dialog.h"
 #include "frontend/common/key_name_entry.h"
 #include "frontend/common/wall_pacing.h"
 #include "frontend/window/draw/frame_renderer.h"
@@ -31,6 +33,8 @@ class WindowHost : public machine::Host {
   // `enhanced_keyboard`: the machine has the 101-key keyboard. `turbo`: the
   // machine starts with busy work unpaced.
   WindowHost(WindowPort& port, FrameRenderer renderer, bool enhanced_keyboard, bool turbo);
+  // A fault hunt: the host menu gets "Name the fault".
+  void SetHunt(HostHunt* hunt) { hunt_.SetHunt(hunt); }
 
   machine::Nanos WaitInput(machine::HostContext& machine, machine::Nanos now,
                            machine::Nanos deadline) override;
@@ -58,6 +62,8 @@ class WindowHost : public machine::Host {
   bool Carry(machine::HostContext& machine, HostAction action);
   // A key while "Send a PC key" takes a name; true when keys went out.
   bool TypeKeyName(machine::HostContext& machine, machine::KeyId key);
+  // The key as typed: with Shift where one of the host's is held.
+  KeyCombo Typed(machine::KeyId key) const;
   void LetGo(machine::HostContext& machine);
   void SetNotice(std::wstring text);
   // Draws and shows the picture when it differs from the last one shown.
@@ -73,6 +79,7 @@ class WindowHost : public machine::Host {
   WallPacing pacing_;
   HostMenu menu_;
   KeyNameEntry entry_;
+  HuntDialog hunt_;  // "Name the fault" and the verdict
   std::set<machine::KeyId> shifts_held_;  // the host's Shift keys down, for typed names
   int64_t epoch_;  // wall time of frame 0
   std::set<machine::KeyId> keys_down_;  // makes sent whose breaks are still due

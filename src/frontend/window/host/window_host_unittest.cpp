@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/common/testing/fake_hunt.h"
 #include "frontend/common/testing/recording_machine.h"
 #include "frontend/window/keys/usb_keys.h"
 
@@ -180,6 +181,55 @@ TEST(WindowHostTest, SendAPcKeyTakesANameTypedWithTheHostsShiftAndSendsIt) {
   window.arrivals = {{window.wall, typed}};
   host.WaitInput(machine, kVirtualNow, kNever);
   EXPECT_EQ(machine.log, (std::vector<std::string>{"down 4E", "up 4E"}));
+}
+
+TEST(WindowHostTest, InAHuntTheMenuNamesTheFaultOverThePictureAndThenShowsTheVerdict) {
+  FakeWindow window;
+  FakeMachine machine;
+  WindowHost host(window, TestRenderer(), true, false);
+  FakeHunt hunt;
+  host.SetHunt(&hunt);
+  constexpr int kUsage9 = 0x26, kUsageE = 0x08, kUsageF = 0x09, kUsage1 = 0x1E, kUsage2 = 0x1F,
+                kUsage3 = 0x20, kUsageEscape = 0x29;
+  auto tap = [&](std::vector<int> usages, bool shifted = false) {
+    std::vector<WindowEvent> events;
+    if (shifted) events.push_back(Key(Kind::kKeyDown, kUsageLeftShift));
+    for (int usage : usages) {
+      events.push_back(Key(Kind::kKeyDown, usage));
+      events.push_back(Key(Kind::kKeyUp, usage));
+    }
+    if (shifted) events.push_back(Key(Kind::kKeyUp, kUsageLeftShift));
+    window.arrivals.push_back({window.wall, events});
+    host.WaitInput(machine, kVirtualNow, kVirtualNow + 10 * kMilli);
+  };
+  tap({});
+  const std::vector<uint32_t> machine_only = host.picture();
+  const std::vector<uint8_t> cells = machine.cells;
+  // Menu key, 9: the parts; E: "Expansion memory", whose detail is typed:
+  // 1, Shift+F, 1 2 3 4; Enter checks it, Enter gives it.
+  tap({kUsageApplication, kUsage9});
+  EXPECT_NE(host.picture(), machine_only) << "the dialogue is drawn over the picture";
+  tap({kUsageE, kUsageEnter, kUsage1});
+  tap({kUsageF}, /*shifted=*/true);
+  tap({kUsage1, kUsage2, kUsage3, kUsage4, kUsageEnter});
+  EXPECT_TRUE(hunt.answers.empty());
+  tap({kUsageEnter});
+  ASSERT_EQ(hunt.answers.size(), 1u);
+  EXPECT_EQ(hunt.answers[0], (hunt::Answer{"Expansion memory", "1F1234h"}));
+  EXPECT_TRUE(machine.log.empty()) << "no key reached the machine: " << machine.log.front();
+  EXPECT_EQ(machine.cells, cells) << "nor its screen";
+  // Esc closes the verdict: the machine's picture as it was, its keys its own.
+  tap({kUsageEscape});
+  EXPECT_EQ(host.picture(), machine_only);
+  tap({kUsageA});
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"down 1E", "up 1E"}));
+  // Then the menu shows the verdict again.
+  const std::vector<uint32_t> verdict_menu_closed = host.picture();
+  tap({kUsageApplication, kUsage9});
+  EXPECT_NE(host.picture(), verdict_menu_closed);
+  tap({kUsageApplication});  // the host key closes it
+  EXPECT_EQ(host.picture(), machine_only);
+  EXPECT_EQ(hunt.answers.size(), 1u);
 }
 
 TEST(WindowHostTest, APushbuttonStaysDownWhileTheMouseButtonIsHeldOnIt) {

@@ -28,7 +28,7 @@ bool Set(const char* name) {
 }  // namespace
 
 int RunWindow(const machine::Profile& profile, machine::MachineOptions options,
-              std::function<void(platform::Platform&)> program) {
+              std::function<void(platform::Platform&)> program, HostHunt* hunt) {
   if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
     std::fputs("fdu: --window needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
     return kFailure;
@@ -51,6 +51,7 @@ int RunWindow(const machine::Profile& profile, machine::MachineOptions options,
   }
   const bool turbo = options.pacing == machine::Pacing::kTurbo;
   WindowHost host(*port, std::move(renderer), profile.keyboard != machine::KeyboardType::kAt84, turbo);
+  host.SetHunt(hunt);
 
   int status = 1;
   std::string failure;
