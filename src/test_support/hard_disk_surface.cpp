@@ -2,7 +2,7 @@
 
 #include "machine/disks/disk_media.h"
 #include "machine/calls/machine_platform.h"
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 
 namespace fdu::test_support {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "frontend/common/host_menu.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 

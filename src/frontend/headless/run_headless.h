@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "frontend/headless/script.h"
-#include "machine/machine.h"
-#include "machine/power_on_loop.h"
+#include "machine/system/machine.h"
+#include "machine/system/power_on_loop.h"
 
 namespace frontend {
 

@@ -12,7 +12,7 @@
 #include "machine/bios/bda.h"
 #include "machine/core/real_mode_memory.h"
 #include "machine/board/board.h"
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 #include "machine/core/temp_directory.h"
 
 namespace machine {

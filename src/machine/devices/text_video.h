@@ -15,9 +15,11 @@
 #include "machine/core/memory_bus.h"
 #include "machine/core/port_bus.h"
 #include "machine/core/scheduler.h"
-#include "machine/profile/profile.h"
 
 namespace machine {
+
+// Which card the profile puts in the machine.
+enum class DisplayAdapter { kColour, kMonochrome, kEga, kNone };
 
 class TextVideoAdapter : public PortDevice {
  public:

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 #include "machine/profile/profile.h"
 #include "platform/platform.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "machine/core/scheduler.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 #include "machine/profile/profile.h"
 #include "platform/platform.h"
 

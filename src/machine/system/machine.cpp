@@ -1,14 +1,14 @@
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 
 #include <algorithm>
 
 #include "machine/board/board.h"
 #include "machine/calls/machine_platform.h"
 #include "machine/core/flag_scope.h"
-#include "machine/disk_drives.h"
+#include "machine/board/disk_drives.h"
 #include "machine/firmware/firmware.h"
-#include "machine/host_side.h"
-#include "machine/monitor_port.h"
+#include "machine/system/host_side.h"
+#include "machine/system/monitor_port.h"
 
 namespace machine {
 
