@@ -25,8 +25,9 @@ class MachinePlatform : public platform::Platform {
   platform::Cpu& cpu() override { return calls_.cpu; }
   platform::Coprocessor& coprocessor() override { return calls_.coprocessor; }
 
-  // The machine under these calls, for test support that looks past the
-  // platform (the sector order a format laid down, which no call reads).
+  // The machine under these calls (Machine::Of), for test support that looks
+  // past the platform (the sector order a format laid down, which no call
+  // reads).
   Machine& machine() { return machine_; }
 
  private:
