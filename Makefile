@@ -1,6 +1,8 @@
 # fdu: set up, build, run and test.
 #   make run    install what the build needs (as root), build, run build/fdu
-#   make test   the same set-up, then every unit and scenario test in both presets
+#   make test   the same set-up, then every unit and scenario test in both presets,
+#               and the werror preset built (every warning an error, -Wshadow and
+#               -Wconversion added), whose tests are those of the default preset
 #   make build  leave the program at build/fdu
 #   make fuzz   run each libFuzzer harness for FUZZ_SECONDS (clang); `make test`
 #               only replays their saved corpus
@@ -25,7 +27,7 @@ FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: run test build deps asan fuzz install deb clean
+.PHONY: run test build deps asan werror fuzz install deb clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -51,7 +53,11 @@ asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 
-test: build asan
+werror: deps
+	cmake --preset werror >/dev/null
+	cmake --build --preset werror -j $(JOBS)
+
+test: build asan werror
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
@@ -79,4 +85,4 @@ deb: deps
 	@ls build-release/fdu_*.deb
 
 clean:
-	rm -rf build build-asan build-fuzz build-release
+	rm -rf build build-asan build-werror build-fuzz build-release

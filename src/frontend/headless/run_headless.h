@@ -21,8 +21,8 @@ namespace frontend {
 // off and what went wrong with the kept state said; one at the virtual time
 // limit as the VirtualTimeLimit below.
 struct VirtualTimeLimit : machine::HostError {
-  VirtualTimeLimit(const std::string& what, machine::Nanos limit)
-      : machine::HostError(what), limit(limit) {}
+  VirtualTimeLimit(const std::string& what, machine::Nanos passed)
+      : machine::HostError(what), limit(passed) {}
   machine::Nanos limit;
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -111,7 +112,7 @@ sector = 2
 flipped_bits = 0x01
 )");
   Fill(17 * 512, 0x40);
-  for (uint16_t c : {1, 2, 3}) {
+  for (uint16_t c : std::to_array<uint16_t>({1, 2, 3})) {
     for (uint8_t h = 0; h < 4; ++h) EXPECT_FALSE(disk().Write(kC, 17, Hd(c, h, 1), kBuffer).carry);
   }
   struct Case {
