@@ -17,8 +17,9 @@
 # the links do not draw fails to compile, not only to link. Subfolders are
 # libraries of their own and not seen through their parent's root.
 #
-# A new folder: its line here in the CMakeLists.txt of its area, and its
-# name in the OF list of a test binary if it has unit tests.
+# A new folder: its fdu_library line in the CMakeLists.txt of its area
+# (src/, src/machine/, src/frontend/), and its name in the OF list of a test
+# binary if it has unit tests (configuring fails until it is).
 
 function(fdu_library name folder)
   cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "PUBLIC;PRIVATE")
@@ -64,6 +65,7 @@ function(fdu_library name folder)
     target_link_libraries(${name} PRIVATE ${ARG_PRIVATE})
   endif()
   set_target_properties(${name} PROPERTIES FDU_FOLDER ${folder} FDU_UNITTESTS "${tests}")
+  set_property(GLOBAL APPEND PROPERTY FDU_LIBRARIES ${name})
 endfunction()
 
 #   fdu_unittests(NAME OF lib... [LINK lib...])
@@ -77,6 +79,7 @@ function(fdu_unittests name)
   foreach(lib IN LISTS ARG_OF)
     get_target_property(tests ${lib} FDU_UNITTESTS)
     list(APPEND sources ${tests})
+    set_target_properties(${lib} PROPERTIES FDU_TESTED_BY ${name})
   endforeach()
   if(NOT sources)
     message(FATAL_ERROR "fdu_unittests(${name}): ${ARG_OF} have no unit tests")
@@ -88,3 +91,19 @@ function(fdu_unittests name)
   # parameter (heap addresses among them, new in every build).
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 120)
 endfunction()
+
+# Once everything is declared: a library whose folder has unit tests that no
+# test binary takes would have them silently never built nor run.
+function(fdu_check_unittests_taken)
+  get_property(libraries GLOBAL PROPERTY FDU_LIBRARIES)
+  foreach(lib IN LISTS libraries)
+    get_target_property(tests ${lib} FDU_UNITTESTS)
+    get_target_property(tested_by ${lib} FDU_TESTED_BY)
+    if(tests AND NOT tested_by)
+      get_target_property(folder ${lib} FDU_FOLDER)
+      message(FATAL_ERROR "the unit tests of src/${folder} are in no test binary: name ${lib} "
+                          "in the OF list of an fdu_unittests")
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL fdu_check_unittests_taken)
