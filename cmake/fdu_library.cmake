@@ -1,11 +1,12 @@
 # One library a folder, and the unit test binaries made of their tests.
 #
-#   fdu_library(NAME FOLDER [PUBLIC lib...] [PRIVATE lib...])
+#   fdu_library(NAME FOLDER [HEADERS_ONLY] [PUBLIC lib...] [PRIVATE lib...])
 #
 # The library of src/FOLDER: the folder's own *.cpp files (not those of its
 # subfolders) but for its unit tests (*_unittest.cpp), which are kept for the
 # test binary that names the library (fdu_unittests). A folder of headers
-# alone makes an INTERFACE library. PUBLIC names what the folder's headers
+# alone makes an INTERFACE library; HEADERS_ONLY says that the folder must
+# stay so (a source file in it fails the configure). PUBLIC names what the folder's headers
 # include, PRIVATE what only its sources do.
 #
 # The folder's headers are seen through an include root of the library's own
@@ -22,7 +23,7 @@
 # binary if it has unit tests (configuring fails until it is).
 
 function(fdu_library name folder)
-  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "PUBLIC;PRIVATE")
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "HEADERS_ONLY" "" "PUBLIC;PRIVATE")
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "fdu_library(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
@@ -39,6 +40,9 @@ function(fdu_library name folder)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(FILTER sources EXCLUDE REGEX "_unittest\\.cpp$")
 
+  if(sources AND ARG_HEADERS_ONLY)
+    message(FATAL_ERROR "src/${folder} holds headers only, not ${sources}")
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     set(scope PUBLIC)
