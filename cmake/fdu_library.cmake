@@ -6,8 +6,8 @@
 # subfolders) but for its unit tests (*_unittest.cpp), which are kept for the
 # test binary that names the library (fdu_unittests). A folder of headers
 # alone makes an INTERFACE library; HEADERS_ONLY says that the folder must
-# stay so (a source file in it fails the configure). PUBLIC names what the folder's headers
-# include, PRIVATE what only its sources do.
+# stay so (a source file in it fails the configure). PUBLIC names what the
+# folder's headers include, PRIVATE what only its sources do.
 #
 # The folder's headers are seen through an include root of the library's own
 # in the build tree, include_roots/NAME/FOLDER/, which holds a link to each
