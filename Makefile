@@ -1,6 +1,8 @@
 # fdu: set up, build, run and test.
 #   make run    install what the build needs (as root), build, run build/fdu
-#   make test   the same set-up, then every unit and scenario test in both presets
+#   make test   the same set-up, then every unit and scenario test in both presets,
+#               and the werror preset built (every warning an error, -Wshadow and
+#               -Wconversion added), whose tests are those of the default preset
 #   make build  leave the program at build/fdu
 #   make fuzz   run each libFuzzer harness for FUZZ_SECONDS (clang); `make test`
 #               only replays their saved corpus
@@ -34,7 +36,7 @@ FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: run test build deps asan fuzz install deb clean web web-deps web-test web-test-deps
+.PHONY: run test build deps asan werror fuzz install deb clean web web-deps web-test web-test-deps
 
 # Installs the missing ones of $(1) as root, or says how.
 define install_packages
@@ -65,7 +67,11 @@ asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 
-test: build asan web web-test-deps
+werror: deps
+	cmake --preset werror >/dev/null
+	cmake --build --preset werror -j $(JOBS)
+
+test: build asan werror web web-test-deps
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 	$(WEB_TEST)
@@ -114,4 +120,4 @@ deb: deps
 	@ls build-release/fdu_*.deb
 
 clean:
-	rm -rf build build-asan build-fuzz build-release build-web
+	rm -rf build build-asan build-werror build-fuzz build-release build-web

@@ -15,7 +15,7 @@
 #include "frontend/headless/run_headless.h"
 #include "frontend/headless/script.h"
 #include "hunt/hunt_session.h"
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 
 namespace app {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "frontend/common/host_menu.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hunt/naming.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 

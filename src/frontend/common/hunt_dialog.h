@@ -19,7 +19,7 @@
 #include "frontend/common/host_hunt.h"
 #include "frontend/common/host_menu.h"
 #include "frontend/common/key_events.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 

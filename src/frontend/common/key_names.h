@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "frontend/common/key_events.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 

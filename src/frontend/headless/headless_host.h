@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frontend/headless/script.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 

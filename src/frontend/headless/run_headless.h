@@ -8,8 +8,8 @@
 
 #include "frontend/headless/headless_host.h"
 #include "frontend/headless/script.h"
-#include "machine/machine.h"
-#include "machine/power_on_loop.h"
+#include "machine/system/machine.h"
+#include "machine/system/power_on_loop.h"
 
 namespace frontend {
 
@@ -22,8 +22,8 @@ namespace frontend {
 // off and what went wrong with the kept state said; one at the virtual time
 // limit as the VirtualTimeLimit below.
 struct VirtualTimeLimit : machine::HostError {
-  VirtualTimeLimit(const std::string& what, machine::Nanos limit)
-      : machine::HostError(what), limit(limit) {}
+  VirtualTimeLimit(const std::string& what, machine::Nanos passed)
+      : machine::HostError(what), limit(passed) {}
   machine::Nanos limit;
 };
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "frontend/monitor/monitor_script.h"
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 
 namespace frontend {
 

@@ -21,7 +21,7 @@
 #include "frontend/common/signal_watch.h"
 #include "frontend/terminal/terminal_host.h"
 #include "frontend/terminal/terminal_session.h"
-#include "machine/power_on_loop.h"
+#include "machine/system/power_on_loop.h"
 
 namespace frontend {
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "frontend/common/host_hunt.h"
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 #include "machine/profile/profile.h"
 #include "platform/platform.h"
 

@@ -15,7 +15,7 @@
 #include "frontend/terminal/ascii_glyph.h"
 #include "frontend/terminal/screen_fit.h"
 #include "frontend/terminal/terminal_port.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 

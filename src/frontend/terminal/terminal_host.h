@@ -17,7 +17,7 @@
 #include "frontend/terminal/shown_screen.h"
 #include "frontend/terminal/status_line.h"
 #include "frontend/terminal/terminal_port.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 

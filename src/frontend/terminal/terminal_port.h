@@ -11,7 +11,7 @@
 #include "frontend/common/host_menu.h"
 #include "frontend/common/hunt_dialog.h"
 #include "frontend/terminal/key_map.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 

@@ -32,8 +32,9 @@ class MachinePlatform : public platform::Platform, private platform::RunLog {
   platform::Coprocessor& coprocessor() override { return calls_.coprocessor; }
   platform::RunLog& run_log() override { return *this; }
 
-  // The machine under these calls, for test support that looks past the
-  // platform (the sector order a format laid down, which no call reads).
+  // The machine under these calls (Machine::Of), for test support that looks
+  // past the platform (the sector order a format laid down, which no call
+  // reads).
   Machine& machine() { return machine_; }
 
  private:

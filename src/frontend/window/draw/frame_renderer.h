@@ -14,7 +14,7 @@
 #include "frontend/window/draw/adapter_look.h"
 #include "frontend/window/draw/cell_font.h"
 #include "frontend/window/draw/frame_layout.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 

@@ -17,7 +17,7 @@
 #include "frontend/common/wall_pacing.h"
 #include "frontend/window/draw/frame_renderer.h"
 #include "frontend/window/host/window_port.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 

@@ -34,7 +34,7 @@
 #include "hunt/hunt_session.h"
 #include "machine/core/temp_directory.h"
 #include "machine/core/text_file.h"
-#include "machine/power_on_loop.h"
+#include "machine/system/power_on_loop.h"
 #include "machine/profile/profile.h"
 #include "program/program.h"
 

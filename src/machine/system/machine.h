@@ -5,12 +5,13 @@
 // (host.h), and the monitor's port-level view.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "machine/core/scheduler.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 #include "machine/profile/profile.h"
 #include "platform/platform.h"
 
@@ -21,7 +22,6 @@ class Firmware;
 class HostSide;
 class MachinePlatform;
 class MonitorPort;
-class DiskMedia;
 
 // How virtual time relates to the wall clock. The hosts keep to it
 // (wall_pacing.h); the machine only asks whether its clock chip runs from
@@ -74,9 +74,13 @@ class Machine {
   // The monitor's view: ports and memory without time, IRQ lines, INT calls.
   MonitorPort& monitor();
 
-  // Hard disk C (0) or D (1) as its surface is now: the sector order each
-  // format laid down, which no BIOS call reads back. Null without the drive.
-  const DiskMedia* HardDiskMedia(int unit) const;
+  // A track of hard disk C (0) or D (1) as its surface is now: the sector
+  // numbers in the order they pass the head, as the last format laid them
+  // down, which no BIOS call reads back. Empty without the drive.
+  std::vector<uint8_t> HardDiskSectorOrder(int unit, uint16_t cylinder, uint8_t head) const;
+  // The machine whose platform `pc` is; null for any other platform (a
+  // stand-in of a test).
+  static Machine* Of(platform::Platform& pc);
   // The board, for the machine's own tests that look inside it.
   Board& board();
 

@@ -1,4 +1,4 @@
-#include "machine/power_on_loop.h"
+#include "machine/system/power_on_loop.h"
 
 namespace machine {
 

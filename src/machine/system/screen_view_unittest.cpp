@@ -3,7 +3,7 @@
 // BIOS and the adapter's ports.
 #include <gtest/gtest.h>
 
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 
 namespace machine {
 namespace {

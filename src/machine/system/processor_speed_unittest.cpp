@@ -3,7 +3,7 @@
 // selection's defect, and a speed change in the middle of a loop.
 #include <gtest/gtest.h>
 
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 
 namespace machine {
 namespace {

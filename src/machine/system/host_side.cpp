@@ -1,4 +1,4 @@
-#include "machine/host_side.h"
+#include "machine/system/host_side.h"
 
 #include "machine/board/board.h"
 #include "machine/core/power.h"

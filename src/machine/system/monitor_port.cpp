@@ -1,4 +1,4 @@
-#include "machine/monitor_port.h"
+#include "machine/system/monitor_port.h"
 
 #include "machine/board/board.h"
 

@@ -5,7 +5,7 @@
 #include "machine/devices/ns16450.h"
 #include "machine/core/processor.h"
 #include "machine/board/board.h"
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 
 namespace machine {
 namespace {

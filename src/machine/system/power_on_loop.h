@@ -5,7 +5,7 @@
 
 #include "machine/core/power.h"
 
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 
 namespace machine {
 

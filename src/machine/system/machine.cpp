@@ -1,14 +1,14 @@
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 
 #include <algorithm>
 
 #include "machine/board/board.h"
+#include "machine/board/disk_drives.h"
 #include "machine/calls/machine_platform.h"
 #include "machine/core/flag_scope.h"
-#include "machine/disk_drives.h"
 #include "machine/firmware/firmware.h"
-#include "machine/host_side.h"
-#include "machine/monitor_port.h"
+#include "machine/system/host_side.h"
+#include "machine/system/monitor_port.h"
 
 namespace machine {
 
@@ -95,9 +95,15 @@ bool Machine::state_lost() const {
   return firmware_->battery().failing() || board_->drives().lost();
 }
 
-const DiskMedia* Machine::HardDiskMedia(int unit) const {
-  if (unit < 0 || unit > 1 || !board_->drives().hard[unit]) return nullptr;
-  return &board_->drives().hard[unit]->media();
+std::vector<uint8_t> Machine::HardDiskSectorOrder(int unit, uint16_t cylinder,
+                                                  uint8_t head) const {
+  if (unit < 0 || unit > 1 || !board_->drives().hard[unit]) return {};
+  return board_->drives().hard[unit]->media().SectorOrder(cylinder, head);
+}
+
+Machine* Machine::Of(platform::Platform& pc) {
+  auto* on_machine = dynamic_cast<MachinePlatform*>(&pc);
+  return on_machine == nullptr ? nullptr : &on_machine->machine();
 }
 
 }  // namespace machine

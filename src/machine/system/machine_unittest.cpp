@@ -2,14 +2,15 @@
 // flag, time, and the ways a run is ended.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "machine/board/board.h"
-#include "machine/machine.h"
-#include "machine/power_on_loop.h"
+#include "machine/system/machine.h"
+#include "machine/system/power_on_loop.h"
 
 namespace machine {
 namespace {
@@ -294,7 +295,7 @@ TEST(BoardReset, PostStepsTheHeadsBackAndGivesTheHostsTimedInputToTheProgramOnly
     }
     // Drive A's head out to cylinder 40 through the controller's ports.
     pc.io().Out(0x3F2, 0x1C);
-    for (uint8_t byte : {0x0F, 0x00, 40}) pc.io().Out(0x3F5, byte);
+    for (uint8_t byte : std::to_array<uint8_t>({0x0F, 0x00, 40})) pc.io().Out(0x3F5, byte);
     pc.cpu().Spin(200'000, 15);  // 375 ms at 8 MHz: the 40 steps of 6 ms are done
     reset_at = m.Now();
     pc.cpu().ResetProcessor();

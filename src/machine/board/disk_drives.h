@@ -6,8 +6,6 @@
 
 #include <array>
 #include <memory>
-#include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -15,15 +13,6 @@
 #include "machine/profile/profile.h"
 
 namespace machine {
-
-// The hard disk types of the BIOS's table: the AT's types 1 to 23 (15 is
-// reserved) and the vendor's own list of the profile, which takes
-// precedence. None for a type the BIOS does not know.
-std::optional<DiskGeometry> HardDiskGeometry(uint8_t type,
-                                             std::span<const DiskTypeProfile> vendor_types);
-// The diskettes a drive of this type takes, its own format first; empty for
-// no drive.
-std::vector<DiskGeometry> DisketteGeometries(DisketteType type);
 
 struct DiskDrives {
   std::array<std::unique_ptr<DisketteDrive>, 2> diskette;  // A, B

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "machine/board/board.h"
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 
 namespace machine {
 namespace {
