@@ -14,7 +14,9 @@
 #include "app/lib/state_dir.h"
 #include "app/lib/state_lock.h"
 #include "frontend/common/duration.h"
+#include "frontend/common/exit_status.h"
 #include "frontend/common/quote.h"
+#include "frontend/common/signal_watch.h"
 #include "frontend/headless/run_headless.h"
 #include "frontend/headless/script.h"
 #include "machine/core/temp_directory.h"
@@ -125,6 +127,10 @@ ScriptedState PrepareScriptedState(const CommandLine& line) {
 int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
                        const machine::Program& program, std::ostream& out, std::ostream& err) {
   std::vector<frontend::Directive> script = LoadScript(line.script_path);
+  // Watched before the state is made and until it is gone: SIGTERM, SIGINT
+  // or SIGHUP switches the machine off (a kept CMOS written) and the
+  // temporary state is removed on the way out, as at the end of a script.
+  frontend::SignalWatch signals;
   ScriptedState state = PrepareScriptedState(line);
   machine::MachineOptions options;
   options.pacing = machine::Pacing::kVirtual;
@@ -146,7 +152,8 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
   try {
     code = frontend::RunHeadless(profile, options, std::move(script), program, *snapshots,
                                  line.attributes,
-                                 [&](machine::Machine& m) { state_lost = m.state_lost(); }, err);
+                                 [&](machine::Machine& m) { state_lost = m.state_lost(); }, err,
+                                 &signals);
   } catch (const frontend::VirtualTimeLimit& e) {
     throw Failure{frontend::EscapeInput(line.script_path) + ": " + e.what() + " of " +
                   frontend::FormatDuration(e.limit) + "; give a longer one with --max-virtual"};
@@ -155,7 +162,7 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
   }
   // What the machine kept could not be written (said on standard error):
   // the run did not do all it was asked.
-  const int status = state_lost ? kSetupError : code;
+  const int status = frontend::InteractiveExitStatus({code, false, state_lost, signals.signal_number()});
   return file ? file->CloseForStatus(status, err) : status;
 }
 
@@ -173,6 +180,7 @@ int RunMonitorCommand(const CommandLine& line, const machine::Profile& profile, 
   } catch (const frontend::MonitorScriptError& e) {
     throw Failure{e.what()};
   }
+  frontend::SignalWatch signals;  // as for a headless run
   ScriptedState state = PrepareScriptedState(line);
   machine::MachineOptions options;
   options.pacing = machine::Pacing::kVirtual;
@@ -182,11 +190,11 @@ int RunMonitorCommand(const CommandLine& line, const machine::Profile& profile, 
   options.max_virtual = machine::kNever;
   int code = 0;
   try {
-    code = frontend::RunMonitor(profile, std::move(options), script, source, out, err);
+    code = frontend::RunMonitor(profile, std::move(options), script, source, out, err, &signals);
   } catch (const frontend::MonitorScriptError& e) {
     throw Failure{e.what()};
   }
-  return code;
+  return frontend::InteractiveExitStatus({code, false, false, signals.signal_number()});
 }
 
 int RunInteractive(const CommandLine& line, const machine::Profile& profile,

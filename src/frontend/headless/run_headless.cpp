@@ -9,11 +9,12 @@ namespace frontend {
 int RunHeadless(const machine::Profile& profile, machine::MachineOptions options,
                 std::vector<Directive> script, const machine::Program& program, std::ostream& out,
                 bool attributes, const std::function<void(machine::Machine&)>& after,
-                std::ostream& messages) {
+                std::ostream& messages, const SignalWatch* signals) {
   // A script must give the same snapshots on every run: no wall clock.
   options.pacing = machine::Pacing::kVirtual;
   const machine::Nanos limit = options.max_virtual;
   HeadlessHost host(std::move(script), out, attributes);
+  host.StopOnSignal(signals);
   machine::Machine machine(profile, std::move(options), &host);
   // What went wrong with the kept state goes to the user, not the snapshots.
   auto report = [&machine, &messages] {

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "frontend/common/signal_watch.h"
 #include "frontend/headless/script.h"
 #include "machine/machine.h"
 #include "machine/power_on_loop.h"
@@ -17,6 +18,9 @@ namespace frontend {
 // snapshots to `out`. Returns the program's DOS exit code (0 after a
 // power-off). What went wrong with the kept state goes to `messages`, one
 // "fdu: " line each. `after`, when given, sees the machine once the run is over.
+// With `signals`, a signal it sees stops the run at the next platform call or
+// input point, the machine switched off in good order (the caller tells the
+// signal from `signals` and ends with 128 + it).
 // A machine::HostError passes through, once the machine has been switched
 // off and what went wrong with the kept state said; one at the virtual time
 // limit as the VirtualTimeLimit below.
@@ -29,6 +33,6 @@ struct VirtualTimeLimit : machine::HostError {
 int RunHeadless(const machine::Profile& profile, machine::MachineOptions options,
                 std::vector<Directive> script, const machine::Program& program, std::ostream& out,
                 bool attributes, const std::function<void(machine::Machine&)>& after = {},
-                std::ostream& messages = std::cerr);
+                std::ostream& messages = std::cerr, const SignalWatch* signals = nullptr);
 
 }  // namespace frontend
