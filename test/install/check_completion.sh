@@ -39,7 +39,7 @@ expect() {
   [[ $got == "$want" ]] || fail "for '$*': got [$got], want [$want]"
 }
 
-expect '--list-profiles' --list
+expect $'--list-keys\n--list-profiles' --list
 expect $'--print-profile\n--profile' --pr
 expect $'--script\n--snapshots\n--state' --s
 expect $'faulty-panel-dead-lcd\nfaulty-panel-mine\nfaulty-panel-stuck-button' --profile faulty-pan

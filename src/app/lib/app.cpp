@@ -15,6 +15,7 @@
 #include "app/lib/state_lock.h"
 #include "frontend/common/duration.h"
 #include "frontend/common/exit_status.h"
+#include "frontend/common/key_list.h"
 #include "frontend/common/quote.h"
 #include "frontend/common/signal_watch.h"
 #include "frontend/headless/run_headless.h"
@@ -241,6 +242,10 @@ int RunApp(int argc, const char* const* argv, const machine::Program& program, s
   }
   if (line.list_profiles) {
     out << ListProfiles();
+    return 0;
+  }
+  if (line.list_keys) {
+    out << frontend::FormatKeyList();
     return 0;
   }
   try {

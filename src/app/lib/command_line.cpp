@@ -71,6 +71,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   cli.add_flag("--print-profile", line.print_profile, "print the built-in profile");
   cli.add_flag("--list-profiles", line.list_profiles,
                "list the profiles --profile NAME finds, with what each machine is");
+  cli.add_flag("--list-keys", line.list_keys,
+               "list the key names of key scripts and of the host menu's \"Send a PC key\" "
+               "(Shift+, Ctrl+ and Alt+ before a name hold those keys around it)");
   CLI::Option* monitor =
       cli.add_option("--monitor", line.monitor_path,
                      "power on and run a monitor script of port, memory and interrupt "
