@@ -1,5 +1,7 @@
 #include "frontend/terminal/status_line.h"
 
+#include "frontend/common/fit_message.h"
+
 namespace frontend {
 
 namespace {
@@ -36,7 +38,7 @@ std::wstring StatusTitleText(const machine::ScreenView& screen, bool turbo) {
 }
 
 std::wstring NoticeLineText(std::wstring_view notice) {
-  std::wstring text = L" " + std::wstring(notice);
+  std::wstring text = L" " + FitMessage(notice, kStatusWidth - 1);
   text.resize(kStatusWidth, L' ');
   return text;
 }

@@ -59,6 +59,15 @@ TEST(StatusLineTest, NoticeFillsTheRowAndIsCutWhenLonger) {
   EXPECT_EQ(NoticeLineText(std::wstring(100, L'x')).size(), static_cast<size_t>(kStatusWidth));
 }
 
+TEST(StatusLineTest, ALongNoticeKeepsItsReasonAndShortensItsPath) {
+  const std::wstring text = NoticeLineText(
+      L"cannot write /home/technician/.local/state/fdu/corvex-286/cmos.bin.tmp: No space left "
+      L"on device");
+  EXPECT_EQ(text.size(), static_cast<size_t>(kStatusWidth));
+  EXPECT_TRUE(text.starts_with(L" cannot write /home/.../")) << std::string(text.begin(), text.end());
+  EXPECT_NE(text.find(L"/corvex-286/cmos.bin.tmp: No space left on device"), std::wstring::npos);
+}
+
 TEST(StatusLineTest, KeysNoticeFitsBesideTheHostKeyAndNamesTheItemThatSendsKeys) {
   // Whole, and at least one space before the host key.
   std::wstring left = L" " + std::wstring(kNoModifiersNotice);

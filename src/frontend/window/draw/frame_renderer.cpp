@@ -5,6 +5,7 @@
 
 #include "frontend/common/cell_look.h"
 #include "frontend/common/cp437_wide.h"
+#include "frontend/common/fit_message.h"
 #include "frontend/common/host_menu.h"
 #include "frontend/common/status_facts.h"
 
@@ -238,8 +239,9 @@ void FrameRenderer::DrawPanel(Target t, const machine::ScreenView& screen, const
 
   const int text_chars = (layout_.width - 2 * layout_.text_x) / font_.width();
   if (!overlay.notice.empty()) {
-    std::string notice = WideToCp437(overlay.notice);
-    notice.resize(static_cast<size_t>(std::max(text_chars, 0)), ' ');
+    const size_t room = static_cast<size_t>(std::max(text_chars, 0));
+    std::string notice = WideToCp437(FitMessage(overlay.notice, room));
+    notice.resize(room, ' ');
     Fill(t, {0, layout_.text_y, layout_.width, glyph_h}, kNoticeFace);
     DrawText(t, layout_.text_x, layout_.text_y, notice, kNoticeText, kNoticeFace);
     return;
