@@ -21,12 +21,9 @@ std::wstring WithHostKey(std::wstring text) {
 }  // namespace
 
 std::wstring StatusLineText(const machine::ScreenView& screen, bool turbo) {
-  std::wstring text = L" ";
-  for (const std::wstring& fact : StatusFacts(screen, turbo)) {
-    if (text.size() > 1) text += L"  ";
-    text += fact;
-  }
-  return WithHostKey(std::move(text));
+  // A blank before the facts, and one at least before the host key.
+  const size_t room = kStatusWidth - kHostKey.size() - 2;
+  return WithHostKey(L" " + JoinFacts(StatusFacts(screen, turbo), room));
 }
 
 std::wstring KeysNoticeLineText() { return WithHostKey(L" " + std::wstring(kNoModifiersNotice)); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "frontend/common/cell_look.h"
 #include "frontend/common/cp437_wide.h"
@@ -246,13 +247,12 @@ void FrameRenderer::DrawPanel(Target t, const machine::ScreenView& screen, const
     DrawText(t, layout_.text_x, layout_.text_y, notice, kNoticeText, kNoticeFace);
     return;
   }
-  std::string facts;
-  for (const std::wstring& fact : StatusFacts(screen, overlay.turbo)) {
-    if (fact.starts_with(L"LCD")) continue;  // the LCD is drawn as itself
-    if (!facts.empty()) facts += "  ";
-    facts += WideToCp437(fact);
+  std::vector<std::wstring> shown;
+  for (std::wstring& fact : StatusFacts(screen, overlay.turbo)) {
+    if (!fact.starts_with(L"LCD")) shown.push_back(std::move(fact));  // the LCD is drawn as itself
   }
   const size_t hint_at = static_cast<size_t>(std::max(text_chars - static_cast<int>(kHostKeyHint.size()), 0));
+  std::string facts = WideToCp437(JoinFacts(shown, hint_at >= 2 ? hint_at - 2 : 0));
   facts.resize(hint_at, ' ');
   facts += kHostKeyHint;
   DrawText(t, layout_.text_x, layout_.text_y, facts, kPanelText, kPanelFace);

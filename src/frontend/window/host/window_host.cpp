@@ -5,6 +5,7 @@
 
 #include "frontend/common/cp437_wide.h"
 #include "frontend/common/host_action.h"
+#include "frontend/common/work_text.h"
 #include "frontend/window/keys/usb_keys.h"
 
 namespace frontend {
@@ -30,7 +31,7 @@ bool SameView(const machine::ScreenView& a, const machine::ScreenView& b) {
          a.cursor_row == b.cursor_row && a.cursor_column == b.cursor_column &&
          a.cursor_start == b.cursor_start && a.cursor_end == b.cursor_end && a.border == b.border &&
          a.blink == b.blink && a.lcd == b.lcd && a.high_speed == b.high_speed &&
-         a.keyclick == b.keyclick;
+         a.keyclick == b.keyclick && WorkText(a.work) == WorkText(b.work);
 }
 
 bool IsShift(machine::KeyId key) { return key == machine::kKeyLeftShift || key == 0x36; }
