@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "frontend/common/key_events.h"
 
@@ -21,6 +22,9 @@ enum class HostAction {
   kSpeedSwitch,
   kTurbo,  // busy work unpaced, or paced again
   kSendKey,  // type the name of a PC key to send: for keys the host cannot report
+  // The window's own: the whole screen, and how the picture is scaled.
+  kFullscreen,
+  kScaling,
 };
 
 struct HostMenuItem {
@@ -30,7 +34,12 @@ struct HostMenuItem {
 
 class HostMenu {
  public:
+  // What every host offers.
   static std::span<const HostMenuItem> Items();
+
+  // A host's menu: the items every host offers, then `extra`, its own.
+  explicit HostMenu(std::span<const HostMenuItem> extra = {});
+  std::span<const HostMenuItem> items() const { return items_; }
 
   bool open() const { return open_; }
   int selected() const { return selected_; }
@@ -38,10 +47,12 @@ class HostMenu {
   void Close() { open_ = false; }
 
   // A key while the menu is open: Up and Down move, Enter chooses, a digit
-  // chooses its item, Esc closes. The menu closes after any action.
+  // chooses its item (0 the tenth), Esc closes. The menu closes after any
+  // action.
   HostAction Press(const KeyCombo& key);
 
  private:
+  std::vector<HostMenuItem> items_;
   bool open_ = false;
   int selected_ = 0;
 };

@@ -49,5 +49,26 @@ TEST(HostMenuTest, ShiftedDigitIsNotAChoiceAndClosedMenuIgnoresKeys) {
   EXPECT_EQ(menu.selected(), 0);
 }
 
+TEST(HostMenuTest, AHostsOwnItemsComeAfterTheCommonOnesAndZeroIsTheTenth) {
+  const HostMenuItem extra[] = {{L"Fullscreen", HostAction::kFullscreen}, {L"Scaling", HostAction::kScaling}};
+  HostMenu menu(extra);
+  ASSERT_EQ(menu.items().size(), HostMenu::Items().size() + 2);
+  EXPECT_EQ(menu.items().back().action, HostAction::kScaling);
+  menu.Open();
+  EXPECT_EQ(menu.Press(KeyCombo{{}, 0x0A}), HostAction::kFullscreen);  // the 9 key
+  menu.Open();
+  EXPECT_EQ(menu.Press(KeyCombo{{}, 0x0B}), HostAction::kScaling);  // the 0 key
+  // Up from the top wraps to the last of them.
+  menu.Open();
+  EXPECT_EQ(menu.Press(KeyCombo{{}, 0xE048}), HostAction::kNone);
+  EXPECT_EQ(menu.Press(KeyCombo{{}, 0x1C}), HostAction::kScaling);
+  // Without them, 9 and 0 choose nothing.
+  HostMenu plain;
+  plain.Open();
+  EXPECT_EQ(plain.Press(KeyCombo{{}, 0x0A}), HostAction::kNone);
+  EXPECT_EQ(plain.Press(KeyCombo{{}, 0x0B}), HostAction::kNone);
+  EXPECT_TRUE(plain.open());
+}
+
 }  // namespace
 }  // namespace frontend

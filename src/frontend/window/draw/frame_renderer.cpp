@@ -17,7 +17,7 @@ namespace {
 // The host's own drawings in the adapter's attributes, as the terminal has them.
 constexpr uint8_t kMenuAttribute = 0x1F;      // bright white on blue
 constexpr uint8_t kSelectedAttribute = 0x70;  // the chosen item reversed
-constexpr int kMenuColumns = 34;
+constexpr int kMenuColumns = 42;
 
 // The front panel's own colours.
 constexpr uint32_t kPanelFace = 0xFF2A2A2A;
@@ -170,10 +170,13 @@ void FrameRenderer::DrawCursor(Target t, const machine::ScreenView& screen, int 
 }
 
 void FrameRenderer::DrawMenu(Target t, const WindowOverlay& overlay) const {
-  const auto items = HostMenu::Items();
+  std::vector<std::wstring> labels = overlay.menu_labels;
+  if (labels.empty()) {
+    for (const HostMenuItem& item : HostMenu::Items()) labels.emplace_back(item.label);
+  }
   const int cell_w = font_.width();
   const int cell_h = font_.height() * look_.line_repeat;
-  const int box_rows = static_cast<int>(items.size()) + 6;
+  const int box_rows = static_cast<int>(labels.size()) + 6;
   const Rect& area = layout_.display;
   const int x0 = area.x + (80 - kMenuColumns) / 2 * cell_w;
   const int y0 = area.y + (25 - box_rows) / 2 * cell_h;
@@ -200,14 +203,16 @@ void FrameRenderer::DrawMenu(Target t, const WindowOverlay& overlay) const {
   edge(0, 0xC9, 0xBB);
   row_text(1, " Host menu", kMenuAttribute);
   row_text(2, "", kMenuAttribute);
-  for (size_t i = 0; i < items.size(); ++i) {
-    std::string text = "  " + std::to_string(i + 1) + "  " + WideToCp437(items[i].label);
+  for (size_t i = 0; i < labels.size(); ++i) {
+    // The tenth is chosen with 0.
+    const std::string digit = i < 9 ? std::to_string(i + 1) : i == 9 ? "0" : " ";
+    std::string text = "  " + digit + "  " + WideToCp437(labels[i]);
     row_text(3 + static_cast<int>(i), text,
              static_cast<int>(i) == overlay.menu_selected ? kSelectedAttribute : kMenuAttribute);
   }
-  row_text(3 + static_cast<int>(items.size()), "", kMenuAttribute);
-  row_text(4 + static_cast<int>(items.size()), " \x18\x19 Enter or digit; Esc: back", kMenuAttribute);
-  edge(5 + static_cast<int>(items.size()), 0xC8, 0xBC);
+  row_text(3 + static_cast<int>(labels.size()), "", kMenuAttribute);
+  row_text(4 + static_cast<int>(labels.size()), " \x18\x19 Enter or digit; Esc: back", kMenuAttribute);
+  edge(5 + static_cast<int>(labels.size()), 0xC8, 0xBC);
 }
 
 void FrameRenderer::DrawPanel(Target t, const machine::ScreenView& screen, const WindowOverlay& overlay) const {

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frontend/window/draw/adapter_look.h"
 #include "frontend/window/draw/cell_font.h"
@@ -23,6 +24,9 @@ struct WindowOverlay {
   bool turbo = false;
   PanelControl held = PanelControl::kNone;  // the control the mouse holds down
   std::wstring notice;                      // a message from the host, in place of the facts
+  // The host menu's items as the window shows them (the common ones and
+  // the window's own, each with its state); empty: the common ones.
+  std::vector<std::wstring> menu_labels;
   friend bool operator==(const WindowOverlay&, const WindowOverlay&) = default;
 };
 

@@ -73,7 +73,7 @@ struct Picture {
 TEST(FrameRendererTest, ColourCellsAreTheirDotsInForegroundAndBackgroundWithEveryLineDrawnTwice) {
   Picture p(machine::DisplayAdapter::kColour);
   const FrameLayout& l = p.renderer.layout();
-  EXPECT_EQ(l.display, (Rect{40, 24, 640, 400}));
+  EXPECT_EQ(l.display, (Rect{40, 16, 640, 400}));
   p.Put(0, 0, kDiagonal, 0x1E);  // yellow on blue
   p.Put(2, 5, ' ', 0x47);        // grey on red: all background
   p.Put(24, 79, kDiagonal, 0x70);
@@ -185,7 +185,7 @@ TEST(FrameRendererTest, BlinkingCharactersVanishInTheOffHalfUnlessBitSevenMeansA
 TEST(FrameRendererTest, TheMonochromeCellHasANinthDotThatJoinsOnlyTheLineDrawingCharacters) {
   Picture p(machine::DisplayAdapter::kMonochrome);
   const FrameLayout& l = p.renderer.layout();
-  EXPECT_EQ(l.display, (Rect{40, 24, 720, 350}));
+  EXPECT_EQ(l.display, (Rect{40, 16, 720, 350}));
   p.Put(5, 0, kLine, 0x07);
   p.Put(5, 1, kDash, 0x07);
   p.Put(6, 0, kLine, 0x01);  // underlined
