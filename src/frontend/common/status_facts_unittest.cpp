@@ -25,11 +25,8 @@ TEST(StatusFactsTest, PanelLineAndSwitchesOneByOne) {
 TEST(StatusFactsTest, LongWorkStandsBetweenThePanelAndTheSwitches) {
   machine::ScreenView view;
   view.lcd = "SYSTEM TEST     ";
-  view.work.kind = machine::MachineWork::Kind::kFormat;
-  view.work.drive = 0x80;
-  view.work.cylinder = 12;
-  view.work.cylinders = 614;
-  view.work.elapsed = 5 * machine::kSecond;
+  view.work = {.kind = machine::MachineWork::Kind::kFormat, .drive = 0x80, .cylinder = 12,
+               .cylinders = 614, .elapsed = 5 * machine::kSecond};
   EXPECT_EQ(StatusFacts(view, true),
             (std::vector<std::wstring>{L"LCD \u2590SYSTEM TEST     \u258C",
                                        L"Formatting C: cylinder 12 of 614  0:05",

@@ -9,17 +9,10 @@ using machine::kSecond;
 using machine::MachineWork;
 using Kind = MachineWork::Kind;
 
+// Kind, drive, cylinder, head, the drive's cylinders, bank, elapsed.
 MachineWork Work(Kind kind, uint8_t drive, int cylinder, int head, int cylinders, int bank,
                  machine::Nanos elapsed) {
-  MachineWork w;
-  w.kind = kind;
-  w.drive = drive;
-  w.cylinder = cylinder;
-  w.head = head;
-  w.cylinders = cylinders;
-  w.bank = bank;
-  w.elapsed = elapsed;
-  return w;
+  return {kind, drive, cylinder, head, cylinders, bank, elapsed};
 }
 
 TEST(WorkTextTest, SaysTheDriveWhereTheHeadsAreHowFarThePassIsAndForHowLong) {

@@ -40,20 +40,14 @@ TEST(StatusLineTest, ShowsPanelSwitchesAndHostKey) {
 TEST(StatusLineTest, ARunningPassTakesThePlaceOfTheSwitchesAndTheTitleHasAll) {
   machine::ScreenView view;
   view.lcd = "DISK TEST       ";
-  view.work.kind = machine::MachineWork::Kind::kDisk;
-  view.work.drive = 0x80;
-  view.work.cylinder = 412;
-  view.work.head = 3;
-  view.work.cylinders = 614;
-  view.work.elapsed = 65 * machine::kSecond;
+  view.work = {.kind = machine::MachineWork::Kind::kDisk, .drive = 0x80, .cylinder = 412, .head = 3,
+               .cylinders = 614, .elapsed = 65 * machine::kSecond};
   std::wstring left = L" LCD \u2590DISK TEST       \u258C  Disk C: track 412 head 3  67%  1:05";
   left.resize(kStatusWidth - 12, L' ');
   EXPECT_EQ(StatusLineText(view, false), left + L"Ctrl-] menu ");
   // Without a front panel, shorter work leaves room for the switches too.
   machine::ScreenView memory;
-  memory.work.kind = machine::MachineWork::Kind::kMemory;
-  memory.work.bank = 0x1A;
-  memory.work.elapsed = 10 * machine::kSecond;
+  memory.work = {.kind = machine::MachineWork::Kind::kMemory, .bank = 0x1A, .elapsed = 10 * machine::kSecond};
   left = L" Expansion memory: bank 1Ah  0:10  Speed: standard  Keyclick: off";
   left.resize(kStatusWidth - 12, L' ');
   EXPECT_EQ(StatusLineText(memory, false), left + L"Ctrl-] menu ");

@@ -258,12 +258,8 @@ TEST(FrameRendererTest, ThePanelLineShowsLongWorkBeforeTheSwitchesAndANoticeWith
   EXPECT_TRUE(line.starts_with("Speed: standard  Keyclick: off ")) << line;
   EXPECT_TRUE(line.ends_with(" Menu key: host menu")) << line;
 
-  view.work.kind = machine::MachineWork::Kind::kDisk;
-  view.work.drive = 0x80;
-  view.work.cylinder = 100;
-  view.work.head = 2;
-  view.work.cylinders = 614;
-  view.work.elapsed = 14 * machine::kSecond;
+  view.work = {.kind = machine::MachineWork::Kind::kDisk, .drive = 0x80, .cylinder = 100, .head = 2,
+               .cylinders = 614, .elapsed = 14 * machine::kSecond};
   overlay.turbo = true;
   renderer.Draw(view, overlay, {}, pixels);
   line = PanelLine(renderer, pixels, kText);
