@@ -16,7 +16,8 @@ struct Heading {
 constexpr Heading kHeadings[] = {
     {KeyGroup::kFunction, "# Function keys"},
     {KeyGroup::kEditing, "# Editing and cursor keys (the grey ones; the keypad's are below)"},
-    {KeyGroup::kModifier, "# Shift, Ctrl, Alt and the locks (Ctrl, Shift and Alt are the left ones)"},
+    {KeyGroup::kModifier,
+     "# Shift, Ctrl, Alt and the locks (Ctrl, Shift and Alt are the left ones)"},
     {KeyGroup::kKeypad, "# Keypad"},
     {KeyGroup::kOther,
      "# Other keys (SysReq: the 84-key keyboard's; Key102: the 102-key keyboard's, left of Z)"},

@@ -61,9 +61,9 @@ TEST(KeyListTest, KeysStandUnderTheirHeadingsAfterTheExplanation) {
     const char* name;
     const char* heading_word;
   } cases[] = {
-      {"F12", "Function"}, {"Backspace", "Editing"}, {"PgDn", "Editing"}, {"RAlt", "Shift"},
-      {"NumLock", "locks"}, {"KP5", "Keypad"},     {"KPEnter", "Keypad"}, {"Key102", "Other"},
-      {"SysReq", "Other"}, {"q", "Letters"},       {"7", "Letters"},       {"\\", "Letters"},
+      {"F12", "Function"},  {"Backspace", "Editing"}, {"PgDn", "Editing"},   {"RAlt", "Shift"},
+      {"NumLock", "locks"}, {"KP5", "Keypad"},        {"KPEnter", "Keypad"}, {"Key102", "Other"},
+      {"SysReq", "Other"},  {"q", "Letters"},         {"7", "Letters"},      {"\\", "Letters"},
   };
   std::istringstream lines(text);
   std::string heading;
@@ -79,7 +79,8 @@ TEST(KeyListTest, KeysStandUnderTheirHeadingsAfterTheExplanation) {
     }
     for (const Case& c : cases) {
       if (line == c.name) {
-        EXPECT_NE(heading.find(c.heading_word), std::string::npos) << c.name << " under " << heading;
+        EXPECT_NE(heading.find(c.heading_word), std::string::npos)
+            << c.name << " under " << heading;
         found.insert(c.name);
       }
     }

@@ -10,8 +10,8 @@ namespace {
 using Kind = machine::MachineWork::Kind;
 
 std::wstring Drive(uint8_t unit) {
-  const wchar_t letter = unit >= 0x80 ? static_cast<wchar_t>(L'C' + (unit - 0x80))
-                                      : static_cast<wchar_t>(L'A' + unit);
+  const wchar_t letter =
+      unit >= 0x80 ? static_cast<wchar_t>(L'C' + (unit - 0x80)) : static_cast<wchar_t>(L'A' + unit);
   return std::wstring(1, letter) + L":";
 }
 
@@ -27,8 +27,8 @@ std::wstring ElapsedText(machine::Nanos elapsed) {
   const int64_t seconds = std::max<int64_t>(elapsed, 0) / machine::kSecond;
   const int64_t hours = seconds / 3600;
   const int64_t minutes = seconds / 60 % 60;
-  std::wstring text = hours > 0 ? std::to_wstring(hours) + L":" + TwoDigits(minutes)
-                                : std::to_wstring(minutes);
+  std::wstring text =
+      hours > 0 ? std::to_wstring(hours) + L":" + TwoDigits(minutes) : std::to_wstring(minutes);
   return text + L":" + TwoDigits(seconds % 60);
 }
 

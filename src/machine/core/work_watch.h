@@ -22,12 +22,12 @@ struct MachineWork {
     kMemory,  // copies to or from extended memory: the expansion memory test
   };
   Kind kind = Kind::kNone;
-  uint8_t drive = 0;    // the BIOS's unit: 00h A, 01h B, 80h C, 81h D
-  int cylinder = 0;     // of the last call, counted from 0 as the BIOS does
+  uint8_t drive = 0;  // the BIOS's unit: 00h A, 01h B, 80h C, 81h D
+  int cylinder = 0;   // of the last call, counted from 0 as the BIOS does
   int head = 0;
-  int cylinders = 0;    // the drive's, as INT 13h AH=08h reports them; 0: not known
-  int bank = 0;         // the 64 KB bank of the extended memory address (10h: the first MB above 1 MB)
-  Nanos elapsed = 0;    // virtual time since the work began
+  int cylinders = 0;  // the drive's, as INT 13h AH=08h reports them; 0: not known
+  int bank = 0;  // the 64 KB bank of the extended memory address (10h: the first MB above 1 MB)
+  Nanos elapsed = 0;  // virtual time since the work began
   friend bool operator==(const MachineWork&, const MachineWork&) = default;
 };
 

@@ -13,7 +13,8 @@ TEST(WorkWatchTest, WorkIsShownOnceItHasGoneOnForASecondAndWhileItsLastCallIsRec
   // A read pass over drive C: a call every 50 ms.
   Nanos t = 10 * kSecond;
   for (int track = 0; track < 40; ++track, t += 50 * kMilli) {
-    watch.NoteDisk(Kind::kDisk, 0x80, static_cast<uint16_t>(track), static_cast<uint8_t>(track % 4), 614, t);
+    watch.NoteDisk(Kind::kDisk, 0x80, static_cast<uint16_t>(track), static_cast<uint8_t>(track % 4),
+                   614, t);
     const MachineWork seen = watch.View(t);
     // Not at once: a short operation is no long work.
     EXPECT_EQ(seen.kind, t - 10 * kSecond > kSecond ? Kind::kDisk : Kind::kNone) << track;
@@ -39,21 +40,26 @@ TEST(WorkWatchTest, OtherWorkAPauseOrAnInputPointStartsTheTimeAnew) {
     void (*next)(WorkWatch&, Nanos);
     bool goes_on;
   } cases[] = {
-      {"the same drive", [](WorkWatch& w, Nanos t) { w.NoteDisk(Kind::kDisk, 0x80, 5, 0, 614, t); }, true},
-      {"another drive", [](WorkWatch& w, Nanos t) { w.NoteDisk(Kind::kDisk, 0x81, 5, 0, 614, t); }, false},
-      {"formatting", [](WorkWatch& w, Nanos t) { w.NoteDisk(Kind::kFormat, 0x80, 5, 0, 614, t); }, false},
+      {"the same drive", [](WorkWatch& w, Nanos t) { w.NoteDisk(Kind::kDisk, 0x80, 5, 0, 614, t); },
+       true},
+      {"another drive", [](WorkWatch& w, Nanos t) { w.NoteDisk(Kind::kDisk, 0x81, 5, 0, 614, t); },
+       false},
+      {"formatting", [](WorkWatch& w, Nanos t) { w.NoteDisk(Kind::kFormat, 0x80, 5, 0, 614, t); },
+       false},
       {"memory", [](WorkWatch& w, Nanos t) { w.NoteExtendedMemory(0x120000, t); }, false},
   };
   for (const Case& c : cases) {
     WorkWatch watch;
-    for (Nanos t = 0; t <= 2 * kSecond; t += 100 * kMilli) watch.NoteDisk(Kind::kDisk, 0x80, 4, 1, 614, t);
+    for (Nanos t = 0; t <= 2 * kSecond; t += 100 * kMilli)
+      watch.NoteDisk(Kind::kDisk, 0x80, 4, 1, 614, t);
     c.next(watch, 2 * kSecond + 100 * kMilli);
     EXPECT_EQ(watch.View(2 * kSecond + 200 * kMilli).kind != Kind::kNone, c.goes_on) << c.what;
   }
   {
     // A call after a pause longer than the freshness is new work too.
     WorkWatch watch;
-    for (Nanos t = 0; t <= 2 * kSecond; t += 100 * kMilli) watch.NoteDisk(Kind::kDisk, 0x80, 4, 1, 614, t);
+    for (Nanos t = 0; t <= 2 * kSecond; t += 100 * kMilli)
+      watch.NoteDisk(Kind::kDisk, 0x80, 4, 1, 614, t);
     const Nanos later = 2 * kSecond + WorkWatch::kFresh + kMilli;
     watch.NoteDisk(Kind::kDisk, 0x80, 5, 0, 614, later);
     EXPECT_EQ(watch.View(later + 100 * kMilli).kind, Kind::kNone);

@@ -80,7 +80,8 @@ FillScaler::FillScaler(const FrameLayout& layout, const FillPlacement& placement
       window_height_(window_height),
       across_(TapsFor(layout.monitor.w, placement.monitor.w)),
       down_(TapsFor(layout.monitor.h, placement.monitor.h)),
-      rows_(static_cast<size_t>(layout.monitor.h) * static_cast<size_t>(std::max(placement.monitor.w, 0))),
+      rows_(static_cast<size_t>(layout.monitor.h) *
+            static_cast<size_t>(std::max(placement.monitor.w, 0))),
       row_ready_(static_cast<size_t>(layout.monitor.h), 0) {}
 
 void FillScaler::ScaleRow(const uint32_t* source_row, uint32_t* out) const {
@@ -92,7 +93,9 @@ void FillScaler::ScaleRow(const uint32_t* source_row, uint32_t* out) const {
   for (size_t x = 0; x < n; ++x) {
     const uint32_t* p = source_row + first[x];
     const uint16_t* w = weight + at[x];
-    out[x] = count[x] == 1 ? p[0] | kBlack : count[x] == 2 ? Mix2(p[0], p[1], w[0]) : Mix(p, w, count[x], 1);
+    out[x] = count[x] == 1   ? p[0] | kBlack
+             : count[x] == 2 ? Mix2(p[0], p[1], w[0])
+                             : Mix(p, w, count[x], 1);
   }
 }
 
@@ -133,7 +136,8 @@ Rect FillScaler::Compose(std::span<const uint32_t> picture, int top, int rows,
                  &rows_[static_cast<size_t>(s) * static_cast<size_t>(m.w)]);
         row_ready_[static_cast<size_t>(s)] = 1;
       }
-      const uint16_t* weights = &down_.weight[static_cast<size_t>(down_.at[static_cast<size_t>(d)])];
+      const uint16_t* weights =
+          &down_.weight[static_cast<size_t>(down_.at[static_cast<size_t>(d)])];
       uint32_t* out = &window[static_cast<size_t>(y) * ww];
       const uint32_t* in = &rows_[static_cast<size_t>(first) * static_cast<size_t>(m.w)];
       const int from_x = std::max(0, -m.x);
@@ -153,7 +157,8 @@ Rect FillScaler::Compose(std::span<const uint32_t> picture, int top, int rows,
   const Rect& p = placement_.panel;
   const int scale = placement_.panel_scale;
   const int from = std::max(top, layout_.panel.y);
-  const uint32_t face = picture[static_cast<size_t>(layout_.panel.y) * static_cast<size_t>(layout_.width)];
+  const uint32_t face =
+      picture[static_cast<size_t>(layout_.panel.y) * static_cast<size_t>(layout_.width)];
   const int band_left = std::max(std::min(m.x, p.x), 0);
   const int band_right = std::min(std::max(m.x + m.w, p.x + p.w), window_width_);
   for (int s = from; s < bottom; ++s) {

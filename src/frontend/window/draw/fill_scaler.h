@@ -38,9 +38,9 @@ class FillScaler {
   // Which source pixels make up each destination pixel along one axis, and
   // in what share (out of 256).
   struct Taps {
-    std::vector<int> first;   // per destination pixel: its first source pixel
-    std::vector<int> count;   // and how many
-    std::vector<int> at;      // where its weights start in `weight`
+    std::vector<int> first;  // per destination pixel: its first source pixel
+    std::vector<int> count;  // and how many
+    std::vector<int> at;     // where its weights start in `weight`
     std::vector<uint16_t> weight;
   };
   static Taps TapsFor(int source, int destination);
@@ -50,8 +50,8 @@ class FillScaler {
   FillPlacement placement_;
   int window_width_;
   int window_height_;
-  Taps across_;  // the monitor's columns
-  Taps down_;    // the monitor's rows
+  Taps across_;                 // the monitor's columns
+  Taps down_;                   // the monitor's rows
   std::vector<uint32_t> rows_;  // picture rows scaled across, one per monitor row of the picture
   std::vector<char> row_ready_;
 };

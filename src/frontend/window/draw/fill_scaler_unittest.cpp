@@ -20,8 +20,13 @@ struct Scene {
         picture(static_cast<size_t>(l.width) * static_cast<size_t>(l.height), 0xFF000000),
         window(static_cast<size_t>(w) * static_cast<size_t>(h), 0x12345678),
         width(w) {}
-  uint32_t& Pic(int x, int y) { return picture[static_cast<size_t>(y) * static_cast<size_t>(layout.width) + static_cast<size_t>(x)]; }
-  uint32_t Win(int x, int y) const { return window[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+  uint32_t& Pic(int x, int y) {
+    return picture[static_cast<size_t>(y) * static_cast<size_t>(layout.width) +
+                   static_cast<size_t>(x)];
+  }
+  uint32_t Win(int x, int y) const {
+    return window[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+  }
   FrameLayout layout;
   FillPlacement placement;
   FillScaler scaler;
@@ -75,7 +80,8 @@ TEST(FillScalerTest, ADotSpreadsOverTheWindowPixelsItCoversAndKeepsItsLight) {
 TEST(FillScalerTest, ChangedRowsGiveTheSameWindowAsDrawingItAllAndSayWhereTheyWent) {
   Scene s(1100, 820);
   for (int y = 0; y < s.layout.height; ++y) {
-    for (int x = 0; x < s.layout.width; ++x) s.Pic(x, y) = 0xFF000000 | static_cast<uint32_t>((x * 7 + y * 13) & 0xFF);
+    for (int x = 0; x < s.layout.width; ++x)
+      s.Pic(x, y) = 0xFF000000 | static_cast<uint32_t>((x * 7 + y * 13) & 0xFF);
   }
   s.scaler.ComposeAll(s.picture, s.window);
   // A text row and a panel row change.
@@ -97,13 +103,15 @@ TEST(FillScalerTest, ChangedRowsGiveTheSameWindowAsDrawingItAllAndSayWhereTheyWe
   EXPECT_LE(first.h, static_cast<int>(fy) + 2);
   EXPECT_LE(first.y, s.placement.monitor.y + static_cast<int>(200 * fy) + 1);
   EXPECT_EQ(second.h, s.placement.panel_scale);
-  EXPECT_EQ(second.y, s.placement.panel.y + (s.layout.text_y - s.layout.panel.y) * s.placement.panel_scale);
+  EXPECT_EQ(second.y,
+            s.placement.panel.y + (s.layout.text_y - s.layout.panel.y) * s.placement.panel_scale);
 }
 
 TEST(FillScalerTest, ThePanelIsDotForDotAtItsWholeMultiple) {
   Scene s(2000, 1400);
   ASSERT_EQ(s.placement.panel_scale, 2);
-  for (int x = 0; x < s.layout.width; ++x) s.Pic(x, s.layout.panel.y + 3) = x % 3 == 0 ? 0xFFFFFFFF : 0xFF202020;
+  for (int x = 0; x < s.layout.width; ++x)
+    s.Pic(x, s.layout.panel.y + 3) = x % 3 == 0 ? 0xFFFFFFFF : 0xFF202020;
   s.scaler.ComposeAll(s.picture, s.window);
   const Rect& p = s.placement.panel;
   for (int x = 0; x < s.layout.width; ++x) {

@@ -38,13 +38,14 @@ TEST(FrameLayoutTest, TheColourPictureIs640By400InItsBorderWithThePanelUnderTheD
 TEST(FrameLayoutTest, ADesktopOf1920By1080WithAPanelGetsThePictureTwiceItsSize) {
   // A 40-pixel panel leaves 1040 rows; the title bars of the usual window
   // managers, from none to GNOME's.
-  for (const Decorations& d : {Decorations{}, kTitleBar, Decorations{37, 0, 0, 0},
-                               Decorations{24, 4, 4, 4}}) {
+  for (const Decorations& d :
+       {Decorations{}, kTitleBar, Decorations{37, 0, 0, 0}, Decorations{24, 4, 4, 4}}) {
     EXPECT_EQ(OpeningSize(Colour(), Scaling::kWhole, {1920, 1040}, d), (Size{1440, 976})) << d.top;
   }
   // The monochrome picture too.
   const FrameLayout& m = Monochrome();
-  EXPECT_EQ(OpeningSize(m, Scaling::kWhole, {1920, 1040}, kTitleBar), (Size{2 * m.width, 2 * m.height}));
+  EXPECT_EQ(OpeningSize(m, Scaling::kWhole, {1920, 1040}, kTitleBar),
+            (Size{2 * m.width, 2 * m.height}));
   // Three times needs 1464 rows: a 1600-row screen.
   EXPECT_EQ(OpeningSize(Colour(), Scaling::kWhole, {2560, 1600}, kTitleBar), (Size{2160, 1464}));
 }
@@ -74,12 +75,11 @@ TEST(FrameLayoutTest, FullscreenCentresTheLargestWholeMultipleAndCutsOnlyBorder)
   struct Case {
     int w, h, scale, x, y;
   } cases[] = {
-      {1920, 1080, 2, 240, 52},   // the whole picture twice, centred
-      {1280, 1024, 2, -80, 24},   // the border cut at the sides
-      {1024, 768, 1, 152, 140},   // once
-      {1366, 768, 1, 323, 140},
-      {3840, 2160, 4, 480, 104},  // four times: 1952 rows
-      {1280, 960, 2, -80, -16},   // the top border cut, the panel whole
+      {1920, 1080, 2, 240, 52},                             // the whole picture twice, centred
+      {1280, 1024, 2, -80, 24},                             // the border cut at the sides
+      {1024, 768, 1, 152, 140},                             // once
+      {1366, 768, 1, 323, 140}, {3840, 2160, 4, 480, 104},  // four times: 1952 rows
+      {1280, 960, 2, -80, -16},                             // the top border cut, the panel whole
   };
   for (const Case& c : cases) {
     const Placement p = PlaceInWindow(Colour(), c.w, c.h);
@@ -93,14 +93,14 @@ TEST(FrameLayoutTest, TheFillGivesTheDisplayTheMonitorsFourByThreeShape) {
     const FrameLayout* layout;
     int w, h;
   } cases[] = {
-      {&Colour(), 720, 488},  {&Colour(), 1440, 976}, {&Colour(), 1920, 1080},
+      {&Colour(), 720, 488},     {&Colour(), 1440, 976},     {&Colour(), 1920, 1080},
       {&Monochrome(), 800, 438}, {&Monochrome(), 1600, 876}, {&Monochrome(), 1920, 1080},
-      {&Colour(), 1280, 1024}, {&Colour(), 2000, 700},
+      {&Colour(), 1280, 1024},   {&Colour(), 2000, 700},
   };
   for (const Case& c : cases) {
     const FillPlacement f = FillWindow(*c.layout, c.w, c.h);
-    const std::string where = std::to_string(c.layout->display.w) + " dots in " + std::to_string(c.w) + "x" +
-                              std::to_string(c.h);
+    const std::string where = std::to_string(c.layout->display.w) + " dots in " +
+                              std::to_string(c.w) + "x" + std::to_string(c.h);
     // 4:3 to a pixel.
     EXPECT_LE(std::abs(f.display.w * 3 - f.display.h * 4), 4) << where;
     // The monitor round it, and the panel below, all in the window.
@@ -133,7 +133,8 @@ TEST(FrameLayoutTest, ClicksOnTheFilledPanelFindItsControls) {
   ASSERT_EQ(f.panel_scale, 2);
   int px = 0, py = 0;
   const Rect& b = l.buttons[2];
-  ASSERT_TRUE(f.ToPicture(f.panel.x + 2 * b.x + 1, f.panel.y + 2 * (b.y - l.panel.y) + 1, px, py, l));
+  ASSERT_TRUE(
+      f.ToPicture(f.panel.x + 2 * b.x + 1, f.panel.y + 2 * (b.y - l.panel.y) + 1, px, py, l));
   EXPECT_EQ(l.ControlAt(px, py), PanelControl::kButton3);
   EXPECT_FALSE(f.ToPicture(f.display.x + 10, f.display.y + 10, px, py, l));
 }

@@ -19,7 +19,9 @@ constexpr std::string_view kFillWord = "4:3";
 // Far more than the one word: a file this long is not ours.
 constexpr size_t kMaxBytes = 64;
 
-std::string PathIn(const std::string& state_dir) { return state_dir + "/" + std::string(kScalingFile); }
+std::string PathIn(const std::string& state_dir) {
+  return state_dir + "/" + std::string(kScalingFile);
+}
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
@@ -38,7 +40,8 @@ ScalingRead ReadScaling(const std::string& state_dir) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return read;
   std::string reason;
-  std::optional<std::string> text = machine::ReadRegularFile(path, kMaxBytes, "window scaling", reason);
+  std::optional<std::string> text =
+      machine::ReadRegularFile(path, kMaxBytes, "window scaling", reason);
   const std::string shown = EscapeInput(path);
   const std::string fallback = "; the picture is scaled by whole multiples";
   if (!text) {
@@ -60,7 +63,8 @@ std::string KeepScaling(const std::string& state_dir, Scaling scaling) {
   const std::string line = std::string(scaling == Scaling::kFill ? kFillWord : kWholeWord) + "\n";
   std::string error;
   const auto* bytes = reinterpret_cast<const uint8_t*>(line.data());
-  if (!machine::ReplaceFileWhole(PathIn(state_dir), std::span(bytes, line.size()), error)) return error;
+  if (!machine::ReplaceFileWhole(PathIn(state_dir), std::span(bytes, line.size()), error))
+    return error;
   return "";
 }
 

@@ -45,7 +45,8 @@ TEST(ScalingFileTest, AnythingElseInTheFileIsSaidOnceAndGivesWholeMultiples) {
   } cases[] = {
       {"4:3", Scaling::kFill, ""},
       {"  whole\r\n", Scaling::kWhole, ""},
-      {"fill\n", Scaling::kWhole, "says \"fill\", not \"whole\" or \"4:3\"; the picture is scaled by whole multiples"},
+      {"fill\n", Scaling::kWhole,
+       "says \"fill\", not \"whole\" or \"4:3\"; the picture is scaled by whole multiples"},
       {"", Scaling::kWhole, "says \"\""},
       {std::string("4:3\0x", 5), Scaling::kWhole, "says \"4:3\\x00x\""},
       {"\x1b]2;evil\x07", Scaling::kWhole, "says \"\\x1B]2;evil\\x07\""},
@@ -59,9 +60,11 @@ TEST(ScalingFileTest, AnythingElseInTheFileIsSaidOnceAndGivesWholeMultiples) {
     if (c.said.empty()) {
       EXPECT_EQ(read.message, "") << c.content;
     } else if (c.said != "cannot") {
-      EXPECT_NE(read.message.find(dir.File("window-scale") + " " + c.said), std::string::npos) << read.message;
+      EXPECT_NE(read.message.find(dir.File("window-scale") + " " + c.said), std::string::npos)
+          << read.message;
     } else {
-      EXPECT_NE(read.message.find("the picture is scaled by whole multiples"), std::string::npos) << read.message;
+      EXPECT_NE(read.message.find("the picture is scaled by whole multiples"), std::string::npos)
+          << read.message;
     }
   }
   // Not a file: a directory there.
