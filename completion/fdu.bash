@@ -15,7 +15,13 @@ _fdu_options='--help
 --print-profile
 --list-profiles
 --list-keys
---monitor'
+--monitor
+--list-faults
+--hunt
+--seed
+--faults
+--reveal
+--hunt-record'
 
 _fdu() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
@@ -47,7 +53,14 @@ _fdu() {
       COMPREPLY=($(compgen -d -- "$cur"))
       return
       ;;
-    --script | --snapshots)
+    --faults)
+      COMPREPLY=($(compgen -W $'1\n2\n3' -- "$cur"))
+      return
+      ;;
+    --seed)
+      return
+      ;;
+    --script | --snapshots | --hunt-record)
       compopt -o filenames 2>/dev/null
       COMPREPLY=($(compgen -f -- "$cur"))
       return

@@ -104,7 +104,7 @@ bool Warn(bool* skip) {
   }
 }
 
-void RunCommand(uint8_t c, OperationOptions options) {
+void RunCommandOnce(uint8_t c, OperationOptions options) {
   switch (c) {
     case 'F':
       RunOperation(kOpFormat, options);
@@ -130,6 +130,41 @@ void RunCommand(uint8_t c, OperationOptions options) {
       EnterBadTracks();
       break;
   }
+}
+
+// The soft and hard errors counted so far, every drive and operation.
+uint64_t DiskErrorsCounted() {
+  uint64_t sum = 0;
+  for (const auto& drive : DiskErrorCounts()) {
+    for (uint32_t count : drive[kEventSoft]) sum += count;
+    for (uint32_t count : drive[kEventHard]) sum += count;
+  }
+  return sum;
+}
+
+// The name the menu gives an operation command, for the machine's run log.
+const char* CommandName(uint8_t c) {
+  switch (c) {
+    case 'F': return "Disk Test: Format disk";
+    case 'W': return "Disk Test: Write disk";
+    case 'R': return "Disk Test: Read disk";
+    case 'S': return "Disk Test: Seek disk";
+    case 'C': return "Disk Test: Write and read disk combination";
+    case 'O': return "Disk Test: Write and read odd/even tracks";
+    default: return nullptr;
+  }
+}
+
+// One command, and what it found told to the machine's run log. The
+// counters wrap at 2^24, so a difference below zero is taken modulo that.
+void RunCommand(uint8_t c, OperationOptions options) {
+  const uint64_t before = DiskErrorsCounted();
+  RunCommandOnce(c, options);
+  const char* name = CommandName(c);
+  if (name == nullptr) return;
+  const uint64_t after = DiskErrorsCounted();
+  const uint64_t found = after >= before ? after - before : after + kCounterLimit - before;
+  Pc().run_log().TestRan({name, static_cast<uint32_t>(found), true});
 }
 
 // The operation commands of a line, chained, and in continuous testing the

@@ -129,6 +129,11 @@ void InitializeHardDisk() {
   PrepText(WithDriveLetter("Initializing the hard disk C: "));
   const uint8_t drive = BiosDriveNumber();
   const FormatOutcome outcome = FormatEveryTrack(drive, Session().InterleaveFactor);
+  // The tracks that would not format, or one error for a disk that could
+  // not be initialized at all, for the machine's run log.
+  Pc().run_log().TestRan({"Prepare HardDisk: Initialize",
+                          outcome.bad_tracks ? static_cast<uint32_t>(outcome.bad_tracks->size()) : 1,
+                          true});
   if (!outcome.bad_tracks) {
     if (outcome.too_many) PrepText("Too many bad tracks.");
     Fail();

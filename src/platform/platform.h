@@ -9,6 +9,7 @@
 #include <functional>
 #include <span>
 
+#include "platform/run_log.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -246,6 +247,8 @@ class Platform {
   virtual Memory& memory() = 0;
   virtual Cpu& cpu() = 0;
   virtual Coprocessor& coprocessor() = 0;
+  // Where the program says which tests it ran (run_log.h).
+  virtual RunLog& run_log() = 0;
 };
 
 }  // namespace platform

@@ -14,13 +14,36 @@ namespace fdu {
 
 namespace {
 
+uint32_t CountedErrors() {
+  const TestErrorCounters& c = ErrorCounters();
+  uint32_t sum = 0;
+  for (uint16_t count : {c.EquipmentErrors, c.DisplayTestErrors, c.KeyboardTestErrors,
+                         c.ClockTestErrors, c.SerialCardErrors, c.Com1Errors, c.Com2Errors,
+                         c.MultiportErrors, c.ParallelCardErrors, c.Lpt1Errors, c.Lpt2Errors,
+                         c.ExpansionMemoryErrors, c.CoprocessorErrors, c.SpeedSwitchErrors,
+                         c.HardDiskTestErrors, c.PushbuttonErrors, c.LcdErrors}) {
+    sum += count;
+  }
+  return sum;
+}
+
+// One test's pass, told to the machine's run log with the errors it added
+// (each counter is increased only by its owner, so the sum's growth is the
+// test's own).
+void RunOne(uint8_t entry, const ComponentTest& test) {
+  const uint32_t before = CountedErrors();
+  test.run();
+  const uint32_t after = CountedErrors();
+  Pc().run_log().TestRan({TestName(entry), after > before ? after - before : 0,
+                          test.judged == nullptr || test.judged()});
+}
 
 // One pass over the eleven tests; false when the user asked to stop.
 bool RunPass() {
   const ComponentTestTable& tests = ComponentTests();
   for (uint8_t entry = 0; entry < kTestCount; ++entry) {
     if (PollEscape()) return false;
-    if (TestIsOn(entry) && tests[entry].run != nullptr) tests[entry].run();
+    if (TestIsOn(entry) && tests[entry].run != nullptr) RunOne(entry, tests[entry]);
   }
   return !PollEscape();
 }

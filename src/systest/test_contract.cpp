@@ -67,3 +67,16 @@ void RegisterComponentTest(TestEntry entry, const ComponentTest& test) {
 }
 
 }  // namespace fdu
+
+namespace fdu {
+
+const char* TestName(uint8_t entry) {
+  static constexpr const char* kNames[kTestCount] = {
+      "Real Time Clock Test", "Display Test",          "Keyboard Test",
+      "Serial Port Test",     "Multiport Test",        "Parallel Printer Port Test",
+      "Coprocessor Test",     "Expansion Memory Test", "LCD Panel Test",
+      "Clock Speed Switch Test", "Clock Speed Switch Test"};
+  return entry < kTestCount ? kNames[entry] : "";
+}
+
+}  // namespace fdu

@@ -83,7 +83,12 @@ struct ComponentTest {
   // Listed whether the test is on or off (the front panel and speed switch
   // tests, whose counts other paths can leave behind).
   bool list_always = false;
+  // Whether the pass just run came to a verdict; null: every pass does.
+  bool (*judged)() = nullptr;
 };
+
+// The test of an entry as the menu names it, without the colon.
+const char* TestName(uint8_t entry);
 
 using ComponentTestTable = std::array<ComponentTest, kTestCount>;
 // The one table the sequencer and the error display walk.

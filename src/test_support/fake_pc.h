@@ -423,6 +423,20 @@ class FakeCoprocessor : public platform::Coprocessor {
   void Fwait() override {}
 };
 
+// Keeps what the program said of its test runs, for tests to look at.
+class FakeRunLog : public platform::RunLog {
+ public:
+  void TestRan(const platform::TestRun& run) override {
+    runs_.push_back({std::string(run.test), run.errors, run.verdict});
+  }
+  struct Run {
+    std::string test;
+    uint32_t errors = 0;
+    bool verdict = true;
+  };
+  std::vector<Run> runs_;
+};
+
 class FakePc : public platform::Platform {
  public:
   platform::Video& video() override { return video_; }
@@ -434,6 +448,7 @@ class FakePc : public platform::Platform {
   platform::Memory& memory() override { return memory_; }
   platform::Cpu& cpu() override { return cpu_; }
   platform::Coprocessor& coprocessor() override { return coprocessor_; }
+  platform::RunLog& run_log() override { return run_log_; }
 
   // Everything as new, for tests that loop over a table of cases.
   void Reset() {
@@ -449,6 +464,7 @@ class FakePc : public platform::Platform {
     dos_.last_flush_function_ = 0;
     memory_ = FakeMemory{};
     disk_ = FakeDisk{};
+    run_log_ = FakeRunLog{};
   }
 
   void PushKey(uint8_t scan, uint8_t character = 0) {
@@ -464,6 +480,7 @@ class FakePc : public platform::Platform {
   FakeMemory memory_;
   FakeCpu cpu_;
   FakeCoprocessor coprocessor_;
+  FakeRunLog run_log_;
 };
 
 }  // namespace fdu::test_support

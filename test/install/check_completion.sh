@@ -39,9 +39,11 @@ expect() {
   [[ $got == "$want" ]] || fail "for '$*': got [$got], want [$want]"
 }
 
-expect $'--list-keys\n--list-profiles' --list
+expect $'--list-faults\n--list-keys\n--list-profiles' --list
 expect $'--print-profile\n--profile' --pr
-expect $'--script\n--snapshots\n--state' --s
+expect $'--script\n--seed\n--snapshots\n--state' --s
+expect $'1\n2\n3' --hunt --faults ''
+expect '' --hunt --seed ''
 expect $'faulty-panel-dead-lcd\nfaulty-panel-mine\nfaulty-panel-stuck-button' --profile faulty-pan
 expect 'faulty-parity' --headless --profile faulty-pari
 expect 'faulty-parity' --profile = faulty-pari

@@ -6,8 +6,9 @@
 # the main menu and F8 F8 to leave; then Left Shift held alone in the
 # keyboard test, and pushbutton 2 held with the mouse in the front panel
 # test, each ended by a signal (SIGTERM, SIGINT; SIGHUP at the main menu). Screenshots of each go to OUTDIR for a person
-# to look at (xwd files; `convert NAME.xwd NAME.png` shows them). Also measures what the
-# idle main menu costs in processor time.
+# to look at (xwd files; `convert NAME.xwd NAME.png` shows them). Last, a
+# fault hunt named from the host menu, its verdict over the picture. Also
+# measures what the idle main menu costs in processor time.
 #
 #   run_xvfb.sh PATH/TO/fdu OUTDIR
 #
@@ -82,10 +83,12 @@ status=$?
 fdu_pid=
 [ "$status" = 0 ] || fail "fdu ended with status $status"
 
-# A fresh machine for each of the next two: starts fdu and waits for its window.
+# A fresh machine for each of the next ones: starts fdu (with ARGS...) and
+# waits for its window; what it says goes to fdu.out and fdu.err.
 start_fdu() {
   rm -rf "$work/state"
-  "$fdu" --window --state "$work/state" 2>"$work/fdu.err" &
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    "$fdu" --window --state "$work/state" "$@" >"$work/fdu.out" 2>"$work/fdu.err" &
   fdu_pid=$!
   for _ in $(seq 200); do
     window=$(xdotool search --onlyvisible --name "^fdu" 2>/dev/null | head -1)
@@ -137,6 +140,46 @@ stop_fdu INT 130
 # At the main menu, waiting for a key with nothing blinking.
 start_fdu
 stop_fdu HUP 129
+
+# A fault hunt named from the host menu: Menu key, 9, the keyboard (K K
+# after the keyboard controller), its key O, Enter to give the answer. The
+# verdict is drawn over the picture and the record written; Esc gives the
+# machine's picture back, which runs on; the Menu key's 1 switches it off
+# and the verdict line is said.
+start_fdu --hunt --seed 1
+# The window's title is the same as for any machine: nothing of the fault.
+xdotool getwindowname "$window" | grep -qi "stuck\|keyboard" && fail "the title tells of the fault"
+shot hunt_main_menu 0
+press Menu
+shot hunt_host_menu
+differs hunt_main_menu hunt_host_menu || fail "the Menu key showed no host menu"
+press 9
+shot hunt_parts
+press k k Return o Return
+shot hunt_confirm
+[ -e "$work/state/hunt-1.json" ] && fail "the record was written before the answer"
+press Return
+shot hunt_verdict
+[ -f "$work/state/hunt-1.json" ] || fail "no record after the answer"
+grep -qF '"verdict": "right"' "$work/state/hunt-1.json" || fail "the record's verdict is not right"
+differs hunt_confirm hunt_verdict || fail "no verdict drawn after the answer"
+press Escape
+shot hunt_after_verdict
+differs hunt_verdict hunt_after_verdict || fail "Esc did not close the verdict"
+press F7
+shot hunt_machine_runs_on
+differs hunt_after_verdict hunt_machine_runs_on || fail "the machine did not run on after the verdict"
+press Escape Menu 1
+for _ in $(seq 100); do
+  kill -0 "$fdu_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$fdu_pid" 2>/dev/null && fail "the hunt's machine did not switch off from the menu"
+wait "$fdu_pid"
+status=$?
+fdu_pid=
+[ "$status" = 0 ] || fail "the hunt ended with status $status"
+grep -qx "hunt: 1 right" "$work/fdu.out" || fail "no verdict line: $(cat "$work/fdu.out")"
 
 echo "screenshots in $out"
 echo "1 passed, 0 failed"

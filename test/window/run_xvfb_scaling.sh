@@ -117,7 +117,7 @@ sleep 1
 [ "$(size)" = 720x488 ] || fail "F11 again: the window is $(size), not 720x488"
 
 # ---- the 4:3 fill, kept for the next run ----
-press Menu 0
+press Menu s
 window_shot filled 1
 fill_box=$(frame_box filled)
 [ -n "$fill_box" ] && [ "$fill_box" != none ] || fail "nothing lit in the filled window"

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/lib/command_line.h"
+#include "app/lib/hunt_run.h"
 #include "app/lib/output_file.h"
 #include "app/lib/profile_list.h"
 #include "app/lib/profile_lookup.h"
@@ -28,6 +29,8 @@
 #ifdef FDU_HAVE_WINDOW
 #include "frontend/window/sdl/run_window.h"
 #endif
+#include "hunt/draw.h"
+#include "hunt/hunt_session.h"
 #include "machine/profile/profile.h"
 
 namespace app {
@@ -125,15 +128,45 @@ ScriptedState PrepareScriptedState(const CommandLine& line) {
   return state;
 }
 
+// Where a hunt's record goes: the file named, or hunt-SEED.json in the
+// state directory (an earlier record kept there stays). A headless run's
+// temporary state goes at its end, so without either nothing is kept.
+std::optional<std::pair<std::string, bool>> HuntRecordPlace(const CommandLine& line,
+                                                            const std::string& state_dir,
+                                                            uint64_t seed) {
+  if (!line.hunt_record.empty()) return std::pair{line.hunt_record, false};
+  if (state_dir.empty()) return std::nullopt;
+  return std::pair{state_dir + "/hunt-" + std::to_string(seed) + ".json", true};
+}
+
 int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
-                       const machine::Program& program, std::ostream& out, std::ostream& err) {
+                       const machine::Program& program, std::ostream& out, std::ostream& err,
+                       hunt::HuntSession* hunt) {
   std::vector<frontend::Directive> script = LoadScript(line.script_path);
   // Watched before the state is made and until it is gone: SIGTERM, SIGINT
   // or SIGHUP switches the machine off (a kept CMOS written) and the
   // temporary state is removed on the way out, as at the end of a script.
   frontend::SignalWatch signals;
+  std::optional<HuntRun> hunt_run;
+  if (hunt) {
+    const auto place = HuntRecordPlace(line, line.state_dir, hunt->seed());
+    hunt_run.emplace(*hunt, place ? place->first : "", place && place->second, err);
+    try {
+      hunt_run->CheckAnswers(script, frontend::EscapeInput(line.script_path));
+    } catch (const std::runtime_error& e) {
+      throw Failure{e.what()};
+    }
+  } else {
+    for (const frontend::Directive& d : script) {
+      if (d.kind == frontend::Directive::Kind::kAnswer) {
+        throw Failure{frontend::EscapeInput(line.script_path) + ":" + std::to_string(d.line) +
+                      ": an answer is for a fault hunt (--hunt)"};
+      }
+    }
+  }
   ScriptedState state = PrepareScriptedState(line);
   machine::MachineOptions options;
+  if (hunt_run) hunt_run->Listen(options);
   options.pacing = machine::Pacing::kVirtual;
   options.max_virtual = line.max_virtual;
   options.state_dir = state.dir;
@@ -151,10 +184,12 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
   int code = 0;
   bool state_lost = false;
   try {
-    code = frontend::RunHeadless(profile, options, std::move(script), program, *snapshots,
-                                 line.attributes,
+    frontend::RunHooks hooks = hunt_run ? hunt_run->Hooks() : frontend::RunHooks{};
+    hooks.signals = &signals;
+    code = frontend::RunHeadless(hunt ? hunt->faulty_profile() : profile, options,
+                                 std::move(script), program, *snapshots, line.attributes,
                                  [&](machine::Machine& m) { state_lost = m.state_lost(); }, err,
-                                 &signals);
+                                 hooks);
   } catch (const frontend::VirtualTimeLimit& e) {
     throw Failure{frontend::EscapeInput(line.script_path) + ": " + e.what() + " of " +
                   frontend::FormatDuration(e.limit) + "; give a longer one with --max-virtual"};
@@ -163,7 +198,8 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
   }
   // What the machine kept could not be written (said on standard error):
   // the run did not do all it was asked.
-  const int status = frontend::InteractiveExitStatus({code, false, state_lost, signals.signal_number()});
+  const int status = frontend::InteractiveExitStatus(
+      {code, false, state_lost || (hunt_run && hunt_run->record_lost()), signals.signal_number()});
   return file ? file->CloseForStatus(status, err) : status;
 }
 
@@ -199,7 +235,8 @@ int RunMonitorCommand(const CommandLine& line, const machine::Profile& profile, 
 }
 
 int RunInteractive(const CommandLine& line, const machine::Profile& profile,
-                   const machine::Program& program) {
+                   const machine::Program& program, std::ostream& out, std::ostream& err,
+                   hunt::HuntSession* hunt) {
 #ifndef FDU_HAVE_WINDOW
   if (line.window) {
     throw Failure{"--window is not available: this fdu was built without SDL2 (libsdl2-dev)"};
@@ -210,16 +247,42 @@ int RunInteractive(const CommandLine& line, const machine::Profile& profile,
   // Someone at the keyboard may take as long as they like.
   options.max_virtual = machine::kNever;
   try {
+    // A hunt keeps its machine apart from the profile's own, in a directory
+    // named by what the user typed, never by what was drawn.
+    const std::string default_name =
+        hunt ? HuntStateDirName(hunt->seed(), profile.name) : profile.name;
     options.state_dir =
         line.state_dir.empty()
-            ? DefaultStateDir(profile.name, std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))
+            ? DefaultStateDir(default_name, std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))
             : line.state_dir;
     EnsureDirectory(options.state_dir);
     StateLock lock(options.state_dir);
+    std::optional<HuntRun> hunt_run;
+    if (hunt) {
+      const auto place = HuntRecordPlace(line, options.state_dir, hunt->seed());
+      hunt_run.emplace(*hunt, place->first, place->second, err);
+      hunt_run->Listen(options);
+    }
+    const machine::Profile& machine_profile = hunt ? hunt->faulty_profile() : profile;
+    int code = 0;
+    frontend::HostHunt* host_hunt = hunt_run ? &*hunt_run : nullptr;
 #ifdef FDU_HAVE_WINDOW
-    if (line.window) return frontend::RunWindow(profile, std::move(options), program);
+    if (line.window) {
+      code = frontend::RunWindow(machine_profile, std::move(options), program, host_hunt);
+    } else
 #endif
-    return frontend::RunTerminal(profile, std::move(options), program);
+    {
+      code = frontend::RunTerminal(machine_profile, std::move(options), program, host_hunt);
+    }
+    if (!hunt_run) return code;
+    // The seed is said only now, with the terminal given back, and what the
+    // verdict screen said of the record again.
+    if (!hunt_run->note().empty()) err << "fdu: " << hunt_run->note() << "\n";
+    out << hunt_run->EndLine();
+    // A record that could not be written fails the run, as headless, as
+    // kept state that could not be written does: a signal's status stands.
+    constexpr int kSignalBase = 128;
+    return hunt_run->record_lost() && code < kSignalBase ? kSetupError : code;
   } catch (const StateError& e) {
     throw Failure{e.what()};
   }
@@ -248,11 +311,28 @@ int RunApp(int argc, const char* const* argv, const machine::Program& program, s
     out << frontend::FormatKeyList();
     return 0;
   }
+  if (line.list_faults) {
+    out << hunt::CatalogueListing();
+    return 0;
+  }
   try {
     machine::Profile profile = LoadProfile(line);
-    if (line.headless) return RunHeadlessCommand(line, profile, program, out, err);
+    std::optional<hunt::HuntSession> hunt;
+    if (line.hunt) {
+      try {
+        hunt.emplace(profile, line.seed ? *line.seed : SeedFromClock(), line.hunt_faults);
+      } catch (const hunt::DrawError& e) {
+        throw Failure{e.what()};
+      }
+      if (line.reveal) {
+        out << hunt::RevealListing(hunt->faults());
+        return 0;
+      }
+    }
+    hunt::HuntSession* session = hunt ? &*hunt : nullptr;
+    if (line.headless) return RunHeadlessCommand(line, profile, program, out, err, session);
     if (!line.monitor_path.empty()) return RunMonitorCommand(line, profile, out, err);
-    return RunInteractive(line, profile, program);
+    return RunInteractive(line, profile, program, out, err, session);
   } catch (const Failure& f) {
     err << "fdu: " << f.message << "\n";
     return kSetupError;

@@ -13,33 +13,20 @@
 #include <sstream>
 
 #include "frontend/common/key_list.h"
+#include "app/lib/run_app_testing.h"
 #include "machine/core/temp_directory.h"
 #include "machine/profile/profile.h"
 
 namespace app {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
 class RunAppTest : public ::testing::Test {
  protected:
   std::string Write(const std::string& name, const std::string& text) {
-    std::string path = temp_.path() + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
+    return WriteTestFile(temp_, name, text);
   }
   Outcome Run(std::vector<std::string> args, const machine::Program& program) {
-    args.insert(args.begin(), "fdu");
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    std::ostringstream out;
-    std::ostringstream err;
-    int status = RunApp(static_cast<int>(argv.size()), argv.data(), program, out, err);
-    return {status, out.str(), err.str()};
+    return RunWithArgs(std::move(args), program);
   }
 
   machine::TempDirectory temp_;

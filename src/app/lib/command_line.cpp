@@ -2,7 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+
 #include "frontend/common/duration.h"
+#include "frontend/common/quote.h"
 
 namespace app {
 
@@ -26,6 +29,16 @@ constexpr const char* kHelpFooter =
     "more: fullscreen, and scaling by whole multiples or filling the monitor's 4:3 shape\n"
     "(kept between runs). F11 is the window's fullscreen key and does not reach the\n"
     "machine: its F11 goes through \"Send a PC key\".\n"
+    "\n"
+    "With --hunt the machine carries 1 to 3 faults drawn from the catalogue (--list-faults)\n"
+    "and nothing shows them: find them with the utility's tests. Name the fault with the\n"
+    "host menu's 9 \"Name the fault\" (the part, then its place from a list or typed),\n"
+    "which then shows the verdict, or in a key script with answer \"PART\" [\"DETAIL\"]\n"
+    "(PART as --list-faults names it, DETAIL as --reveal prints it); one answer a hunt.\n"
+    "The run ends with the line \"hunt: SEED right|part right|wrong|no answer\" on\n"
+    "standard output. The record (JSON) goes to --hunt-record FILE, or\n"
+    "to hunt-SEED.json in the state directory (--state DIR, else the hunt's own under\n"
+    "$XDG_STATE_HOME/fdu/hunt-SEED-PROFILE/ for the terminal and window).\n"
     "\n"
     "Exit status: the utility's DOS exit code; 2 after a usage, profile, script or state\n"
     "error, or when what the machine keeps or prints could not be written; 128 + N after\n"
@@ -83,6 +96,26 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                      "power on and run a monitor script of port, memory and interrupt "
                      "commands (- for standard input)")
           ->type_name("FILE");
+  cli.add_flag("--list-faults", line.list_faults,
+               "list the fault catalogue: KIND, PART, TEST and what it does, a line each");
+  CLI::Option* hunt =
+      cli.add_flag("--hunt", line.hunt, "a fault hunt: the machine with faults hidden in it");
+  std::string seed;
+  CLI::Option* seed_option =
+      cli.add_option("--seed", seed, "the hunt's seed (0..2^64-1); default: from the clock")
+          ->type_name("N");
+  CLI::Option* faults =
+      cli.add_option("--faults", line.hunt_faults, "how many faults the hunt hides (1..3)")
+          ->type_name("K");
+  CLI::Option* reveal = cli.add_flag(
+      "--reveal", line.reveal, "print the faults --seed draws (KIND, PART, DETAIL) and exit");
+  CLI::Option* record =
+      cli.add_option("--hunt-record", line.hunt_record, "write the hunt's record (JSON) here")
+          ->type_name("FILE");
+  for (CLI::Option* o : {seed_option, faults, reveal, record}) o->needs(hunt);
+  reveal->needs(seed_option);
+  for (CLI::Option* o : {headless, window, turbo, record}) reveal->excludes(o);
+  monitor->excludes(hunt);
   script->needs(headless);
   headless->needs(script);
   attrs->needs(headless);
@@ -115,6 +148,23 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     line.max_virtual = *duration.value;
   }
   if (profile_option->count() > 0) line.profile = profile;
+  if (seed_option->count() > 0) {
+    // Decimal digits only: "-1" or "0x10" would mean another seed than the
+    // instructor wrote down.
+    uint64_t value = 0;
+    const bool digits = !seed.empty() && seed.size() <= 20 &&
+                        seed.find_first_not_of("0123456789") == std::string::npos;
+    auto [end, error] = std::from_chars(seed.data(), seed.data() + seed.size(), value);
+    if (!digits || error != std::errc() || end != seed.data() + seed.size()) {
+      return UsageError("--seed: \"" + frontend::EscapeInput(seed) +
+                        "\" is not a number from 0 to 18446744073709551615");
+    }
+    line.seed = value;
+  }
+  if (line.hunt_faults < 1 || line.hunt_faults > 3) {
+    return UsageError("--faults: a hunt hides 1, 2 or 3 faults, not " +
+                      std::to_string(line.hunt_faults));
+  }
   ParsedCommandLine parsed;
   parsed.line = std::move(line);
   return parsed;

@@ -23,6 +23,13 @@ struct CommandLine {
   bool list_profiles = false;
   bool list_keys = false;
   std::string monitor_path;  // a monitor script ("-": standard input); empty: none
+  bool list_faults = false;  // print the fault catalogue
+  // A fault hunt: the machine with faults drawn from the catalogue.
+  bool hunt = false;
+  std::optional<uint64_t> seed;  // none: drawn from the clock
+  int hunt_faults = 1;           // 1..3
+  bool reveal = false;           // print the faults the seed draws, run nothing
+  std::string hunt_record;       // where the record goes; empty: the default place
 };
 
 struct ParsedCommandLine {

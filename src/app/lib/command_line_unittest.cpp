@@ -86,6 +86,19 @@ TEST(CommandLineTest, UsageErrorsGiveStatusTwoAndOneLine) {
       {"--profile"},  // missing value
       {"--frobnicate"},
       {"stray"},
+      {"--seed", "5"},                         // only with a hunt
+      {"--faults", "2"},
+      {"--reveal"},
+      {"--hunt-record", "r.json"},
+      {"--hunt", "--reveal"},                  // a reveal without its seed says nothing
+      {"--hunt", "--seed", "-1"},
+      {"--hunt", "--seed", "0x10"},
+      {"--hunt", "--seed", "18446744073709551616"},  // 2^64
+      {"--hunt", "--seed", ""},
+      {"--hunt", "--faults", "0"},
+      {"--hunt", "--faults", "4"},
+      {"--hunt", "--seed", "1", "--reveal", "--headless", "--script", "a"},
+      {"--hunt", "--monitor", "a"},
   };
   for (const auto& args : cases) {
     ParsedCommandLine p = Parse(args);
@@ -95,6 +108,22 @@ TEST(CommandLineTest, UsageErrorsGiveStatusTwoAndOneLine) {
     EXPECT_FALSE(p.error.empty()) << shown;
     EXPECT_EQ(p.error.find('\n'), std::string::npos) << shown << ": " << p.error;
   }
+}
+
+TEST(CommandLineTest, ReadsAHunt) {
+  ParsedCommandLine p = Parse({"--hunt", "--seed", "18446744073709551615", "--faults", "3",
+                               "--hunt-record", "r.json"});
+  ASSERT_TRUE(p.line.has_value()) << p.error;
+  EXPECT_TRUE(p.line->hunt);
+  EXPECT_EQ(p.line->seed, 18446744073709551615ull);
+  EXPECT_EQ(p.line->hunt_faults, 3);
+  EXPECT_EQ(p.line->hunt_record, "r.json");
+  p = Parse({"--hunt"});
+  ASSERT_TRUE(p.line.has_value()) << p.error;
+  EXPECT_FALSE(p.line->seed.has_value()) << "drawn from the clock";
+  EXPECT_EQ(p.line->hunt_faults, 1);
+  EXPECT_TRUE(Parse({"--hunt", "--seed", "7", "--reveal"}).line->reveal);
+  EXPECT_TRUE(Parse({"--list-faults"}).line->list_faults);
 }
 
 TEST(CommandLineTest, HelpIsNotAnError) {
@@ -108,6 +137,11 @@ TEST(CommandLineTest, HelpIsNotAnError) {
   EXPECT_NE(p.output.find("--version"), std::string::npos);
   // The exit statuses, a hung machine's among them.
   EXPECT_NE(p.output.find("3 when the machine hangs"), std::string::npos) << p.output;
+  // The hunt and its answer directive.
+  for (const char* said : {"--hunt", "--seed", "--faults", "--reveal", "--hunt-record",
+                           "--list-faults", "answer \"PART\" [\"DETAIL\"]"}) {
+    EXPECT_NE(p.output.find(said), std::string::npos) << said;
+  }
   EXPECT_TRUE(p.output.ends_with("is switched off.\n")) << p.output;
   EXPECT_TRUE(p.error.empty());
 }

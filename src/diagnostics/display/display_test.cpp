@@ -237,9 +237,12 @@ void ListDisplayErrors() {
   ListErrorCount(ErrorCounters().DisplayTestErrors, "            Display Test\r\n");
 }
 
+// The technician judges the pictures; the test itself never does.
+bool DisplayJudged() { return false; }
+
 void RegisterDisplayTest() {
-  RegisterComponentTest(kDisplayTestEntry,
-                        {ResetDisplayErrorCount, DisplayTest, ListDisplayErrors, false});
+  RegisterComponentTest(kDisplayTestEntry, {ResetDisplayErrorCount, DisplayTest, ListDisplayErrors,
+                                            false, DisplayJudged});
 }
 
 }  // namespace fdu

@@ -190,6 +190,8 @@ void ResetKeyboardErrors() { ErrorCounters().KeyboardTestErrors = 0; }
 
 void KeyboardTest() {
   KeyboardTestState& s = KeyboardTestData();
+  // No answer yet in this run: one left before the question has no verdict.
+  s.TestAnswer = 0;
   if (Console().TerminalMode) {
     Refused("The keyboard test cannot be run on a terminal.", true);
     return;
@@ -254,9 +256,12 @@ void ListKeyboardErrors() {
   ListErrorCount(ErrorCounters().KeyboardTestErrors, "            Keyboard Test\r\n");
 }
 
+// The user answered the question: the keys were all tested.
+bool KeyboardAnswered() { return KeyboardTestData().TestAnswer != 0; }
+
 void RegisterKeyboardTest() {
-  RegisterComponentTest(kKeyboardTestEntry,
-                        {ResetKeyboardErrors, KeyboardTest, ListKeyboardErrors, false});
+  RegisterComponentTest(kKeyboardTestEntry, {ResetKeyboardErrors, KeyboardTest,
+                                             ListKeyboardErrors, false, KeyboardAnswered});
 }
 
 }  // namespace fdu

@@ -27,4 +27,11 @@ CellLook LookOfAttribute(uint8_t attribute, bool monochrome_adapter, bool blink)
   return look;
 }
 
+uint8_t ThroughColourLines(uint8_t attribute, uint8_t colour_lines, bool blink) {
+  const uint8_t lines = colour_lines & 0x0F;
+  const uint8_t background_lines =
+      static_cast<uint8_t>((lines & 0x07) | (blink || (lines & 0x08) ? 0x08 : 0));
+  return static_cast<uint8_t>((attribute & lines) | (attribute & (background_lines << 4)));
+}
+
 }  // namespace frontend

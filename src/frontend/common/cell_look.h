@@ -24,4 +24,10 @@ struct CellLook {
 // has no other use.
 CellLook LookOfAttribute(uint8_t attribute, bool monochrome_adapter, bool blink = true);
 
+// The attribute as the monitor gets it through the colour card's lines
+// (ScreenView::colour_lines): each colour's bits AND the working lines. Bit
+// 7 is the background's intensity when blink is off, and then goes through
+// the intensity line; as blink it stays.
+uint8_t ThroughColourLines(uint8_t attribute, uint8_t colour_lines, bool blink);
+
 }  // namespace frontend

@@ -56,5 +56,28 @@ TEST(CellLookTest, WithBlinkOffBitSevenBrightensTheColourBackground) {
   }
 }
 
+// What a monitor on a card with dead output lines shows: each colour loses
+// the dead line's bit, the blink bit stays, and with blink off the bright
+// background goes with the intensity line.
+TEST(CellLookTest, DeadColourLinesTakeTheirBitOutOfEveryColour) {
+  struct Case {
+    uint8_t attribute, lines;
+    bool blink;
+    uint8_t shown;
+  } cases[] = {
+      {0x4F, 0x0F, true, 0x4F},   // all lines work
+      {0x4F, 0x0B, true, 0x0B},   // red dead: white on red becomes cyan on black
+      {0x1E, 0x0E, true, 0x0E},   // blue dead: yellow on blue becomes yellow on black
+      {0x0F, 0x07, true, 0x07},   // intensity dead: bright white is grey
+      {0x8F, 0x07, true, 0x87},   // the blink bit is no colour
+      {0xF0, 0x07, false, 0x70},  // blink off: the bright background needs the intensity line
+      {0xF0, 0x0F, false, 0xF0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ThroughColourLines(c.attribute, c.lines, c.blink), c.shown)
+        << std::hex << int(c.attribute) << " through " << int(c.lines);
+  }
+}
+
 }  // namespace
 }  // namespace frontend

@@ -8,6 +8,8 @@ bool CarryHostAction(machine::HostContext& machine, HostAction action, bool& tur
     case HostAction::kNone:
     case HostAction::kClose:
     case HostAction::kSendKey:
+    case HostAction::kNameFault:
+    case HostAction::kShowVerdict:
     case HostAction::kFullscreen:
     case HostAction::kScaling:
       return false;

@@ -58,12 +58,8 @@ KeyNameEntry::Outcome KeyNameEntry::Type(const KeyCombo& key, std::vector<KeyEve
     return Outcome::kSend;
   }
   // The character the key types, Shift taken into account.
-  for (int c = 0x20; c <= 0x7E; ++c) {
-    std::optional<KeyCombo> typed = ComboForCharacter(static_cast<char>(c));
-    if (typed && *typed == key && typed_.size() < kMaxName) {
-      typed_.push_back(static_cast<char>(c));
-      break;
-    }
+  if (std::optional<char> c = CharacterOfCombo(key); c && typed_.size() < kMaxName) {
+    typed_.push_back(*c);
   }
   return Outcome::kTyping;
 }

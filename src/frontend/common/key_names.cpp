@@ -257,4 +257,12 @@ std::optional<KeyCombo> ComboForCharacter(char c) {
   return combo;
 }
 
+std::optional<char> CharacterOfCombo(const KeyCombo& key) {
+  for (int c = 0x20; c <= 0x7E; ++c) {
+    std::optional<KeyCombo> typed = ComboForCharacter(static_cast<char>(c));
+    if (typed && *typed == key) return static_cast<char>(c);
+  }
+  return std::nullopt;
+}
+
 }  // namespace frontend

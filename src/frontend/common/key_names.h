@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frontend/common/key_events.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 
@@ -38,5 +38,8 @@ enum class KeyGroup {
   kCharacter,  // letters, digits and punctuation: the characters on the keys unshifted
 };
 std::vector<std::string> KeyNamesIn(KeyGroup group);
+// The other way: the printable ASCII character a key with its modifiers
+// types, for a line typed in a host dialogue; empty for any other key.
+std::optional<char> CharacterOfCombo(const KeyCombo& key);
 
 }  // namespace frontend

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 

@@ -61,6 +61,7 @@ bool HeadlessHost::Give(machine::HostContext& machine, const Directive& d) {
       return true;
     case Directive::Kind::kWait:
     case Directive::Kind::kSnap:
+    case Directive::Kind::kAnswer:
       break;
   }
   return true;
@@ -100,6 +101,11 @@ Nanos HeadlessHost::WaitInput(machine::HostContext& machine, Nanos now, Nanos de
       Advance(now);
       continue;
     }
+    if (d.kind == Directive::Kind::kAnswer) {
+      if (answer_taker_) answer_taker_(d, now);
+      Advance(now);
+      continue;
+    }
     if (Give(machine, d)) Advance(now);
     settle_until_ = SaturatingAdd(now, kInputSettle);
     return now;
@@ -122,8 +128,11 @@ void HeadlessHost::Poll(machine::HostContext& machine, Nanos now) {
 
 void HeadlessHost::Finish(const machine::ScreenView& last_screen, Nanos now) {
   if (stopped_by_signal_) return;
+  // An answer still to come is given at the end, as the snapshots are.
   for (; next_ < script_.size(); ++next_) {
-    if (script_[next_].kind == Directive::Kind::kSnap) Snap(script_[next_].text, last_screen, now);
+    const Directive& d = script_[next_];
+    if (d.kind == Directive::Kind::kSnap) Snap(d.text, last_screen, now);
+    if (d.kind == Directive::Kind::kAnswer && answer_taker_) answer_taker_(d, now);
   }
 }
 

@@ -2,12 +2,13 @@
 // input points and writes snapshots of the screen.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <vector>
 
 #include "frontend/common/signal_watch.h"
 #include "frontend/headless/script.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 
@@ -22,6 +23,10 @@ class HeadlessHost : public machine::Host {
   // Snapshots go to `out`; with `attributes` each row is followed by its
   // attribute bytes.
   HeadlessHost(std::vector<Directive> script, std::ostream& out, bool attributes);
+
+  // Who takes the script's answer (a hunt's); without one it is passed over.
+  using AnswerTaker = std::function<void(const Directive& answer, machine::Nanos now)>;
+  void set_answer_taker(AnswerTaker taker) { answer_taker_ = std::move(taker); }
 
   machine::Nanos WaitInput(machine::HostContext& machine, machine::Nanos now,
                            machine::Nanos deadline) override;
@@ -64,6 +69,7 @@ class HeadlessHost : public machine::Host {
   int bells_ = 0;  // since the last snapshot
   const SignalWatch* signals_ = nullptr;
   bool stopped_by_signal_ = false;
+  AnswerTaker answer_taker_;
 };
 
 }  // namespace frontend

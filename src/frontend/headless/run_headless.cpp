@@ -9,12 +9,13 @@ namespace frontend {
 int RunHeadless(const machine::Profile& profile, machine::MachineOptions options,
                 std::vector<Directive> script, const machine::Program& program, std::ostream& out,
                 bool attributes, const std::function<void(machine::Machine&)>& after,
-                std::ostream& messages, const SignalWatch* signals) {
+                std::ostream& messages, const RunHooks& hooks) {
   // A script must give the same snapshots on every run: no wall clock.
   options.pacing = machine::Pacing::kVirtual;
   const machine::Nanos limit = options.max_virtual;
   HeadlessHost host(std::move(script), out, attributes);
-  host.StopOnSignal(signals);
+  host.StopOnSignal(hooks.signals);
+  host.set_answer_taker(hooks.answer);
   machine::Machine machine(profile, std::move(options), &host);
   // What went wrong with the kept state goes to the user, not the snapshots.
   auto report = [&machine, &messages] {
@@ -35,6 +36,9 @@ int RunHeadless(const machine::Profile& profile, machine::MachineOptions options
   }
   report();
   host.Finish(machine.Screen(), machine.Now());
+  // Stopped by a signal, the run says no more (nor a hunt's verdict, none
+  // having been given).
+  if (hooks.end_line && !host.stopped_by_signal()) out << hooks.end_line();
   if (after) after(machine);
   return code;
 }

@@ -19,7 +19,7 @@ struct Word {
 
 class LineError {
  public:
-  explicit LineError(std::string message) : message(std::move(message)) {}
+  explicit LineError(std::string what) : message(std::move(what)) {}
   std::string message;
 };
 
@@ -75,7 +75,8 @@ void ExpectWords(const std::vector<Word>& words, size_t first, size_t count,
     throw LineError("expected \"" + std::string(usage) + "\"");
   }
   for (size_t i = first + 1; i < words.size(); ++i) {
-    if (words[i].quoted && Lower(words[first].text) != "text") {
+    const std::string verb = Lower(words[first].text);
+    if (words[i].quoted && verb != "text" && verb != "answer") {
       throw LineError("expected \"" + std::string(usage) + "\"");
     }
   }
@@ -152,6 +153,19 @@ Directive ParseDirective(const std::vector<Word>& words, size_t first) {
         throw LineError("a snapshot name is printable ASCII without spaces");
       }
     }
+  } else if (verb == "answer") {
+    // The part and detail are checked against the hunt's machine before
+    // the run; here only their form.
+    if (words.size() - first != 2 && words.size() - first != 3) {
+      throw LineError("expected \"answer \"PART\"\" or \"answer \"PART\" \"DETAIL\"\"");
+    }
+    for (size_t i = first + 1; i < words.size(); ++i) {
+      if (!words[i].quoted) throw LineError("the part and the detail must be in double quotes");
+      if (words[i].text.empty()) throw LineError(i == first + 1 ? "the part is empty" : "the detail is empty");
+    }
+    d.kind = Directive::Kind::kAnswer;
+    d.text = words[first + 1].text;
+    if (words.size() - first == 3) d.detail = words[first + 2].text;
   } else if (verb == "now") {
     throw LineError("\"now\" must be followed by a directive");
   } else {
@@ -165,6 +179,7 @@ Directive ParseDirective(const std::vector<Word>& words, size_t first) {
 std::vector<Directive> ParseScript(std::string_view text, std::string_view source) {
   text = WithoutByteOrderMark(text);
   std::vector<Directive> directives;
+  int answer_line = 0;
   int line_number = 0;
   size_t start = 0;
   while (start <= text.size()) {
@@ -179,8 +194,18 @@ std::vector<Directive> ParseScript(std::string_view text, std::string_view sourc
       bool now = !words[0].quoted && Lower(words[0].text) == "now";
       if (now && words.size() == 1) throw LineError("\"now\" must be followed by a directive");
       Directive d = ParseDirective(words, now ? 1 : 0);
+      if (now && d.kind == Directive::Kind::kAnswer) {
+        throw LineError("\"now answer\" means nothing: the answer is given at an input point");
+      }
       if (now && d.kind == Directive::Kind::kWait) {
         throw LineError("\"now wait\" means nothing: a wait is never at an input point");
+      }
+      if (d.kind == Directive::Kind::kAnswer) {
+        if (answer_line != 0) {
+          throw LineError("a hunt takes one answer, and line " + std::to_string(answer_line) +
+                          " gives it");
+        }
+        answer_line = line_number;
       }
       d.now = now;
       d.line = line_number;

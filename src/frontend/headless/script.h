@@ -21,19 +21,23 @@ struct Directive {
     kSwitch,  // switch speed
     kWait,    // wait DURATION
     kSnap,    // snap NAME
+    kAnswer,  // answer "PART" ["DETAIL"]: a hunt's one answer
   };
   Kind kind = Kind::kKey;
   bool now = false;             // carried out while the program is busy, not at an input point
   int line = 0;                 // where it stands in the script, for messages
   KeyCombo combo;               // kKey; kDown and kUp use combo.key alone
-  std::string text;             // kText: the characters; kSnap: the name
+  std::string text;             // kText: the characters; kSnap: the name; kAnswer: the part
+  std::string detail;           // kAnswer: the detail, empty when not given
   int button = 0;               // kButton: 1..3
   bool down = false;            // kButton
   machine::Nanos duration = 0;  // kWait
 
   // Directives that hand the program something (a key, a character, a
   // button or the switch) rather than a snapshot or a wait.
-  bool GivesInput() const { return kind != Kind::kWait && kind != Kind::kSnap; }
+  bool GivesInput() const {
+    return kind != Kind::kWait && kind != Kind::kSnap && kind != Kind::kAnswer;
+  }
 };
 
 // A script line that could not be read: "<file>:<line>: <problem>".
@@ -42,7 +46,8 @@ struct ScriptError : std::runtime_error {
 };
 
 // Reads a whole script; `source` names it in messages. Throws ScriptError
-// at the first bad line.
+// at the first bad line. A script holds one answer at most: a hunt takes
+// one, so a second is refused here, before anything runs.
 std::vector<Directive> ParseScript(std::string_view text, std::string_view source);
 
 }  // namespace frontend

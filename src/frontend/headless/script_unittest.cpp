@@ -137,6 +137,15 @@ TEST(ParseScriptTest, ABadLineIsNamedWithFileAndLine) {
       {"\"key\" F1", "a line starts with a directive, not a text"},
       {"ke\x01y F1", "unknown directive \"ke\\x01y\""},
       {"key \x1b[2J", "unknown key \"\\x1B[2J\""},
+      {"answer", "expected \"answer \"PART\"\" or \"answer \"PART\" \"DETAIL\"\""},
+      {"answer Keyboard", "the part and the detail must be in double quotes"},
+      {"answer \"Keyboard\" J", "the part and the detail must be in double quotes"},
+      {"answer \"\"", "the part is empty"},
+      {"answer \"Keyboard\" \"\"", "the detail is empty"},
+      {"answer \"a\" \"b\" \"c\"",
+       "expected \"answer \"PART\"\" or \"answer \"PART\" \"DETAIL\"\""},
+      {"now answer \"Keyboard\"",
+       "\"now answer\" means nothing: the answer is given at an input point"},
   };
   for (const Case& c : cases) {
     std::string script = std::string("key F1\n") + c.line + "\nkey F2\n";
@@ -146,6 +155,25 @@ TEST(ParseScriptTest, ABadLineIsNamedWithFileAndLine) {
     } catch (const ScriptError& e) {
       EXPECT_EQ(std::string(e.what()), std::string("t.keys:2: ") + c.message) << c.line;
     }
+  }
+}
+
+// The answer's words keep their case and spaces for the check against the
+// machine's parts; one answer a script.
+TEST(ParseScriptTest, AnswerTakesAPartAndADetailOnceAScript) {
+  std::vector<Directive> script =
+      ParseScript("key F2\nANSWER \"Expansion memory\" \"1f1234h\"  # found it\n", "t.keys");
+  ASSERT_EQ(script.size(), 2u);
+  EXPECT_EQ(script[1].kind, Directive::Kind::kAnswer);
+  EXPECT_EQ(script[1].text, "Expansion memory");
+  EXPECT_EQ(script[1].detail, "1f1234h");
+  EXPECT_FALSE(script[1].GivesInput());
+  EXPECT_EQ(ParseScript("answer \"COM2\"\n", "t.keys")[0].detail, "");
+  try {
+    ParseScript("answer \"COM2\"\nkey F1\nanswer \"COM1\"\n", "t.keys");
+    ADD_FAILURE() << "a second answer was taken";
+  } catch (const ScriptError& e) {
+    EXPECT_STREQ(e.what(), "t.keys:3: a hunt takes one answer, and line 1 gives it");
   }
 }
 

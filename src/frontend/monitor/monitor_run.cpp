@@ -7,8 +7,8 @@
 #include "frontend/monitor/monitor_script.h"
 #include "machine/core/power.h"
 #include "machine/core/regs.h"
-#include "machine/monitor_port.h"
-#include "machine/power_on_loop.h"
+#include "machine/system/monitor_port.h"
+#include "machine/system/power_on_loop.h"
 
 namespace frontend {
 

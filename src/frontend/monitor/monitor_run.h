@@ -8,7 +8,7 @@
 
 #include "frontend/common/signal_watch.h"
 #include "frontend/monitor/monitor_script.h"
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 
 namespace frontend {
 

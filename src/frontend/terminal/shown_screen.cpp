@@ -16,7 +16,7 @@ bool SameFacts(const machine::ScreenView& a, const machine::ScreenView& b) {
          a.monochrome_adapter == b.monochrome_adapter && a.cursor_visible == b.cursor_visible &&
          a.cursor_row == b.cursor_row && a.cursor_column == b.cursor_column &&
          a.cursor_start == b.cursor_start && a.cursor_end == b.cursor_end &&
-         a.border == b.border && a.blink == b.blink && a.lcd == b.lcd &&
+         a.border == b.border && a.colour_lines == b.colour_lines && a.blink == b.blink && a.lcd == b.lcd &&
          a.high_speed == b.high_speed && a.keyclick == b.keyclick;
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frontend/common/status_facts.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "machine/bios/bda.h"
-#include "machine/layout.h"
+#include "machine/core/layout.h"
 
 namespace machine {
 

@@ -4,7 +4,7 @@
 
 #include "machine/bios/bda.h"
 #include "machine/bios/vendor_bios.h"
-#include "machine/layout.h"
+#include "machine/core/layout.h"
 #include "machine/core/power.h"
 
 namespace machine {

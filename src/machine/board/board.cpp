@@ -3,7 +3,8 @@
 #include <array>
 #include <optional>
 
-#include "machine/bios/post.h"
+#include "machine/board/disk_drives.h"
+#include "machine/board/memory_map.h"
 #include "machine/devices/clock_select.h"
 #include "machine/devices/front_panel.h"
 #include "machine/devices/i80287.h"
@@ -20,7 +21,6 @@
 #include "machine/devices/system_control.h"
 #include "machine/devices/text_video.h"
 #include "machine/devices/upd765.h"
-#include "machine/disk_drives.h"
 
 namespace machine {
 
@@ -106,7 +106,7 @@ void Board::WireMemoryChecks() {
 void Board::WireVideo() {
   video_ = std::make_unique<TextVideoAdapter>(scheduler_, mem_, profile_.display,
                                               profile_.refresh_hz, profile_.displayed_lines,
-                                              profile_.total_lines);
+                                              profile_.total_lines, profile_.display_faults);
   if (profile_.display != DisplayAdapter::kNone) {
     // 3x0h-3xBh: the card's printer port at 3BCh on a monochrome card is not
     // the adapter's, so a parallel port may sit there.

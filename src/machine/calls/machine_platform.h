@@ -2,6 +2,9 @@
 // it: one object of its own, apart from the host's view of the machine.
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "machine/calls/calls.h"
 #include "platform/platform.h"
 
@@ -9,11 +12,14 @@ namespace machine {
 
 class Machine;
 
-class MachinePlatform : public platform::Platform {
+class MachinePlatform : public platform::Platform, private platform::RunLog {
  public:
   MachinePlatform(Machine& machine, Processor& cpu, MemoryBus& mem, PortBus& ports,
-                  I80287* coprocessor, NumericErrorLatch* coprocessor_busy)
-      : machine_(machine), calls_(cpu, mem, ports, coprocessor, coprocessor_busy) {}
+                  I80287* coprocessor, NumericErrorLatch* coprocessor_busy,
+                  std::function<void(const platform::TestRun&)> test_runs)
+      : machine_(machine),
+        calls_(cpu, mem, ports, coprocessor, coprocessor_busy),
+        test_runs_(std::move(test_runs)) {}
 
   platform::Video& video() override { return calls_.video; }
   platform::Keyboard& keyboard() override { return calls_.keyboard; }
@@ -24,14 +30,23 @@ class MachinePlatform : public platform::Platform {
   platform::Memory& memory() override { return calls_.memory; }
   platform::Cpu& cpu() override { return calls_.cpu; }
   platform::Coprocessor& coprocessor() override { return calls_.coprocessor; }
+  platform::RunLog& run_log() override { return *this; }
 
-  // The machine under these calls, for test support that looks past the
-  // platform (the sector order a format laid down, which no call reads).
+  // The machine under these calls (Machine::Of), for test support that looks
+  // past the platform (the sector order a format laid down, which no call
+  // reads).
   Machine& machine() { return machine_; }
 
  private:
+  // What the program says of its tests goes to the host's listener, outside
+  // the machine: no device sees it.
+  void TestRan(const platform::TestRun& run) override {
+    if (test_runs_) test_runs_(run);
+  }
+
   Machine& machine_;
   Calls calls_;
+  std::function<void(const platform::TestRun&)> test_runs_;
 };
 
 }  // namespace machine

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "machine/board/board.h"
-#include "machine/machine.h"
-#include "machine/power_on_loop.h"
+#include "machine/system/machine.h"
+#include "machine/system/power_on_loop.h"
 
 namespace machine {
 namespace {

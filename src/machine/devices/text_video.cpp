@@ -28,8 +28,9 @@ constexpr int kMaxRetraceLines = 16;
 }  // namespace
 
 TextVideoAdapter::TextVideoAdapter(Scheduler& scheduler, MemoryBus& mem, DisplayAdapter kind,
-                                   double refresh_hz, int displayed_lines, int total_lines)
-    : scheduler_(scheduler), mem_(mem), kind_(kind) {
+                                   double refresh_hz, int displayed_lines, int total_lines,
+                                   Faults faults)
+    : scheduler_(scheduler), mem_(mem), kind_(kind), faults_(faults) {
   // A profile is checked before it gets here; should odd numbers arrive all
   // the same, the beam keeps to a frame that a monitor could draw.
   if (!std::isfinite(refresh_hz) || refresh_hz < 1.0 || refresh_hz > 1000.0) refresh_hz = 60.0;

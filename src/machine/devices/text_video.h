@@ -15,9 +15,12 @@
 #include "machine/core/memory_bus.h"
 #include "machine/core/port_bus.h"
 #include "machine/core/scheduler.h"
-#include "machine/profile/profile.h"
+#include "machine/devices/text_video_faults.h"
 
 namespace machine {
+
+// Which card the profile puts in the machine.
+enum class DisplayAdapter { kColour, kMonochrome, kEga, kNone };
 
 class TextVideoAdapter : public PortDevice {
  public:
@@ -58,8 +61,10 @@ class TextVideoAdapter : public PortDevice {
 
   static constexpr int kRows = 25;
 
+  using Faults = TextVideoFaults;
+
   TextVideoAdapter(Scheduler& scheduler, MemoryBus& mem, DisplayAdapter kind, double refresh_hz,
-                   int displayed_lines, int total_lines);
+                   int displayed_lines, int total_lines, Faults faults = {});
 
   uint8_t Read(uint16_t offset) override;
   void Write(uint16_t offset, uint8_t value) override;
@@ -88,6 +93,13 @@ class TextVideoAdapter : public PortDevice {
   uint8_t CursorStart() const { return crtc_[kCursorStartReg] & 0x1F; }
   uint8_t CursorEnd() const { return crtc_[kCursorEndReg] & 0x1F; }
   uint8_t border() const { return colour_select_ & 0x0F; }
+  // The colour lines to the monitor that can go high (bit 0 blue, 1 green,
+  // 2 red, 3 intensity, as in an attribute's nibble): every colour the
+  // monitor shows, the border's too, is the attribute's colour AND this.
+  // The monochrome card has its own two lines and no such fault.
+  uint8_t colour_lines() const {
+    return kind_ == DisplayAdapter::kMonochrome ? 0x0F : static_cast<uint8_t>(0x0F & ~faults_.dead_lines);
+  }
   // Mode control bit 5: attribute bit 7 blinks the character; clear, it
   // gives the background its intensity instead (both cards).
   bool blink_enabled() const { return (mode_control_ & kModeBlink) != 0; }
@@ -104,6 +116,7 @@ class TextVideoAdapter : public PortDevice {
   Scheduler& scheduler_;
   MemoryBus& mem_;
   DisplayAdapter kind_;
+  Faults faults_;
   // Beam timing, in nanoseconds and lines.
   int64_t frame_ns_;
   int total_lines_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -17,8 +18,9 @@ struct Rig {
   DeviceBench bench;
   MemoryBus mem;
   TextVideoAdapter video;
-  Rig(DisplayAdapter kind, double hz = 59.92, int displayed = 200, int total = 262)
-      : video(bench.scheduler(), mem, kind, hz, displayed, total) {
+  Rig(DisplayAdapter kind, double hz = 59.92, int displayed = 200, int total = 262,
+      TextVideoFaults faults = {})
+      : video(bench.scheduler(), mem, kind, hz, displayed, total, faults) {
     if (video.memory_size() > 0) mem.MapRam(video.memory_base(), video.memory_size());
     if (kind != DisplayAdapter::kNone) bench.Map(video.port_base(), 16, video);
   }
@@ -87,7 +89,7 @@ TEST(TextVideoAdapter, OnlyTheCursorAddressReadsBack) {
 
 TEST(TextVideoAdapter, CrtcIsDecodedAtEveryEvenOddPairOfTheFirstEightPorts) {
   Rig rig(DisplayAdapter::kColour);
-  for (uint16_t index_port : {0x3D0, 0x3D2, 0x3D4, 0x3D6}) {
+  for (uint16_t index_port : std::to_array<uint16_t>({0x3D0, 0x3D2, 0x3D4, 0x3D6})) {
     uint8_t value = static_cast<uint8_t>(index_port & 0xFF);
     rig.bench.Out(index_port, 0x0F);
     rig.bench.Out(index_port + 1, value);
@@ -95,7 +97,9 @@ TEST(TextVideoAdapter, CrtcIsDecodedAtEveryEvenOddPairOfTheFirstEightPorts) {
     EXPECT_EQ(rig.video.cursor_address() & 0xFF, value);
   }
   // The index register, mode control and colour select are write-only.
-  for (uint16_t port : {0x3D4, 0x3D8, 0x3D9}) EXPECT_EQ(rig.bench.In(port), 0xFF);
+  for (uint16_t port : std::to_array<uint16_t>({0x3D4, 0x3D8, 0x3D9})) {
+    EXPECT_EQ(rig.bench.In(port), 0xFF);
+  }
 }
 
 TEST(TextVideoAdapter, BorderComesFromTheColourSelectRegister) {
@@ -106,6 +110,33 @@ TEST(TextVideoAdapter, BorderComesFromTheColourSelectRegister) {
   Rig mono(DisplayAdapter::kMonochrome);
   mono.bench.Out(0x3B9, 0x0E);  // the monochrome card has no such register
   EXPECT_EQ(mono.video.border(), 0);
+}
+
+// A dead output driver takes its colour out of the picture and nothing
+// else: the registers and video memory a program reaches are as before.
+TEST(TextVideoAdapter, DeadColourLinesLeaveRegistersAndMemoryAlone) {
+  struct Case {
+    uint8_t dead;
+    uint8_t lines;
+  } cases[] = {{0, 0x0F},
+               {TextVideoFaults::kRed, 0x0B},
+               {TextVideoFaults::kGreen, 0x0D},
+               {TextVideoFaults::kBlue, 0x0E},
+               {TextVideoFaults::kIntensity, 0x07}};
+  for (const Case& c : cases) {
+    Rig rig(DisplayAdapter::kColour, 59.92, 200, 262, {c.dead});
+    EXPECT_EQ(rig.video.colour_lines(), c.lines) << int(c.dead);
+    rig.bench.Out(0x3D9, 0x0C);
+    EXPECT_EQ(rig.video.border(), 0x0C) << "the register keeps what was written";
+    rig.mem.Write(0xB8001, 0x4F);
+    EXPECT_EQ(rig.mem.Read(0xB8001), 0x4F);
+    EXPECT_EQ(rig.video.Cells()[1], 0x4F) << "the cells are video memory, the lines come after";
+    rig.SetCrtc(TextVideoAdapter::kCursorHigh, 0x01);
+    EXPECT_EQ(rig.GetCrtc(TextVideoAdapter::kCursorHigh), 0x01);
+  }
+  // The monochrome card has its own lines, which this fault is not about.
+  Rig mono(DisplayAdapter::kMonochrome, 50.0, 350, 370, {TextVideoFaults::kRed});
+  EXPECT_EQ(mono.video.colour_lines(), 0x0F);
 }
 
 TEST(TextVideoAdapter, NoAdapterShowsBlanksAndAnswersNothing) {

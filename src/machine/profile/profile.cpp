@@ -82,6 +82,14 @@ displayed_lines = 200
 total_lines = 262
 # An option ROM signature (55h AAh) at C000:0000.
 option_rom = false
+# Faults of the colour card's output lines to the monitor go in a table of
+# their own; a dead line never goes high, so its colour (or the intensity)
+# is missing from every picture while video memory reads back as written:
+# [faults.display]
+# red_dead = false
+# green_dead = false
+# blue_dead = false
+# intensity_dead = false
 
 [keyboard]
 # "101" or "102" (MF-II keyboards) or "84" (the AT keyboard).

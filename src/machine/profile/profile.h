@@ -21,12 +21,13 @@
 #include "machine/devices/multiport_board.h"
 #include "machine/devices/parallel_port.h"
 #include "machine/devices/serial_plug.h"
+#include "machine/devices/text_video.h"
+#include "machine/devices/text_video_faults.h"
 #include "machine/disks/drive_faults.h"
 
 namespace machine {
 
 enum class ConsoleType { kKeyboard, kTerminal };
-enum class DisplayAdapter { kColour, kMonochrome, kEga, kNone };
 // The diskette drive types of the CMOS byte 10h.
 enum class DisketteType : uint8_t { kNone = 0, k360K = 1, k1200K = 2, k720K = 3, k1440K = 4 };
 
@@ -125,6 +126,8 @@ struct Profile {
   ClockSelectFaults clock_select_faults;
   // [faults.coprocessor]
   I80287Faults coprocessor_faults;
+  // [faults.display]: the colour card's output lines.
+  TextVideoFaults display_faults;
   // [faults.fda], [faults.fdb], [faults.hdc], [faults.hdd]: the drives and their media.
   DriveFaults fda_faults;
   DriveFaults fdb_faults;

@@ -151,6 +151,26 @@ void ReadCoprocessorFaults(Section& c, Profile& p) {
   }
 }
 
+// [faults.display]: dead output lines of the colour card. The monochrome
+// card drives other lines, and a machine without a card has none.
+void ReadDisplayFaults(Section& d, Profile& p) {
+  TextVideoFaults& f = p.display_faults;
+  const std::pair<const char*, uint8_t> lines[] = {{"red_dead", TextVideoFaults::kRed},
+                                                   {"green_dead", TextVideoFaults::kGreen},
+                                                   {"blue_dead", TextVideoFaults::kBlue},
+                                                   {"intensity_dead", TextVideoFaults::kIntensity}};
+  for (auto [key, bit] : lines) {
+    bool dead = (f.dead_lines & bit) != 0;
+    d.Flag(key, dead);
+    f.dead_lines = static_cast<uint8_t>(dead ? f.dead_lines | bit : f.dead_lines & ~bit);
+  }
+  if (f.dead_lines != 0 && p.display != DisplayAdapter::kColour) {
+    for (auto [key, bit] : lines) {
+      if (f.dead_lines & bit) d.Fail(key, "only the colour card (display.adapter = \"colour\") has it");
+    }
+  }
+}
+
 }  // namespace
 
 // Faults put into the hardware, one table per device, each read into the
@@ -180,6 +200,7 @@ void ReadFaults(Section& s, Profile& p) {
     }
   });
   s.Table("coprocessor", [&](Section& c) { ReadCoprocessorFaults(c, p); });
+  s.Table("display", [&](Section& d) { ReadDisplayFaults(d, p); });
 }
 
 }  // namespace machine::profile_reader

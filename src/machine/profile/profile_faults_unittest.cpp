@@ -568,3 +568,40 @@ TEST(ParseFaultsTest, BadParallelPortFaultsNameThePortAndTheKey) {
 }
 
 }  // namespace machine
+
+namespace machine {
+namespace {
+
+TEST(ParseFaultsTest, ReadsTheColourCardsDeadLines) {
+  struct Case {
+    std::string_view text;
+    uint8_t dead;
+  } cases[] = {
+      {"", 0},
+      {"[faults.display]\nred_dead = true\n", TextVideoFaults::kRed},
+      {"[faults.display]\ngreen_dead = true\nblue_dead = true\n",
+       TextVideoFaults::kGreen | TextVideoFaults::kBlue},
+      {"[faults.display]\nintensity_dead = true\nred_dead = false\n", TextVideoFaults::kIntensity},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseProfile(c.text, "f.toml").display_faults.dead_lines, c.dead) << c.text;
+  }
+  // The monochrome card drives other lines, and no card none at all.
+  for (const char* adapter : {"monochrome", "ega", "none"}) {
+    try {
+      ParseProfile(std::string("[display]\nadapter = \"") + adapter +
+                       "\"\nrefresh_hz = 50\ndisplayed_lines = 350\ntotal_lines = 370\n"
+                       "[faults.display]\nblue_dead = true\n",
+                   "f.toml");
+      ADD_FAILURE() << adapter;
+    } catch (const ProfileError& e) {
+      EXPECT_STREQ(e.what(), "f.toml: faults.display.blue_dead: only the colour card "
+                             "(display.adapter = \"colour\") has it");
+    }
+  }
+  EXPECT_THROW(ParseProfile("[faults.display]\nred_dead = 1\n", "f.toml"), ProfileError);
+  EXPECT_THROW(ParseProfile("[faults.display]\nviolet_dead = true\n", "f.toml"), ProfileError);
+}
+
+}  // namespace
+}  // namespace machine

@@ -106,9 +106,10 @@ void FrameRenderer::Draw(const machine::ScreenView& screen, const WindowOverlay&
   if (pixels.size() < PixelCount()) return;
   Target t{pixels.first(PixelCount()), layout_.width};
   // The monochrome adapter has no colour select register: its overscan is dark.
-  Fill(t, layout_.monitor, look_.border ? Colour(screen.border) : Colour(0));
+  Fill(t, layout_.monitor, look_.border ? Colour(screen.border & screen.colour_lines) : Colour(0));
   DrawScreen(t, screen, blink);
   if (overlay.menu_open) DrawMenu(t, overlay);
+  if (!overlay.dialog.rows.empty()) DrawDialog(t, overlay.dialog);
   DrawPanel(t, screen, overlay);
 }
 
@@ -126,7 +127,8 @@ void FrameRenderer::DrawScreen(Target t, const machine::ScreenView& screen, Blin
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
       const uint8_t* cell = screen.cells + 2 * (r * screen.columns + c);
-      const CellLook cl = LookOfAttribute(cell[1], look_.monochrome, screen.blink);
+      const CellLook cl = LookOfAttribute(
+          ThroughColourLines(cell[1], screen.colour_lines, screen.blink), look_.monochrome, screen.blink);
       const uint32_t bg = Colour(cl.background);
       // A blinking character is gone in the second half of each blink.
       const uint32_t fg = cl.blink && !blink.characters_on ? bg : Colour(cl.foreground);
@@ -154,7 +156,10 @@ void FrameRenderer::DrawCursor(Target t, const machine::ScreenView& screen, int 
   const int y = area.y + screen.cursor_row * cell_h;
   if (x + cell_w > area.x + area.w || y + cell_h > area.y + area.h) return;
   const uint8_t attribute = screen.cells[2 * (screen.cursor_row * screen.columns + screen.cursor_column) + 1];
-  const uint32_t colour = Colour(LookOfAttribute(attribute, look_.monochrome, screen.blink).foreground);
+  const uint32_t colour = Colour(
+      LookOfAttribute(ThroughColourLines(attribute, screen.colour_lines, screen.blink), look_.monochrome,
+                      screen.blink)
+          .foreground);
   auto lines = [&](int from, int to) {
     if (from > to) return;
     Fill(t, {x, y + from * look_.line_repeat, cell_w, (to - from + 1) * look_.line_repeat}, colour);
@@ -172,7 +177,8 @@ void FrameRenderer::DrawCursor(Target t, const machine::ScreenView& screen, int 
 void FrameRenderer::DrawMenu(Target t, const WindowOverlay& overlay) const {
   std::vector<std::wstring> labels = overlay.menu_labels;
   if (labels.empty()) {
-    for (const HostMenuItem& item : HostMenu::Items()) labels.emplace_back(item.label);
+    const auto items = HostMenu::Items(overlay.menu_hunt);
+    for (size_t i = 0; i < items.size(); ++i) labels.push_back(MenuRowText(items[i], i));
   }
   const int cell_w = font_.width();
   const int cell_h = font_.height() * look_.line_repeat;
@@ -204,15 +210,50 @@ void FrameRenderer::DrawMenu(Target t, const WindowOverlay& overlay) const {
   row_text(1, " Host menu", kMenuAttribute);
   row_text(2, "", kMenuAttribute);
   for (size_t i = 0; i < labels.size(); ++i) {
-    // The tenth is chosen with 0.
-    const std::string digit = i < 9 ? std::to_string(i + 1) : i == 9 ? "0" : " ";
-    std::string text = "  " + digit + "  " + WideToCp437(labels[i]);
+    std::string text = "  " + WideToCp437(labels[i]);
     row_text(3 + static_cast<int>(i), text,
              static_cast<int>(i) == overlay.menu_selected ? kSelectedAttribute : kMenuAttribute);
   }
   row_text(3 + static_cast<int>(labels.size()), "", kMenuAttribute);
-  row_text(4 + static_cast<int>(labels.size()), " \x18\x19 Enter or digit; Esc: back", kMenuAttribute);
+  row_text(4 + static_cast<int>(labels.size()), " \x18\x19 Enter, digit or letter; Esc: back", kMenuAttribute);
   edge(5 + static_cast<int>(labels.size()), 0xC8, 0xBC);
+}
+
+void FrameRenderer::DrawDialog(Target t, const DialogView& dialog) const {
+  // Over the picture in the menu's colours and frame, centred on the 80 x 25
+  // cells of the screen whatever its mode.
+  const int cell_w = font_.width();
+  const int cell_h = font_.height() * look_.line_repeat;
+  const int columns = dialog.width + 2;
+  const int rows = static_cast<int>(dialog.rows.size()) + 2;
+  const Rect& area = layout_.display;
+  const int x0 = area.x + (80 - columns) / 2 * cell_w;
+  const int y0 = area.y + std::max((25 - rows) / 2, 0) * cell_h;
+  const uint32_t fg = Colour(kMenuAttribute & 15), bg = Colour(kMenuAttribute >> 4);
+  auto put = [&](int column, int row, std::string_view text, uint32_t f, uint32_t b) {
+    DrawText(t, x0 + column * cell_w, y0 + row * cell_h, text, f, b);
+  };
+  std::string rule(static_cast<size_t>(dialog.width), static_cast<char>(0xCD));
+  const std::string title = " " + WideToCp437(dialog.title) + " ";
+  if (title.size() < rule.size()) rule.replace((rule.size() - title.size()) / 2, title.size(), title);
+  put(0, 0, "\xC9" + rule + "\xBB", fg, bg);
+  for (size_t i = 0; i < dialog.rows.size(); ++i) {
+    const DialogRow& row = dialog.rows[i];
+    const int y = 1 + static_cast<int>(i);
+    uint32_t f = fg, b = bg;
+    if (row.look == DialogRow::Look::kSelected) {
+      f = Colour(kSelectedAttribute & 15);
+      b = Colour(kSelectedAttribute >> 4);
+    } else if (row.look == DialogRow::Look::kAlert) {
+      f = kNoticeText;
+      b = kNoticeFace;
+    }
+    put(0, y, "\xBA", fg, bg);
+    put(1, y, WideToCp437(row.text), f, b);
+    put(columns - 1, y, "\xBA", fg, bg);
+  }
+  put(0, rows - 1, "\xC8" + std::string(static_cast<size_t>(dialog.width), static_cast<char>(0xCD)) + "\xBC", fg,
+      bg);
 }
 
 void FrameRenderer::DrawPanel(Target t, const machine::ScreenView& screen, const WindowOverlay& overlay) const {

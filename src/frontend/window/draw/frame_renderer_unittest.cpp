@@ -274,6 +274,44 @@ TEST(FrameRendererTest, ThePanelLineShowsLongWorkBeforeTheSwitchesAndANoticeWith
   EXPECT_TRUE(line.ends_with("/cmos.bin.tmp: No space left on device")) << line;
 }
 
+TEST(FrameRendererTest, ADialogueIsDrawnOverTheScreenInTheMenusColoursAndFrame) {
+  Picture p(machine::DisplayAdapter::kColour);
+  p.Put(11, 30, kDiagonal, 0x4E);
+  p.Put(2, 2, kDiagonal, 0x4E);
+  p.Draw();
+  const std::vector<uint32_t> screen = p.pixels;
+  const std::vector<uint8_t> cells = p.cells;
+  // A box of 38 columns and 3 rows: 40 x 5 with its frame, centred at
+  // column 20, row 10.
+  DialogView& d = p.overlay.dialog;
+  d.title = L"Name the fault";
+  d.width = 38;
+  d.rows = {{L" A" + std::wstring(36, L' '), DialogRow::Look::kPlain},
+            {std::wstring(38, L' '), DialogRow::Look::kSelected},
+            {std::wstring(38, L' '), DialogRow::Look::kAlert}};
+  p.Draw();
+  constexpr uint32_t kBrightWhite = 0xFFFFFFFF;
+  EXPECT_EQ(p.Dot(11, 22, 0, 0), kBrightWhite) << "the row's text";
+  EXPECT_EQ(p.Dot(11, 22, 1, 0), kBlue);
+  EXPECT_EQ(p.Dot(11, 30, 0, 0), kBlue) << "the screen's character is under the box";
+  EXPECT_EQ(p.Dot(12, 21, 0, 0), kGrey) << "the selected row reversed";
+  EXPECT_EQ(p.Dot(13, 21, 0, 0), kRed) << "the alert in the notice's colours";
+  EXPECT_EQ(p.Dot(10, 20, 0, 0), kBlue) << "the frame's corner";
+  EXPECT_EQ(p.Dot(14, 59, 0, 0), kBlue) << "and the other";
+  for (auto [row, column] : {std::pair{9, 20}, std::pair{15, 20}, std::pair{10, 19}, std::pair{10, 60},
+                             std::pair{2, 2}}) {
+    for (int r = 0; r < 8; ++r) {
+      EXPECT_EQ(p.Dot(row, column, r, r), [&] {
+        const FrameLayout& l = p.renderer.layout();
+        const int x = l.display.x + column * 8 + r;
+        const int y = l.display.y + (row * 8 + r) * 2;
+        return screen[static_cast<size_t>(y * l.width + x)];
+      }()) << "outside the box the screen is as it was: " << row << "," << column;
+    }
+  }
+  EXPECT_EQ(p.cells, cells);
+}
+
 TEST(FrameLayoutTest, ControlsAreFoundWhereTheyAreDrawnAndTheWindowScalesByWholeMultiples) {
   const FrameLayout l = LayoutFor(LookOfAdapter(machine::DisplayAdapter::kColour, 60));
   EXPECT_EQ(l.ControlAt(l.buttons[1].x + 1, l.buttons[1].y + 1), PanelControl::kButton2);

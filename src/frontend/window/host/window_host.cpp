@@ -42,8 +42,8 @@ int ButtonOf(PanelControl control) {
 
 // The window's own items, after those of every host.
 constexpr HostMenuItem kWindowItems[] = {
-    {L"Fullscreen on/off (F11)", HostAction::kFullscreen},
-    {L"Scaling: whole or 4:3", HostAction::kScaling},
+    {L"Fullscreen on/off (F11)", HostAction::kFullscreen, 'F'},
+    {L"Scaling: whole or 4:3", HostAction::kScaling, 'S'},
 };
 
 std::wstring_view OnOff(bool on) { return on ? L" (now on)" : L" (now off)"; }
@@ -126,15 +126,15 @@ WindowHost::Handled WindowHost::HandleEvents(machine::HostContext& machine,
         }
         if (key.kind == UsbKeyKind::kHostKey) {
           entry_.Stop();
-          if (menu_.open()) {
-            menu_.Close();
-          } else {
-            menu_.Open();
-          }
+          PressHostKey(menu_, hunt_);
           break;
         }
         if (key.kind != UsbKeyKind::kPcKey) break;
         if (IsShift(key.key)) shifts_held_.insert(key.key);
+        if (hunt_.open()) {
+          hunt_.Press(Typed(key.key), machine.Now());
+          break;
+        }
         if (entry_.active()) {
           handled.by_machine |= TypeKeyName(machine, key.key);
           break;
@@ -204,6 +204,11 @@ WindowHost::Handled WindowHost::HandleEvents(machine::HostContext& machine,
       case WindowEvent::Kind::kExposed:
         shown_ = false;
         break;
+      case WindowEvent::Kind::kHostAction:
+        // Power off asked twice is asked once, as with the close button.
+        if (e.action == HostAction::kPowerOff && powered_off_) break;
+        handled.by_machine |= Carry(machine, e.action);
+        break;
     }
   }
   return handled;
@@ -219,12 +224,16 @@ void WindowHost::LetGo(machine::HostContext& machine) {
   held_ = PanelControl::kNone;
 }
 
-bool WindowHost::TypeKeyName(machine::HostContext& machine, machine::KeyId key) {
-  // The name's characters as the keys type them, Shift held or not.
+KeyCombo WindowHost::Typed(machine::KeyId key) const {
   KeyCombo combo{{}, key};
   if (!shifts_held_.empty()) combo.modifiers.push_back(machine::kKeyLeftShift);
+  return combo;
+}
+
+bool WindowHost::TypeKeyName(machine::HostContext& machine, machine::KeyId key) {
+  // The name's characters as the keys type them, Shift held or not.
   std::vector<KeyEvent> events;
-  switch (entry_.Type(combo, events)) {
+  switch (entry_.Type(Typed(key), events)) {
     case KeyNameEntry::Outcome::kCancelled:
       notice_.clear();
       return false;
@@ -269,8 +278,10 @@ void WindowHost::SetScaling(Scaling scaling) {
 
 std::vector<std::wstring> WindowHost::MenuLabels() const {
   std::vector<std::wstring> labels;
-  for (const HostMenuItem& item : menu_.items()) {
-    std::wstring label(item.label);
+  const std::span<const HostMenuItem> items = menu_.items();
+  for (size_t i = 0; i < items.size(); ++i) {
+    const HostMenuItem& item = items[i];
+    std::wstring label = MenuRowText(item, i);
     if (item.action == HostAction::kTurbo) label += OnOff(turbo_);
     if (item.action == HostAction::kFullscreen) label += OnOff(fullscreen_);
     if (item.action == HostAction::kScaling) {
@@ -288,6 +299,10 @@ bool WindowHost::Carry(machine::HostContext& machine, HostAction action) {
   }
   if (action == HostAction::kScaling) {
     SetScaling(scaling_ == Scaling::kWhole ? Scaling::kFill : Scaling::kWhole);
+    return false;
+  }
+  if (action == HostAction::kNameFault || action == HostAction::kShowVerdict) {
+    hunt_.Open();
     return false;
   }
   if (action == HostAction::kSendKey) {
@@ -332,8 +347,15 @@ void WindowHost::DrawIfChanged(machine::HostContext& machine) {
   // A phase that changes nothing on the screen is no reason to draw.
   if (!CursorShown(screen)) blink.cursor_on = true;
   if (!AnyBlinking(screen)) blink.characters_on = true;
-  WindowOverlay overlay{menu_.open(), menu_.selected(), turbo_, held_, notice_, {}};
+  WindowOverlay overlay;
+  overlay.menu_open = menu_.open();
+  overlay.menu_selected = menu_.selected();
+  overlay.turbo = turbo_;
+  overlay.held = held_;
+  overlay.notice = notice_;
+  overlay.menu_hunt = menu_.hunt_item();
   if (overlay.menu_open) overlay.menu_labels = MenuLabels();
+  if (hunt_.open()) overlay.dialog = hunt_.View();
   int window_w = 0, window_h = 0;
   port_.OutputSize(window_w, window_h);
   const FrameLayout& layout = renderer_.layout();

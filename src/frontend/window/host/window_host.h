@@ -12,13 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "frontend/common/host_hunt.h"
 #include "frontend/common/host_menu.h"
+#include "frontend/common/hunt_dialog.h"
 #include "frontend/common/key_name_entry.h"
 #include "frontend/common/wall_pacing.h"
 #include "frontend/window/draw/fill_scaler.h"
 #include "frontend/window/draw/frame_renderer.h"
 #include "frontend/window/host/window_port.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 
@@ -40,6 +42,8 @@ class WindowHost : public machine::Host {
   // `keep_scaling`, which gives what went wrong, empty when it was kept.
   WindowHost(WindowPort& port, FrameRenderer renderer, bool enhanced_keyboard, bool turbo,
              Scaling scaling = Scaling::kWhole, KeepScaling keep_scaling = {});
+  // A fault hunt: the host menu gets "Name the fault".
+  void SetHunt(HostHunt* hunt) { hunt_.SetHunt(hunt); }
 
   machine::Nanos WaitInput(machine::HostContext& machine, machine::Nanos now,
                            machine::Nanos deadline) override;
@@ -69,6 +73,8 @@ class WindowHost : public machine::Host {
   bool Carry(machine::HostContext& machine, HostAction action);
   // A key while "Send a PC key" takes a name; true when keys went out.
   bool TypeKeyName(machine::HostContext& machine, machine::KeyId key);
+  // The key as typed: with Shift where one of the host's is held.
+  KeyCombo Typed(machine::KeyId key) const;
   void LetGo(machine::HostContext& machine);
   void SetNotice(std::wstring text);
   void SetFullscreen(bool on);
@@ -96,6 +102,7 @@ class WindowHost : public machine::Host {
   WallPacing pacing_;
   HostMenu menu_;
   KeyNameEntry entry_;
+  HuntDialog hunt_;  // "Name the fault" and the verdict
   std::set<machine::KeyId> shifts_held_;  // the host's Shift keys down, for typed names
   int64_t epoch_;  // wall time of frame 0
   std::set<machine::KeyId> keys_down_;  // makes sent whose breaks are still due

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/common/testing/fake_hunt.h"
 #include "frontend/common/testing/recording_machine.h"
 #include "frontend/window/keys/usb_keys.h"
 
@@ -202,6 +203,55 @@ TEST(WindowHostTest, SendAPcKeyTakesANameTypedWithTheHostsShiftAndSendsIt) {
   EXPECT_EQ(machine.log, (std::vector<std::string>{"down 4E", "up 4E"}));
 }
 
+TEST(WindowHostTest, InAHuntTheMenuNamesTheFaultOverThePictureAndThenShowsTheVerdict) {
+  FakeWindow window;
+  FakeMachine machine;
+  WindowHost host(window, TestRenderer(), true, false);
+  FakeHunt hunt;
+  host.SetHunt(&hunt);
+  constexpr int kUsage9 = 0x26, kUsageE = 0x08, kUsageF = 0x09, kUsage1 = 0x1E, kUsage2 = 0x1F,
+                kUsage3 = 0x20, kUsageEscape = 0x29;
+  auto tap = [&](std::vector<int> usages, bool shifted = false) {
+    std::vector<WindowEvent> events;
+    if (shifted) events.push_back(Key(Kind::kKeyDown, kUsageLeftShift));
+    for (int usage : usages) {
+      events.push_back(Key(Kind::kKeyDown, usage));
+      events.push_back(Key(Kind::kKeyUp, usage));
+    }
+    if (shifted) events.push_back(Key(Kind::kKeyUp, kUsageLeftShift));
+    window.arrivals.push_back({window.wall, events});
+    host.WaitInput(machine, kVirtualNow, kVirtualNow + 10 * kMilli);
+  };
+  tap({});
+  const std::vector<uint32_t> machine_only = host.picture();
+  const std::vector<uint8_t> cells = machine.cells;
+  // Menu key, 9: the parts; E: "Expansion memory", whose detail is typed:
+  // 1, Shift+F, 1 2 3 4; Enter checks it, Enter gives it.
+  tap({kUsageApplication, kUsage9});
+  EXPECT_NE(host.picture(), machine_only) << "the dialogue is drawn over the picture";
+  tap({kUsageE, kUsageEnter, kUsage1});
+  tap({kUsageF}, /*shifted=*/true);
+  tap({kUsage1, kUsage2, kUsage3, kUsage4, kUsageEnter});
+  EXPECT_TRUE(hunt.answers.empty());
+  tap({kUsageEnter});
+  ASSERT_EQ(hunt.answers.size(), 1u);
+  EXPECT_EQ(hunt.answers[0], (hunt::Answer{"Expansion memory", "1F1234h"}));
+  EXPECT_TRUE(machine.log.empty()) << "no key reached the machine: " << machine.log.front();
+  EXPECT_EQ(machine.cells, cells) << "nor its screen";
+  // Esc closes the verdict: the machine's picture as it was, its keys its own.
+  tap({kUsageEscape});
+  EXPECT_EQ(host.picture(), machine_only);
+  tap({kUsageA});
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"down 1E", "up 1E"}));
+  // Then the menu shows the verdict again.
+  const std::vector<uint32_t> verdict_menu_closed = host.picture();
+  tap({kUsageApplication, kUsage9});
+  EXPECT_NE(host.picture(), verdict_menu_closed);
+  tap({kUsageApplication});  // the host key closes it
+  EXPECT_EQ(host.picture(), machine_only);
+  EXPECT_EQ(hunt.answers.size(), 1u);
+}
+
 TEST(WindowHostTest, APushbuttonStaysDownWhileTheMouseButtonIsHeldOnIt) {
   FakeWindow window;
   FakeMachine machine;
@@ -243,6 +293,32 @@ TEST(WindowHostTest, LosingFocusLetsGoOfWhatIsHeldAndClosingTheWindowSwitchesOff
   host.WaitInput(machine, kVirtualNow, kNever);
   host.WaitInput(machine, kVirtualNow, kNever);
   EXPECT_EQ(machine.log, (std::vector<std::string>{"down 2A", "down 1E", "up 1E", "up 2A", "power off"}));
+  EXPECT_TRUE(host.powered_off());
+}
+
+TEST(WindowHostTest, TheHostsOwnButtonsDoWhatTheirMenuItemsDo) {
+  FakeWindow window;
+  FakeMachine machine;
+  WindowHost host(window, TestRenderer(), true, false);
+  auto action = [](HostAction a) {
+    WindowEvent e;
+    e.kind = Kind::kHostAction;
+    e.action = a;
+    return e;
+  };
+  window.arrivals = {
+      {window.wall, {action(HostAction::kReset)}},
+      {window.wall + 10 * kMilli, {action(HostAction::kTurbo)}},
+      {window.wall + 20 * kMilli, {action(HostAction::kPowerOff), action(HostAction::kPowerOff)}},
+  };
+  // Each ends the wait, as a key for the machine does; the machine is
+  // switched off once however often it is asked.
+  EXPECT_EQ(host.WaitInput(machine, kVirtualNow, kNever), kVirtualNow);
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"reset"}));
+  host.WaitInput(machine, kVirtualNow, kNever);
+  EXPECT_TRUE(host.turbo());
+  host.WaitInput(machine, kVirtualNow, kNever);
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"reset", "power off"}));
   EXPECT_TRUE(host.powered_off());
 }
 
@@ -311,7 +387,8 @@ TEST(WindowHostTest, MessagesOfTheMachineAreShownAndKept) {
   EXPECT_EQ(host.messages(), (std::vector<std::string>{"cmos.bin: cannot write it"}));
 }
 
-constexpr int kUsage9 = 0x26, kUsage0 = 0x27;
+// The window's own items: F (full screen) and S (scaling).
+constexpr int kUsageFullscreenItem = 0x09, kUsageScalingItem = 0x16;
 
 std::vector<WindowEvent> Tap(int usage) { return {Key(Kind::kKeyDown, usage), Key(Kind::kKeyUp, usage)}; }
 
@@ -327,11 +404,11 @@ TEST(WindowHostTest, F11AndTheHostMenuSwitchFullscreenAndF11NeverReachesTheMachi
   // The picture drawn anew for the screen: twice its size, centred.
   EXPECT_TRUE(window.all);
   EXPECT_EQ(window.placement, (Placement{2, 240, 52}));
-  // The menu says it, and its ninth item switches back.
+  // The menu says it, and its item F switches back.
   std::vector<WindowEvent> keys = Tap(kUsageApplication);
   window.arrivals = {{window.wall + 10 * kMilli, keys}};
   host.WaitInput(machine, kVirtualNow, kVirtualNow + 20 * kMilli);
-  window.arrivals = {{window.wall + 10 * kMilli, Tap(kUsage9)}};
+  window.arrivals = {{window.wall + 10 * kMilli, Tap(kUsageFullscreenItem)}};
   host.WaitInput(machine, kVirtualNow, kVirtualNow + 20 * kMilli);
   EXPECT_EQ(window.fullscreen, (std::vector<bool>{true, false}));
   EXPECT_FALSE(host.fullscreen());
@@ -348,7 +425,7 @@ TEST(WindowHostTest, TheFillIsChosenInTheMenuKeptForTheNextRunAndClickedOnAsShow
     kept.push_back(s);
     return refusal;
   });
-  window.arrivals = {{window.wall, Tap(kUsageApplication)}, {window.wall + kMilli, Tap(kUsage0)}};
+  window.arrivals = {{window.wall, Tap(kUsageApplication)}, {window.wall + kMilli, Tap(kUsageScalingItem)}};
   host.WaitInput(machine, kVirtualNow, kVirtualNow + 20 * kMilli);
   EXPECT_EQ(host.scaling(), Scaling::kFill);
   EXPECT_EQ(kept, (std::vector<Scaling>{Scaling::kFill}));
@@ -372,7 +449,7 @@ TEST(WindowHostTest, TheFillIsChosenInTheMenuKeptForTheNextRunAndClickedOnAsShow
   EXPECT_EQ(machine.log, (std::vector<std::string>{"button 1 down", "button 1 up"}));
   // A choice that cannot be kept is said, and the run goes on with it.
   refusal = "cannot write /s/window-scale.tmp: No space left on device";
-  window.arrivals = {{window.wall, Tap(kUsageApplication)}, {window.wall + kMilli, Tap(kUsage0)}};
+  window.arrivals = {{window.wall, Tap(kUsageApplication)}, {window.wall + kMilli, Tap(kUsageScalingItem)}};
   host.WaitInput(machine, kVirtualNow, kVirtualNow + 20 * kMilli);
   EXPECT_EQ(host.scaling(), Scaling::kWhole);
   EXPECT_EQ(host.messages(), (std::vector<std::string>{refusal}));

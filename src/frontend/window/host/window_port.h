@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/common/host_menu.h"
 #include "frontend/window/draw/frame_layout.h"
 
 namespace frontend {
@@ -22,12 +23,15 @@ struct WindowEvent {
     kFocusLost,  // keys and buttons held are let go of
     kClose,      // the window's close button
     kExposed,    // the picture must be shown again (resized, uncovered)
+    kHostAction, // `action`: a switch or button of the host's own beside the picture
+                 // (the web page's power and reset buttons), as its host menu item
   };
   Kind kind = Kind::kExposed;
   int usage = 0;
   bool repeat = false;
   int x = 0;
   int y = 0;
+  HostAction action = HostAction::kNone;
 };
 
 class WindowPort {

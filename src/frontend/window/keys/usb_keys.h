@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 

@@ -13,7 +13,7 @@
 #include "frontend/window/host/scaling_file.h"
 #include "frontend/window/host/window_host.h"
 #include "frontend/window/sdl/sdl_port.h"
-#include "machine/power_on_loop.h"
+#include "machine/system/power_on_loop.h"
 
 namespace frontend {
 
@@ -29,7 +29,7 @@ bool Set(const char* name) {
 }  // namespace
 
 int RunWindow(const machine::Profile& profile, machine::MachineOptions options,
-              std::function<void(platform::Platform&)> program) {
+              std::function<void(platform::Platform&)> program, HostHunt* hunt) {
   if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
     std::fputs("fdu: --window needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
     return kFailure;
@@ -55,6 +55,7 @@ int RunWindow(const machine::Profile& profile, machine::MachineOptions options,
   const std::string state_dir = options.state_dir;
   WindowHost host(*port, std::move(renderer), profile.keyboard != machine::KeyboardType::kAt84, turbo,
                   scaling.scaling, [state_dir](Scaling chosen) { return KeepScaling(state_dir, chosen); });
+  host.SetHunt(hunt);
 
   int status = 1;
   std::string failure;
