@@ -18,12 +18,14 @@
 # clang and its runtime for the libFuzzer harnesses (make fuzz); tmux for the
 # test that drives the real program in a terminal. SDL2 for --window, which
 # draws with console-data's console fonts; Xvfb, xauth, xdotool and xwd
-# (x11-apps) for the test that runs the real window. man-db and groff-base
-# to check the manual page; dpkg-dev for the Debian package's dependencies.
+# (x11-apps) for the tests that run the real window, openbox as the window
+# manager that gives it a frame and the whole screen (xprop, of x11-utils, tells
+# when it is up). man-db and groff-base to check the manual page; dpkg-dev for
+# the Debian package's dependencies.
 PACKAGES := g++ cmake make pkg-config googletest libgtest-dev libbenchmark-dev \
             libncurses-dev libtomlplusplus-dev libcli11-dev libfmt-dev \
             clang libclang-rt-14-dev tmux \
-            libsdl2-dev console-data xvfb xauth xdotool x11-apps \
+            libsdl2-dev console-data xvfb xauth xdotool x11-apps x11-utils openbox \
             man-db groff-base dpkg-dev
 # emscripten (with the header-only libraries and console-data's fonts the
 # page is built from) for `make web`; Chromium, its driver and Selenium for

@@ -68,10 +68,15 @@
   }
 
   function pictureAt(event) {
+    // Over the whole screen the picture keeps its shape, centred (the
+    // browser's object-fit: contain); in the page it fills the box.
     const box = canvas.getBoundingClientRect();
+    const scale = Math.min(box.width / canvas.width, box.height / canvas.height);
+    const left = box.left + (box.width - canvas.width * scale) / 2;
+    const top = box.top + (box.height - canvas.height * scale) / 2;
     return {
-      x: Math.floor((event.clientX - box.left) * canvas.width / box.width),
-      y: Math.floor((event.clientY - box.top) * canvas.height / box.height),
+      x: Math.floor((event.clientX - left) / scale),
+      y: Math.floor((event.clientY - top) / scale),
     };
   }
 
@@ -165,6 +170,13 @@
     present: function (rgba, width, top, rows) {
       const bytes = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
       context.putImageData(new ImageData(bytes, width, rows), 0, top);
+    },
+    fullscreen: function (on) {
+      // The browser grants it only in answer to a key or a click, which is
+      // where the host menu's item and F11 come from; refused, it says so.
+      const asked = on ? (document.fullscreenElement ? null : canvas.requestFullscreen())
+                       : (document.fullscreenElement ? document.exitFullscreen() : null);
+      if (asked) asked.catch(function () { say('The browser did not allow the full screen.'); });
     },
     beep: function () {
       try {

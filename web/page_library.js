@@ -25,6 +25,9 @@ mergeInto(LibraryManager.library, {
   fdu_page_beep: function () {
     window.fduPage.beep();
   },
+  fdu_page_fullscreen: function (on) {
+    window.fduPage.fullscreen(on !== 0);
+  },
   fdu_page_save_state: function () {
     window.fduPage.saveState();
   },

@@ -15,7 +15,10 @@
 #include "app/lib/state_dir.h"
 #include "app/lib/state_lock.h"
 #include "frontend/common/duration.h"
+#include "frontend/common/exit_status.h"
+#include "frontend/common/key_list.h"
 #include "frontend/common/quote.h"
+#include "frontend/common/signal_watch.h"
 #include "frontend/headless/run_headless.h"
 #include "frontend/headless/script.h"
 #include "machine/core/temp_directory.h"
@@ -140,6 +143,10 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
                        const machine::Program& program, std::ostream& out, std::ostream& err,
                        hunt::HuntSession* hunt) {
   std::vector<frontend::Directive> script = LoadScript(line.script_path);
+  // Watched before the state is made and until it is gone: SIGTERM, SIGINT
+  // or SIGHUP switches the machine off (a kept CMOS written) and the
+  // temporary state is removed on the way out, as at the end of a script.
+  frontend::SignalWatch signals;
   std::optional<HuntRun> hunt_run;
   if (hunt) {
     const auto place = HuntRecordPlace(line, line.state_dir, hunt->seed());
@@ -177,10 +184,12 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
   int code = 0;
   bool state_lost = false;
   try {
+    frontend::RunHooks hooks = hunt_run ? hunt_run->Hooks() : frontend::RunHooks{};
+    hooks.signals = &signals;
     code = frontend::RunHeadless(hunt ? hunt->faulty_profile() : profile, options,
                                  std::move(script), program, *snapshots, line.attributes,
                                  [&](machine::Machine& m) { state_lost = m.state_lost(); }, err,
-                                 hunt_run ? hunt_run->Hooks() : frontend::RunHooks{});
+                                 hooks);
   } catch (const frontend::VirtualTimeLimit& e) {
     throw Failure{frontend::EscapeInput(line.script_path) + ": " + e.what() + " of " +
                   frontend::FormatDuration(e.limit) + "; give a longer one with --max-virtual"};
@@ -189,7 +198,8 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
   }
   // What the machine kept could not be written (said on standard error):
   // the run did not do all it was asked.
-  const int status = state_lost || (hunt_run && hunt_run->record_lost()) ? kSetupError : code;
+  const int status = frontend::InteractiveExitStatus(
+      {code, false, state_lost || (hunt_run && hunt_run->record_lost()), signals.signal_number()});
   return file ? file->CloseForStatus(status, err) : status;
 }
 
@@ -207,6 +217,7 @@ int RunMonitorCommand(const CommandLine& line, const machine::Profile& profile, 
   } catch (const frontend::MonitorScriptError& e) {
     throw Failure{e.what()};
   }
+  frontend::SignalWatch signals;  // as for a headless run
   ScriptedState state = PrepareScriptedState(line);
   machine::MachineOptions options;
   options.pacing = machine::Pacing::kVirtual;
@@ -216,11 +227,11 @@ int RunMonitorCommand(const CommandLine& line, const machine::Profile& profile, 
   options.max_virtual = machine::kNever;
   int code = 0;
   try {
-    code = frontend::RunMonitor(profile, std::move(options), script, source, out, err);
+    code = frontend::RunMonitor(profile, std::move(options), script, source, out, err, &signals);
   } catch (const frontend::MonitorScriptError& e) {
     throw Failure{e.what()};
   }
-  return code;
+  return frontend::InteractiveExitStatus({code, false, false, signals.signal_number()});
 }
 
 int RunInteractive(const CommandLine& line, const machine::Profile& profile,
@@ -294,6 +305,10 @@ int RunApp(int argc, const char* const* argv, const machine::Program& program, s
   }
   if (line.list_profiles) {
     out << ListProfiles();
+    return 0;
+  }
+  if (line.list_keys) {
+    out << frontend::FormatKeyList();
     return 0;
   }
   if (line.list_faults) {

@@ -12,7 +12,8 @@ namespace frontend {
 // Carries out a switch or button on the machine: power off (noted in
 // powered_off), reset, a pushbutton pressed and released, the speed switch,
 // turbo (flipped in turbo, for the host's pacing to follow). Returns whether the machine was given anything;
-// kNone, kClose, kSendKey and the hunt's items give it nothing.
+// kNone, kClose, kSendKey, the hunt's items and the window's own
+// kFullscreen and kScaling give it nothing.
 bool CarryHostAction(machine::HostContext& machine, HostAction action, bool& turbo,
                      bool& powered_off);
 

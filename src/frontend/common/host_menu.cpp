@@ -1,6 +1,9 @@
 #include "frontend/common/host_menu.h"
 
+#include <algorithm>
 #include <array>
+
+#include "frontend/common/key_names.h"
 
 namespace frontend {
 
@@ -33,7 +36,19 @@ bool IsKey(machine::KeyId key, machine::KeyId grey, machine::KeyId keypad) {
   return key == grey || key == keypad;
 }
 
+bool IsShift(machine::KeyId key) { return key == 0x2A || key == 0x36; }
+
 }  // namespace
+
+std::wstring MenuRowText(const HostMenuItem& item, size_t index) {
+  std::wstring key = L" ";
+  if (item.letter != 0) {
+    key = std::wstring(1, static_cast<wchar_t>(item.letter));
+  } else if (index < 9) {
+    key = std::to_wstring(index + 1);
+  }
+  return key + L"  " + std::wstring(item.label);
+}
 
 std::span<const HostMenuItem> HostMenu::Items(HuntItem hunt) {
   switch (hunt) {
@@ -44,16 +59,26 @@ std::span<const HostMenuItem> HostMenu::Items(HuntItem hunt) {
   return kItems;
 }
 
+HostMenu::HostMenu(std::span<const HostMenuItem> extra) : extra_(extra.begin(), extra.end()) {
+  Gather();
+}
+
 void HostMenu::Open(HuntItem hunt) {
   open_ = true;
   selected_ = 0;
   hunt_ = hunt;
+  Gather();
+}
+
+void HostMenu::Gather() {
+  const std::span<const HostMenuItem> common = Items(hunt_);
+  items_.assign(common.begin(), common.end());
+  items_.insert(items_.end(), extra_.begin(), extra_.end());
 }
 
 HostAction HostMenu::Press(const KeyCombo& key) {
   if (!open_) return HostAction::kNone;
-  const std::span<const HostMenuItem> items = Items(hunt_);
-  const int count = static_cast<int>(items.size());
+  const int count = static_cast<int>(items_.size());
   HostAction action = HostAction::kNone;
   if (key.key == 0x01) {  // Esc
     action = HostAction::kClose;
@@ -62,9 +87,15 @@ HostAction HostMenu::Press(const KeyCombo& key) {
   } else if (IsKey(key.key, 0xE050, 0x50)) {
     selected_ = (selected_ + 1) % count;
   } else if (IsKey(key.key, 0xE01C, 0x1C)) {
-    action = items[static_cast<size_t>(selected_)].action;
-  } else if (key.key >= 0x02 && key.key < 0x02 + count && key.modifiers.empty()) {
-    action = items[static_cast<size_t>(key.key - 0x02)].action;  // digits 1..9
+    action = items_[static_cast<size_t>(selected_)].action;
+  } else if (key.key >= 0x02 && key.key <= 0x0A && key.modifiers.empty()) {
+    // The digits 1..9: an item's place, never a host's lettered item.
+    const size_t index = static_cast<size_t>(key.key - 0x02);
+    if (index < items_.size() && items_[index].letter == 0) action = items_[index].action;
+  } else if (std::all_of(key.modifiers.begin(), key.modifiers.end(), IsShift)) {
+    for (const HostMenuItem& item : extra_) {
+      if (item.letter != 0 && KeyByName(std::string(1, item.letter)) == key.key) action = item.action;
+    }
   }
   if (action != HostAction::kNone) open_ = false;
   return action;

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "frontend/common/signal_watch.h"
 #include "frontend/headless/headless_host.h"
 #include "frontend/headless/script.h"
 #include "machine/system/machine.h"
@@ -27,11 +28,16 @@ struct VirtualTimeLimit : machine::HostError {
   machine::Nanos limit;
 };
 
-// What a run may add: who takes the script's answer (a hunt), and a line
-// written to `out` after the last snapshot (the hunt's verdict).
+// What a run may add: who takes the script's answer (a hunt), a line
+// written to `out` after the last snapshot (the hunt's verdict), and the
+// signals that stop it. A signal `signals` sees stops the run at the next
+// platform call or input point, the machine switched off in good order and
+// nothing more written (the caller tells the signal from `signals` and
+// ends with 128 + it).
 struct RunHooks {
   HeadlessHost::AnswerTaker answer;
   std::function<std::string()> end_line;
+  const SignalWatch* signals = nullptr;
 };
 
 int RunHeadless(const machine::Profile& profile, machine::MachineOptions options,

@@ -376,7 +376,7 @@ void ScreenPainter::DrawMenu(const machine::ScreenView& screen, const HostOverla
   DrawLine(top + height - 1, left, L"\u2514" + bottom + L"\u2518", frame);
   put(1, L"", frame);
   for (size_t i = 0; i < items.size(); ++i) {
-    std::wstring line = L"  " + std::to_wstring(i + 1) + L"  " + std::wstring(items[i].label);
+    std::wstring line = L"  " + MenuRowText(items[i], i);
     if (items[i].action == HostAction::kTurbo) line += overlay.turbo ? L" (now on)" : L" (now off)";
     put(2 + static_cast<int>(i), line,
         static_cast<int>(i) == overlay.menu_selected ? selected : frame);

@@ -121,6 +121,11 @@ void SystemBios::BlockMove(Regs& r) {
     Fail(r, kMoveException);
     return;
   }
+  for (const uint32_t end : {source.base, target.base}) {
+    if (end >= WorkWatch::kExtendedBase && mem_.bus().KindAt(end) == MemoryBus::Kind::kRam) {
+      cpu_.work().NoteExtendedMemory(end, cpu_.Now());
+    }
+  }
   bool saved_a20 = mem_.bus().A20();
   mem_.bus().SetA20(true);
   for (uint32_t i = 0; i < bytes; ++i) {

@@ -129,4 +129,19 @@ int FileInMaking::Release() {
   return std::exchange(fd_, -1);
 }
 
+bool ReplaceFileWhole(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
+  std::optional<FileInMaking> file = FileInMaking::Create(path, error);
+  if (!file) return false;
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(file->fd(), bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = "cannot write " + file->temp_path() + ": " + std::strerror(errno);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return file->Commit(/*replace=*/true, error);
+}
+
 }  // namespace machine

@@ -8,7 +8,9 @@
 // written nor be renamed into place.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace machine {
@@ -49,5 +51,10 @@ class FileInMaking {
   std::string temp_;
   bool committed_ = false;
 };
+
+// `bytes` as the whole of the file at `path`, in the making and then over
+// the file there: false with `error` set ("cannot write PATH.tmp: reason")
+// when that could not be done, the old file left as it was.
+bool ReplaceFileWhole(const std::string& path, std::span<const uint8_t> bytes, std::string& error);
 
 }  // namespace machine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine/core/scheduler.h"
+#include "machine/core/work_watch.h"
 
 namespace machine {
 
@@ -41,6 +42,9 @@ struct ScreenView {
   std::string lcd;                 // the front panel's 16 characters, empty without one
   bool high_speed = false;
   bool keyclick = false;
+  // Long work the machine is busy with (work_watch.h), for the host's own
+  // status row, title or panel: kind kNone but while it goes on.
+  MachineWork work;
 };
 
 // What a host may do to the machine while the machine has called it.

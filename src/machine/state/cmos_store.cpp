@@ -27,19 +27,6 @@ constexpr int64_t kMaxOffsetSeconds = int64_t{200} * 366 * 86400;
 
 std::string ErrnoText() { return std::strerror(errno); }
 
-bool WriteAll(int fd, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 bool ParseInt(std::string_view text, int& out) {
   if (text.empty()) return false;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -95,13 +82,7 @@ CmosLoadResult CmosStore::Load() {
 }
 
 bool CmosStore::WriteAtomically(std::string_view name, std::span<const uint8_t> bytes) {
-  std::optional<FileInMaking> file = FileInMaking::Create(PathOf(name), error_);
-  if (!file) return false;
-  if (!WriteAll(file->fd(), bytes)) {
-    error_ = "cannot write " + file->temp_path() + ": " + ErrnoText();
-    return false;
-  }
-  if (!file->Commit(/*replace=*/true, error_)) return false;
+  if (!ReplaceFileWhole(PathOf(name), bytes, error_)) return false;
   error_.clear();
   return true;
 }

@@ -49,6 +49,7 @@ ScreenView HostSide::Screen() const {
   }
   v.high_speed = board_.clock_select().high_selected();
   v.keyclick = firmware_.keyclick_on();
+  v.work = board_.processor().work().View(board_.Now());
   return v;
 }
 

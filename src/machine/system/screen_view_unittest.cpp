@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/system/machine.h"
+#include "machine/system/power_on_loop.h"
 
 namespace machine {
 namespace {
@@ -45,6 +46,48 @@ TEST(ScreenView, MonochromeAdapterHasNoBorderAndStaysInModeSeven) {
   EXPECT_EQ(v.columns, 80);
   EXPECT_EQ(v.border, 0);
   EXPECT_TRUE(v.monochrome_adapter);
+}
+
+TEST(ScreenView, DiskCallsThatGoOnShowTheDriveTheCylinderAndTheHead) {
+  Machine m(DefaultProfile(), {}, nullptr);
+  Program program = [&m](platform::Platform& pc) {
+    platform::Disk& disk = pc.disk();
+    const platform::FarPtr buffer{0x2000, 0};
+    // A read pass on C, track by track: nothing to show for the first second.
+    const Nanos start = m.Now();
+    uint16_t cylinder = 0;
+    uint8_t head = 0;
+    for (; m.Now() - start <= WorkWatch::kLong; head = static_cast<uint8_t>((head + 1) % 4)) {
+      EXPECT_EQ(m.Screen().work.kind, MachineWork::Kind::kNone);
+      if (head == 0) ++cylinder;
+      const platform::DiskPlace at{static_cast<uint8_t>(cylinder), 0x01, head};
+      EXPECT_FALSE(disk.Read(0x80, 17, at, buffer).carry);
+    }
+    MachineWork work = m.Screen().work;
+    EXPECT_EQ(work.kind, MachineWork::Kind::kDisk);
+    EXPECT_EQ(work.drive, 0x80);
+    EXPECT_EQ(work.cylinder, cylinder);
+    EXPECT_EQ(work.head, (head + 3) % 4);
+    // Type 2: 615 cylinders, of which the BIOS reports 614.
+    EXPECT_EQ(work.cylinders, 614);
+    // Cylinder 300 takes the upper bits of CL: the whole number is seen.
+    disk.Verify(0x80, 1, {0x2C, 0x41, 2});
+    EXPECT_EQ(m.Screen().work.cylinder, 300);
+    // The program waits for a key: it is busy with nothing.
+    pc.cpu().Idle();
+    EXPECT_EQ(m.Screen().work.kind, MachineWork::Kind::kNone);
+    // Formatting diskette A, a track at a time.
+    const Nanos formatting = m.Now();
+    for (uint8_t track = 0; m.Now() - formatting <= WorkWatch::kLong; ++track) {
+      disk.Format(0x00, 15, {track, 1, 0}, buffer);
+    }
+    work = m.Screen().work;
+    EXPECT_EQ(work.kind, MachineWork::Kind::kFormat);
+    EXPECT_EQ(work.drive, 0x00);
+    EXPECT_EQ(work.cylinders, 80);
+    pc.dos().Exit(0);
+  };
+  RunPowerOnLoop(m, program);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frontend/common/host_menu.h"
 #include "frontend/common/hunt_dialog.h"
@@ -26,6 +27,10 @@ struct WindowOverlay {
   PanelControl held = PanelControl::kNone;  // the control the mouse holds down
   std::wstring notice;                      // a message from the host, in place of the facts
   HuntItem menu_hunt = HuntItem::kNone;     // the hunt's item of the open menu
+  // The host menu's rows as the window shows them, each its key and its
+  // label (the common ones, the hunt's and the window's own, each with its
+  // state); empty: those of HostMenu::Items(menu_hunt).
+  std::vector<std::wstring> menu_labels;
   DialogView dialog{};                      // the hunt's dialogue; no rows: none open
   friend bool operator==(const WindowOverlay&, const WindowOverlay&) = default;
 };

@@ -29,7 +29,9 @@ TEST(BrowserKeysTest, KeysTheBrowserNamesApartReachTheMachineApart) {
       {"Pause", Pc(machine::kKeyPause)}, {"NumLock", Pc(0x45)}, {"ScrollLock", Pc(0x46)},
       {"IntlBackslash", Pc(0x56)}, {"Backslash", Pc(0x2B)},    {"Backquote", Pc(0x29)},
       {"CapsLock", Pc(0x3A)},      {"Escape", Pc(0x01)},       {"Space", Pc(0x39)},
-      {"F11", Pc(0x57)},           {"F12", Pc(0x58)},
+      {"F12", Pc(0x58)},
+      // The host's full screen key, as in the window.
+      {"F11", {UsbKeyKind::kFullscreenKey, 0}},
       // The host key, as in the window.
       {"ContextMenu", {UsbKeyKind::kHostKey, 0}}, {"MetaRight", {UsbKeyKind::kHostKey, 0}},
       {"OSRight", {UsbKeyKind::kHostKey, 0}},

@@ -10,6 +10,7 @@
 #include "frontend/window/draw/adapter_look.h"
 #include "frontend/window/draw/cell_font.h"
 #include "frontend/window/draw/frame_renderer.h"
+#include "frontend/window/host/scaling_file.h"
 #include "frontend/window/host/window_host.h"
 #include "frontend/window/sdl/sdl_port.h"
 #include "machine/system/power_on_loop.h"
@@ -41,16 +42,19 @@ int RunWindow(const machine::Profile& profile, machine::MachineOptions options,
   }
   CellFont cells = look.cell_width == 9 ? font.font->WithNinthColumn() : std::move(*font.font);
   FrameRenderer renderer(look, std::move(cells));
+  // How the picture was scaled last time, kept beside the CMOS.
+  const ScalingRead scaling = ReadScaling(options.state_dir);
   std::string error;
   std::unique_ptr<SdlPort> port =
-      SdlPort::Open("fdu: Corvex 80286 (Menu key: host menu)", renderer.layout().width,
-                    renderer.layout().height, error);
+      SdlPort::Open("fdu: Corvex 80286 (Menu key: host menu)", renderer.layout(), scaling.scaling, error);
   if (!port) {
     std::fprintf(stderr, "fdu: %s\n", error.c_str());
     return kFailure;
   }
   const bool turbo = options.pacing == machine::Pacing::kTurbo;
-  WindowHost host(*port, std::move(renderer), profile.keyboard != machine::KeyboardType::kAt84, turbo);
+  const std::string state_dir = options.state_dir;
+  WindowHost host(*port, std::move(renderer), profile.keyboard != machine::KeyboardType::kAt84, turbo,
+                  scaling.scaling, [state_dir](Scaling chosen) { return KeepScaling(state_dir, chosen); });
   host.SetHunt(hunt);
 
   int status = 1;
@@ -63,6 +67,7 @@ int RunWindow(const machine::Profile& profile, machine::MachineOptions options,
     // What went wrong with the kept state before the machine started is
     // shown in the window as the machine starts, and said again at the end.
     before = machine.TakeMessages();
+    if (!scaling.message.empty()) before.push_back(scaling.message);
     if (!before.empty()) host.ShowNotice(before.front());
     status = machine::RunPowerOnLoop(machine, program);
     after = host.messages();

@@ -31,6 +31,8 @@ void fdu_page_machine_on(int width, int height, const char* state_dir);
 // `rows` rows of RGBA bytes, the picture's rows from `top` on.
 void fdu_page_present(const uint8_t* rgba, int width, int top, int rows);
 void fdu_page_beep();
+// The canvas over the whole screen (the browser asked), or back.
+void fdu_page_fullscreen(int on);
 // Writes the state directory to the browser's storage (IndexedDB).
 void fdu_page_save_state();
 // The machine is switched off: `status` the run's exit status, `messages`

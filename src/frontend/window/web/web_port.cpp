@@ -102,6 +102,8 @@ void WebPort::Present(std::span<const uint32_t> pixels, int width, int height, c
   fdu_page_present(rgba_.data(), width, top, rows);
 }
 
+void WebPort::SetFullscreen(bool on) { fdu_page_fullscreen(on ? 1 : 0); }
+
 int64_t WebPort::WallNow() const {
   return static_cast<int64_t>(emscripten_get_now() * 1e6);
 }

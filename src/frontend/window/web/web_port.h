@@ -29,6 +29,9 @@ class WebPort : public WindowPort {
   void OutputSize(int& width, int& height) const override;
   void Present(std::span<const uint32_t> pixels, int width, int height,
                const Placement& placement, const Rect& changed, bool all) override;
+  // Asks the browser for the canvas over the whole screen, or back; the
+  // page scales it to fit.
+  void SetFullscreen(bool on) override;
   int64_t WallNow() const override;
   void Sleep(int64_t ns) override;
   void Beep() override;
