@@ -8,7 +8,7 @@
 
 #include "console/program_records.h"
 #include "frontend/headless/headless_host.h"
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 #include "machine/profile/profile.h"
 
 class BenchMachine {

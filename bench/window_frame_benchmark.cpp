@@ -1,13 +1,16 @@
 // Wall time of drawing one frame of the window frontend's picture: the
 // 80 x 25 screen in every attribute with the cursor, its border and the
-// front panel, on each adapter's cell. Target: under 2 ms a frame.
-//   build/fdu_benchmarks --benchmark_filter=WindowFrame
+// front panel, on each adapter's cell. Target: under 2 ms a frame. And of
+// the 4:3 fill's smooth scaling of that picture into a fullscreen window:
+// the whole picture (a scrolled screen) and one row of text.
+//   build/fdu_benchmarks --benchmark_filter=Window
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "frontend/common/draw/cell_font.h"
+#include "frontend/common/draw/fill_scaler.h"
 #include "frontend/common/draw/frame_renderer.h"
 
 namespace {
@@ -46,5 +49,31 @@ BENCHMARK(BM_WindowFrame)
     ->Arg(static_cast<int>(machine::DisplayAdapter::kMonochrome))
     ->Arg(static_cast<int>(machine::DisplayAdapter::kEga))
     ->Unit(benchmark::kMicrosecond);
+
+// The fill of a 1920 x 1080 screen: range(0) 0 for the whole picture, 1
+// for one row of text (what typing changes).
+void BM_WindowFill(benchmark::State& state) {
+  const frontend::AdapterLook look = frontend::LookOfAdapter(machine::DisplayAdapter::kColour, 60.0);
+  const frontend::FrameLayout layout = frontend::LayoutFor(look);
+  constexpr int kWidth = 1920, kHeight = 1080;
+  const frontend::FillPlacement at = frontend::FillWindow(layout, kWidth, kHeight);
+  frontend::FillScaler scaler(layout, at, kWidth, kHeight);
+  std::vector<uint32_t> picture(static_cast<size_t>(layout.width) * static_cast<size_t>(layout.height));
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = 0xFF000000 | static_cast<uint32_t>(i * 2654435761u);
+  std::vector<uint32_t> window(static_cast<size_t>(kWidth) * kHeight);
+  scaler.ComposeAll(picture, window);
+  const bool one_row = state.range(0) == 1;
+  const int row_h = look.cell_height * look.line_repeat;
+  for (auto _ : state) {
+    if (one_row) {
+      benchmark::DoNotOptimize(scaler.Compose(picture, layout.display.y + 12 * row_h, row_h, window));
+    } else {
+      benchmark::DoNotOptimize(scaler.Compose(picture, 0, layout.height, window));
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(one_row ? "one row of text" : "the whole picture");
+}
+BENCHMARK(BM_WindowFill)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -16,6 +16,7 @@ _fdu_options='--help
 --max-virtual
 --print-profile
 --list-profiles
+--list-keys
 --monitor
 --list-faults
 --hunt

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "console/program_records.h"
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 #include "machine/profile/profile.h"
 #include "setup/setup_config.h"
 #include "setup/typed_entry.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "console/console_state.h"
@@ -101,7 +102,7 @@ TEST_F(PrintTest, MessageLineShowsOnlyTheLastMessage) {
 }
 
 TEST_F(PrintTest, FrameCoversItsRowsWithoutScrolling) {
-  for (uint8_t h : {3, 14, 18, 19, 22, 23}) {
+  for (uint8_t h : std::to_array<uint8_t>({3, 14, 18, 19, 22, 23})) {
     SCOPED_TRACE(static_cast<int>(h));
     Reset();
     Console().Palette = &ColourPalette;

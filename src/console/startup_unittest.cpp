@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "console/console_state.h"
@@ -69,7 +70,7 @@ class StartupTest : public ConsoleTest {
 };
 
 TEST_F(StartupTest, RefusesOnlyModelFE) {
-  for (uint8_t model : {0xFC, 0xFF, 0xFD, 0xF8}) {
+  for (uint8_t model : std::to_array<uint8_t>({0xFC, 0xFF, 0xFD, 0xF8})) {
     SCOPED_TRACE(int(model));
     Reset();
     pc_.memory_.WriteByte({0xF000, 0xFFFE}, model);
@@ -166,7 +167,7 @@ TEST_F(StartupTest, MachineWithoutExtensionsIsAKeyboardConsoleWithoutPanel) {
 
 TEST_F(StartupTest, KeyclickProbeLeavesTheStateAsItWas) {
   for (bool follows : {true, false}) {
-    for (uint8_t initial : {0x00, 0x80, 0x7F, 0xFF}) {
+    for (uint8_t initial : std::to_array<uint8_t>({0x00, 0x80, 0x7F, 0xFF})) {
       SCOPED_TRACE(testing::Message() << "follows " << follows << " byte " << int(initial));
       Reset();
       pc_.memory_.WriteByte({0xF000, 0xFFFE}, 0xFC);

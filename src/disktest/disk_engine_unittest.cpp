@@ -3,6 +3,7 @@
 // the counters' wrap and the history ring.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <vector>
 
@@ -100,7 +101,7 @@ TEST_F(DiskEngineTest, RandomOrderAlternatesTheHalvesAndCoversEveryTrackOnce) {
 TEST_F(DiskEngineTest, RandomOrderStaysInsideARangeOfOneTrackAndOneHead) {
   // One track, one head: the high pointers start at the middle; going on
   // below it would reach track 65535 and head FFh.
-  for (uint16_t track : {0, 7}) {
+  for (uint16_t track : std::to_array<uint16_t>({0, 7})) {
     SCOPED_TRACE(track);
     Fresh(0, 0);
     DiskSettings().HardDiskRange.FirstTrack = track;

@@ -39,7 +39,7 @@ TEST(DiskTestImageTest, WriteLeavesThePositionPatternInEveryTrack) {
   test_support::MachineFixture fixture;
   fixture.RunProgram(Script("", "W"));
   const std::string image = fixture.state_dir() + "/hdc.img";
-  for (uint16_t c : {0, 1, 2}) {
+  for (uint16_t c : std::to_array<uint16_t>({0, 1, 2})) {
     for (uint8_t h = 0; h < 4; ++h) {
       SCOPED_TRACE(c * 10 + h);
       std::vector<uint8_t> track = ImageTrack(image, c, h);
@@ -59,7 +59,7 @@ TEST(DiskTestImageTest, CombinationWithAFixedWordLeavesThatWordInEverySector) {
   const test_support::RunResult run =
       fixture.RunProgram(Script("text \"D F\"\nkey Enter\ntext \"a5C3\"\nkey Enter\n", "C"));
   const std::string image = fixture.state_dir() + "/hdc.img";
-  for (uint16_t c : {0, 1, 2}) {
+  for (uint16_t c : std::to_array<uint16_t>({0, 1, 2})) {
     for (uint8_t h = 0; h < 4; ++h) {
       std::vector<uint8_t> track = ImageTrack(image, c, h);
       for (size_t i = 0; i < track.size(); i += 2) {
@@ -80,7 +80,7 @@ TEST(DiskTestImageTest, AWriteDeclinedInContinuousTestingStaysSkippedInEveryRepe
       "text \"W,R\"\nkey Enter\nkey N\nwait 20s\nnow key Esc\nsnap done\n");
   EXPECT_TRUE(run.Snap("done").Contains("Enter your selection >"));
   const std::string image = fixture.state_dir() + "/hdc.img";
-  for (uint16_t c : {0, 1, 2}) {
+  for (uint16_t c : std::to_array<uint16_t>({0, 1, 2})) {
     for (uint8_t h = 0; h < 4; ++h) {
       const std::vector<uint8_t> track = ImageTrack(image, c, h);
       EXPECT_TRUE(std::all_of(track.begin(), track.end(), [](uint8_t b) { return b == 0; }))

@@ -25,7 +25,7 @@ std::string WithDriveLetter(std::string_view text) {
   return out;
 }
 
-std::string RightAligned(uint32_t value, size_t width) {
+std::string RightAligned(size_t value, size_t width) {
   std::string digits = std::to_string(value);
   return digits.size() >= width ? digits : std::string(width - digits.size(), ' ') + digits;
 }

@@ -15,7 +15,7 @@ void PrepText(std::string_view text);
 // A text with the selected drive's letter put for each "C:" it names.
 std::string WithDriveLetter(std::string_view text);
 // `value` right-aligned in `width` characters.
-std::string RightAligned(uint32_t value, size_t width);
+std::string RightAligned(size_t value, size_t width);
 
 // Row 25: "Press Esc to return to hard disk preparation menu", with the
 // period the initialization's screens give it.

@@ -235,9 +235,9 @@ std::vector<std::string> KindIds() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, CatalogueKind, testing::ValuesIn(KindIds()),
-                         [](const testing::TestParamInfo<std::string>& info) {
+                         [](const testing::TestParamInfo<std::string>& each) {
                            std::string name;
-                           for (char c : info.param) name += c == '-' ? '_' : c;
+                           for (char c : each.param) name += c == '-' ? '_' : c;
                            return name;
                          });
 

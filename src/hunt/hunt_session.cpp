@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "hunt/draw.h"
 #include "machine/core/json_text.h"
 
@@ -77,8 +79,22 @@ std::string HuntSession::RecordJson() const {
 
 std::vector<std::string> HuntSession::VerdictLines(size_t width) const {
   std::vector<std::string> lines;
-  auto add = [&](std::string line) {
-    if (line.size() > width) line.resize(width);
+  // A line too long for the screen goes on below at `indent`, broken at a
+  // space: what a fault does is read whole. Only a word longer than the
+  // room is cut.
+  auto add = [&](std::string line, size_t indent = 0) {
+    indent = std::min(indent, width / 2);
+    while (line.size() > width) {
+      size_t cut = line.rfind(' ', width);
+      if (cut == std::string::npos || cut <= indent) cut = width;
+      std::string rest = line.substr(cut);
+      line.resize(cut);
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      lines.push_back(std::move(line));
+      const size_t blanks = rest.find_first_not_of(' ');
+      if (blanks == std::string::npos) return;
+      line = std::string(indent, ' ') + rest.substr(blanks);
+    }
     lines.push_back(std::move(line));
   };
   std::string verdict(VerdictName(*verdict_));
@@ -88,20 +104,25 @@ std::vector<std::string> HuntSession::VerdictLines(size_t width) const {
   for (size_t i = 0; i < faults_.size(); ++i) {
     const DrawnFault& f = faults_[i];
     add(fmt::format("{:<16}{}", i == 0 ? (faults_.size() > 1 ? "Hidden faults:" : "Hidden fault:") : "",
-                    Named(f.kind->part, f.detail)));
-    add(fmt::format("{:<16}  {}", "", f.kind->does));
+                    Named(f.kind->part, f.detail)),
+        16);
+    add(fmt::format("{:<16}  {}", "", f.kind->does), 18);
   }
-  add(fmt::format("{:<16}{}", "Your answer:", Named(answer_.part, answer_.detail)));
+  add(fmt::format("{:<16}{}", "Your answer:", Named(answer_.part, answer_.detail)), 16);
   add(fmt::format("{:<16}{} on the machine, {} by the clock", "Time taken:",
-                  Duration(virtual_seconds_), Duration(wall_seconds_)));
+                  Duration(virtual_seconds_), Duration(wall_seconds_)),
+      16);
   add("");
   if (tests_at_answer_.entries.empty()) {
     add("No test was run.");
   } else {
     add("Tests run:");
+    // The counts in a column, nearer the names on a narrow screen.
+    const size_t names = width >= 64 ? 44 : width > 20 ? width - 20 : 0;
     for (const TestTally::Entry& e : tests_at_answer_.entries) {
-      add(fmt::format("  {:<44}{:>3} run{}, {} error{}", e.name, e.runs, e.runs == 1 ? "" : "s",
-                      e.errors, e.errors == 1 ? "" : "s"));
+      add(fmt::format("  {:<{}}{:>3} run{}, {} error{}", e.name, names, e.runs,
+                      e.runs == 1 ? "" : "s", e.errors, e.errors == 1 ? "" : "s"),
+          4);
     }
   }
   return lines;

@@ -47,7 +47,8 @@ class HuntSession {
   // The record as JSON (after the answer): seed, profile, faults, answer,
   // verdict, virtual_seconds, wall_seconds, tests.
   std::string RecordJson() const;
-  // The text of a verdict screen, one line each, none wider than `width`.
+  // The text of a verdict screen, one line each, none wider than `width`:
+  // a longer one goes on in the next, broken at a space.
   std::vector<std::string> VerdictLines(size_t width = 76) const;
 
  private:

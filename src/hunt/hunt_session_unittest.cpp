@@ -55,15 +55,29 @@ TEST(HuntSession, LaysOutTheVerdictScreensLines) {
   HuntSession s = MemorySession(&seed);
   s.TestRan("Expansion Memory Test", 1, true);
   s.TakeAnswer({"Keyboard", "J"}, 200, 3725);
-  // Cut at the width given; a screen of 80 columns takes the default 76.
+  // Broken at spaces to the width given, nothing left out; a screen of 80
+  // columns takes the default 76.
   const std::vector<std::string> lines = s.VerdictLines(60);
-  ASSERT_GE(lines.size(), 7u);
+  ASSERT_GE(lines.size(), 10u);
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 60u) << line;
   EXPECT_EQ(lines[0], "Hunt " + std::to_string(seed) + ": Wrong");
   EXPECT_EQ(lines[2], "Hidden fault:   Expansion memory, " + s.faults()[0].detail);
-  EXPECT_EQ(lines[4], "Your answer:    Keyboard, J");
-  EXPECT_EQ(lines[5], "Time taken:     3 min 20 s on the machine, 1 h 02 min by the");
-  EXPECT_EQ(lines.back(), "  Expansion Memory Test                         1 run, 1 err");
-  for (const std::string& line : lines) EXPECT_LE(line.size(), 60u) << line;
+  // What the fault does, read whole under its name.
+  std::string does;
+  size_t at = 3;
+  for (; at < lines.size() && lines[at].starts_with(std::string(18, ' ')); ++at) {
+    does += (does.empty() ? "" : " ") + lines[at].substr(18);
+  }
+  EXPECT_EQ(does, s.faults()[0].kind->does);
+  EXPECT_GT(at, 4u) << "it is longer than one line";
+  ASSERT_LT(at + 2, lines.size());
+  EXPECT_EQ(lines[at], "Your answer:    Keyboard, J");
+  EXPECT_EQ(lines[at + 1], "Time taken:     3 min 20 s on the machine, 1 h 02 min by the");
+  EXPECT_EQ(lines[at + 2], "                clock");
+  EXPECT_EQ(lines.back(), "  Expansion Memory Test                     1 run, 1 error");
+  // At the default width the counts keep their column.
+  EXPECT_EQ(s.VerdictLines().back(),
+            "  Expansion Memory Test                         1 run, 1 error");
 }
 
 // Text from a profile's name goes into the record as a JSON string.

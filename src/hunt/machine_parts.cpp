@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "machine/disk_drives.h"
+#include "machine/profile/drive_geometry.h"
 
 namespace hunt {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 #include "machine/profile/profile.h"
 
 namespace report {

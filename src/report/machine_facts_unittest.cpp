@@ -98,8 +98,8 @@ TEST_P(MachineFactsTest, TheConfigurationIsWhatTheSetupScreenShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, MachineFactsTest, testing::ValuesIn(kProfiles),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           std::string name = *info.param ? info.param : "default";
+                         [](const testing::TestParamInfo<const char*>& c) {
+                           std::string name = *c.param ? c.param : "default";
                            std::replace(name.begin(), name.end(), '-', '_');
                            return name;
                          });

@@ -287,7 +287,7 @@ bool WriteReport(const std::string& path, const ReportData& data, std::string& e
   }
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   std::string reason;
-  if (machine::WriteWholeFile(path, bytes, reason)) return true;
+  if (machine::ReplaceFileWhole(path, bytes, reason)) return true;
   error = "cannot write the service report: " + reason;
   return false;
 }

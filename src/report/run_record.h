@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 #include "report/machine_facts.h"
 #include "report/screen_text.h"
 

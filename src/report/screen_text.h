@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace report {
 

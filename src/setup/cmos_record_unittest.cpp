@@ -617,7 +617,7 @@ TEST(SaveConfigAndRebootTest, RestartsThroughPostWhateverShutdownCodeWasLeft) {
   // A shutdown code that resumes (as the expansion memory test leaves one
   // before each block move) must not turn the restart into a jump through
   // 0040:0067h.
-  for (uint8_t left : {0x00, 0x05, 0x0A}) {
+  for (uint8_t left : std::to_array<uint8_t>({0x00, 0x05, 0x0A})) {
     SCOPED_TRACE(+left);
     test_support::MachineFixture fixture;
     int starts = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -162,7 +163,7 @@ TEST(ChoiceTest, DisplayAdaptersFollowTheMachinesTables) {
   }
   // The colour cycle with Next Choice: 1, 6, 5, 2 and back to 1.
   uint8_t code = 1;
-  for (uint8_t expected : {6, 5, 2, 1}) {
+  for (uint8_t expected : std::to_array<uint8_t>({6, 5, 2, 1})) {
     code = NextDisplayAdapter(code, Choice::kNext, false, false);
     EXPECT_EQ(code, expected);
   }

@@ -1,5 +1,7 @@
 #include "setup/setup_help.h"
 
+#include <array>
+
 #include "console/console_state.h"
 #include "console/key_footer.h"
 #include "console/pc.h"
@@ -18,7 +20,9 @@ bool IsHardDiskField(uint8_t field) { return field == kFieldHardDiskC || field =
 
 // The captions every page shares: F3 to F6 unused, F8 back to the setup screen.
 void DrawCommonCaptions() {
-  for (uint8_t column : {22, 32, 42, 53}) DrawKeyCaption(column, kEmptyCaption, kEmptyCaption);
+  for (uint8_t column : std::to_array<uint8_t>({22, 32, 42, 53})) {
+    DrawKeyCaption(column, kEmptyCaption, kEmptyCaption);
+  }
   DrawKeyCaption(73, " Setup  ", " Screen ");
 }
 

@@ -1,18 +1,14 @@
 #include "test_support/hard_disk_surface.h"
 
-#include "machine/disks/disk_media.h"
-#include "machine/calls/machine_platform.h"
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 
 namespace fdu::test_support {
 
 std::vector<uint8_t> HardDiskSectorOrder(platform::Platform& pc, int unit, uint16_t cylinder,
                                          uint8_t head) {
-  auto* on_machine = dynamic_cast<machine::MachinePlatform*>(&pc);
+  const machine::Machine* on_machine = machine::Machine::Of(pc);
   if (on_machine == nullptr) return {};
-  const machine::DiskMedia* media = on_machine->machine().HardDiskMedia(unit);
-  if (media == nullptr) return {};
-  return media->SectorOrder(cylinder, head);
+  return on_machine->HardDiskSectorOrder(unit, cylinder, head);
 }
 
 }  // namespace fdu::test_support

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::string error;
-    if (!machine::WriteWholeFile(argv[3], png, error)) {
+    if (!machine::ReplaceFileWhole(argv[3], png, error)) {
       std::fprintf(stderr, "fdu_window_picture: %s\n", error.c_str());
       return 2;
     }

@@ -39,7 +39,7 @@ expect() {
   [[ $got == "$want" ]] || fail "for '$*': got [$got], want [$want]"
 }
 
-expect $'--list-faults\n--list-profiles' --list
+expect $'--list-faults\n--list-keys\n--list-profiles' --list
 expect $'--print-profile\n--profile' --pr
 expect $'--script\n--seed\n--snapshots\n--state' --s
 expect $'1\n2\n3' --hunt --faults ''

@@ -6,8 +6,9 @@
 # the main menu and F8 F8 to leave; then Left Shift held alone in the
 # keyboard test, and pushbutton 2 held with the mouse in the front panel
 # test, each ended by a signal (SIGTERM, SIGINT; SIGHUP at the main menu). Screenshots of each go to OUTDIR for a person
-# to look at (xwd files; `convert NAME.xwd NAME.png` shows them). Also measures what the
-# idle main menu costs in processor time.
+# to look at (xwd files; `convert NAME.xwd NAME.png` shows them). Last, a
+# fault hunt named from the host menu, its verdict over the picture. Also
+# measures what the idle main menu costs in processor time.
 #
 #   run_xvfb.sh PATH/TO/fdu OUTDIR
 #
@@ -21,59 +22,10 @@ idle_seconds=${FDU_XVFB_IDLE_SECONDS:-5}
 # Idle cost allowed, in percent of one core.
 idle_limit_percent=1
 
-for tool in Xvfb xdotool xwd; do
-  if ! command -v $tool >/dev/null 2>&1; then
-    echo "$tool is not installed: skipped"
-    exit 77
-  fi
-done
-if [ ! -x "$fdu" ]; then
-  echo "FAIL: $fdu is not an executable"
-  exit 1
-fi
-if env -u DISPLAY -u WAYLAND_DISPLAY "$fdu" --window 2>&1 </dev/null | grep -q "built without SDL2"; then
-  echo "fdu was built without the window: skipped"
-  exit 77
-fi
+# shellcheck source=xvfb_common.sh
+source "$(dirname "$0")/xvfb_common.sh" fdu-xvfb 1024x768
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/fdu-xvfb.XXXXXX")
-mkdir -p "$out"
-xvfb_pid=
-fdu_pid=
-cleanup() {
-  [ -n "$fdu_pid" ] && kill "$fdu_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  [ -n "${DISPLAY:-}" ] && xwd -root -silent > "$out/failure.xwd" 2>/dev/null &&
-    echo "the screen is in $out/failure.xwd"
-  echo "---- fdu said ----"
-  cat "$work/fdu.err" 2>/dev/null
-  exit 1
-}
-
-# A display of its own: Xvfb picks a free number and tells it.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
-export DISPLAY=":$(cat "$work/display")"
-unset WAYLAND_DISPLAY
-
-# Under AddressSanitizer the leak check is left out for this run: the X11
-# and D-Bus libraries that SDL loads (and unloads at its end) keep memory to
-# the end of the process. The window's own code is leak-checked by its unit
-# tests.
-ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-  "$fdu" --window --state "$work/state" 2>"$work/fdu.err" &
+"$fdu" --window --state "$work/state" 2>"$work/fdu.err" &
 fdu_pid=$!
 xdotool search --sync --onlyvisible --name "^fdu" >/dev/null 2>&1 &
 search=$!
@@ -82,13 +34,6 @@ wait $search || fail "no window appeared"
 window=$(xdotool search --onlyvisible --name "^fdu" | head -1)
 xdotool windowfocus --sync "$window" 2>/dev/null
 
-shot() { sleep "${2:-1}"; xwd -root -silent > "$out/$1.xwd" || fail "no screenshot $1"; }
-press() {
-  for key in "$@"; do
-    xdotool key --clearmodifiers "$key"
-    sleep 0.3
-  done
-}
 ticks() { awk '{print $14 + $15}' "/proc/$fdu_pid/stat"; }
 
 # The main menu, and what it costs while nobody types.
@@ -138,11 +83,12 @@ status=$?
 fdu_pid=
 [ "$status" = 0 ] || fail "fdu ended with status $status"
 
-# A fresh machine for each of the next two: starts fdu and waits for its window.
+# A fresh machine for each of the next ones: starts fdu (with ARGS...) and
+# waits for its window; what it says goes to fdu.out and fdu.err.
 start_fdu() {
   rm -rf "$work/state"
   ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-    "$fdu" --window --state "$work/state" 2>"$work/fdu.err" &
+    "$fdu" --window --state "$work/state" "$@" >"$work/fdu.out" 2>"$work/fdu.err" &
   fdu_pid=$!
   for _ in $(seq 200); do
     window=$(xdotool search --onlyvisible --name "^fdu" 2>/dev/null | head -1)
@@ -165,7 +111,6 @@ stop_fdu() {
   [ "$status" = "$expected" ] || fail "fdu ended with status $status after SIG$signal, not $expected"
   [ -f "$work/state/cmos.bin" ] || fail "after SIG$signal the machine was not switched off in order"
 }
-differs() { ! cmp -s "$out/$1.xwd" "$out/$2.xwd"; }
 
 # The keyboard test: Left Shift pressed and let go alone, as no terminal
 # can send it, lights Left Shift.
@@ -185,8 +130,8 @@ stop_fdu TERM 143
 start_fdu
 press F2 y End Up space F5
 shot front_panel_test
-# Pushbutton 2 of the colour picture at scale 1 (frame_layout.cpp): x 236..275, y 456..487.
-xdotool mousemove --window "$window" 255 470 mousedown 1
+# Pushbutton 2 of the colour picture at scale 1 (frame_layout.cpp): x 252..291, y 438..461.
+xdotool mousemove --window "$window" 272 450 mousedown 1
 shot front_panel_button2_held
 xdotool mouseup 1
 differs front_panel_test front_panel_button2_held || fail "pushbutton 2 held changed nothing on the front panel test"
@@ -195,6 +140,46 @@ stop_fdu INT 130
 # At the main menu, waiting for a key with nothing blinking.
 start_fdu
 stop_fdu HUP 129
+
+# A fault hunt named from the host menu: Menu key, 9, the keyboard (K K
+# after the keyboard controller), its key O, Enter to give the answer. The
+# verdict is drawn over the picture and the record written; Esc gives the
+# machine's picture back, which runs on; the Menu key's 1 switches it off
+# and the verdict line is said.
+start_fdu --hunt --seed 1
+# The window's title is the same as for any machine: nothing of the fault.
+xdotool getwindowname "$window" | grep -qi "stuck\|keyboard" && fail "the title tells of the fault"
+shot hunt_main_menu 0
+press Menu
+shot hunt_host_menu
+differs hunt_main_menu hunt_host_menu || fail "the Menu key showed no host menu"
+press 9
+shot hunt_parts
+press k k Return o Return
+shot hunt_confirm
+[ -e "$work/state/hunt-1.json" ] && fail "the record was written before the answer"
+press Return
+shot hunt_verdict
+[ -f "$work/state/hunt-1.json" ] || fail "no record after the answer"
+grep -qF '"verdict": "right"' "$work/state/hunt-1.json" || fail "the record's verdict is not right"
+differs hunt_confirm hunt_verdict || fail "no verdict drawn after the answer"
+press Escape
+shot hunt_after_verdict
+differs hunt_verdict hunt_after_verdict || fail "Esc did not close the verdict"
+press F7
+shot hunt_machine_runs_on
+differs hunt_after_verdict hunt_machine_runs_on || fail "the machine did not run on after the verdict"
+press Escape Menu 1
+for _ in $(seq 100); do
+  kill -0 "$fdu_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$fdu_pid" 2>/dev/null && fail "the hunt's machine did not switch off from the menu"
+wait "$fdu_pid"
+status=$?
+fdu_pid=
+[ "$status" = 0 ] || fail "the hunt ended with status $status"
+grep -qx "hunt: 1 right" "$work/fdu.out" || fail "no verdict line: $(cat "$work/fdu.out")"
 
 echo "screenshots in $out"
 echo "1 passed, 0 failed"

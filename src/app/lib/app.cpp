@@ -16,8 +16,11 @@
 #include "app/lib/state_dir.h"
 #include "app/lib/state_lock.h"
 #include "frontend/common/duration.h"
+#include "frontend/common/exit_status.h"
+#include "frontend/common/key_list.h"
 #include "frontend/common/quote.h"
 #include "frontend/headless/png_snapshots.h"
+#include "frontend/common/signal_watch.h"
 #include "frontend/headless/run_headless.h"
 #include "frontend/headless/script.h"
 #include "machine/core/temp_directory.h"
@@ -143,6 +146,10 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
                        hunt::HuntSession* hunt) {
   std::vector<frontend::Directive> script =
       LoadScript(line.script_path, {.names_are_file_names = !line.png_dir.empty()});
+  // Watched before the state is made and until it is gone: SIGTERM, SIGINT
+  // or SIGHUP switches the machine off (a kept CMOS written) and the
+  // temporary state is removed on the way out, as at the end of a script.
+  frontend::SignalWatch signals;
   std::optional<HuntRun> hunt_run;
   if (hunt) {
     const auto place = HuntRecordPlace(line, line.state_dir, hunt->seed());
@@ -203,6 +210,7 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
   int code = 0;
   bool state_lost = false;
   try {
+    hooks.signals = &signals;
     code = frontend::RunHeadless(machine_profile, options, std::move(script), program, *snapshots,
                                  line.attributes,
                                  [&](machine::Machine& m) { state_lost = m.state_lost(); }, err,
@@ -222,10 +230,9 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
   // A picture that could not be written is said once, and fails the run.
   const bool pictures_lost = pictures && !pictures->error().empty();
   if (pictures_lost) err << "fdu: --png: " << pictures->error() << "\n";
-  const int status = state_lost || pictures_lost || report_lost ||
-                             (hunt_run && hunt_run->record_lost())
-                         ? kSetupError
-                         : code;
+  const bool lost =
+      state_lost || pictures_lost || report_lost || (hunt_run && hunt_run->record_lost());
+  const int status = frontend::InteractiveExitStatus({code, false, lost, signals.signal_number()});
   return file ? file->CloseForStatus(status, err) : status;
 }
 
@@ -243,6 +250,7 @@ int RunMonitorCommand(const CommandLine& line, const machine::Profile& profile, 
   } catch (const frontend::MonitorScriptError& e) {
     throw Failure{e.what()};
   }
+  frontend::SignalWatch signals;  // as for a headless run
   ScriptedState state = PrepareScriptedState(line);
   machine::MachineOptions options;
   options.pacing = machine::Pacing::kVirtual;
@@ -252,11 +260,11 @@ int RunMonitorCommand(const CommandLine& line, const machine::Profile& profile, 
   options.max_virtual = machine::kNever;
   int code = 0;
   try {
-    code = frontend::RunMonitor(profile, std::move(options), script, source, out, err);
+    code = frontend::RunMonitor(profile, std::move(options), script, source, out, err, &signals);
   } catch (const frontend::MonitorScriptError& e) {
     throw Failure{e.what()};
   }
-  return code;
+  return frontend::InteractiveExitStatus({code, false, false, signals.signal_number()});
 }
 
 int RunInteractive(const CommandLine& line, const machine::Profile& profile,
@@ -295,19 +303,26 @@ int RunInteractive(const CommandLine& line, const machine::Profile& profile,
       report->Listen(options);
     }
     int code = 0;
+    frontend::HostHunt* host_hunt = hunt_run ? &*hunt_run : nullptr;
 #ifdef FDU_HAVE_WINDOW
     if (line.window) {
-      code = frontend::RunWindow(machine_profile, std::move(options), program);
+      code = frontend::RunWindow(machine_profile, std::move(options), program, host_hunt);
     } else
 #endif
     {
-      code = frontend::RunTerminal(machine_profile, std::move(options), program);
+      code = frontend::RunTerminal(machine_profile, std::move(options), program, host_hunt);
     }
-    // The seed is said only now, with the terminal given back.
+    // The seed is said only now, with the terminal given back, and what the
+    // verdict screen said of the record again.
+    if (hunt_run && !hunt_run->note().empty()) err << "fdu: " << hunt_run->note() << "\n";
     if (hunt_run) out << hunt_run->EndLine();
-    // A report that could not be written fails a run that went well.
-    if (report && !report->Write(hunt) && code == 0) return kSetupError;
-    return code;
+    // A hunt's record that could not be written fails the run, as kept
+    // state that could not be written does: a signal's status stands. A
+    // report that could not be written fails a run that went well.
+    constexpr int kSignalBase = 128;
+    const bool report_lost = report && !report->Write(hunt);
+    if (hunt_run && hunt_run->record_lost() && code < kSignalBase) return kSetupError;
+    return report_lost && code == 0 ? kSetupError : code;
   } catch (const StateError& e) {
     throw Failure{e.what()};
   }
@@ -330,6 +345,10 @@ int RunApp(int argc, const char* const* argv, const machine::Program& program, s
   }
   if (line.list_profiles) {
     out << ListProfiles();
+    return 0;
+  }
+  if (line.list_keys) {
+    out << frontend::FormatKeyList();
     return 0;
   }
   if (line.list_faults) {

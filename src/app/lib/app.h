@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "machine/power_on_loop.h"
+#include "machine/system/power_on_loop.h"
 
 namespace app {
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 
+#include "frontend/common/key_list.h"
 #include "app/lib/run_app_testing.h"
 #include "machine/core/temp_directory.h"
 #include "machine/profile/profile.h"
@@ -77,6 +78,16 @@ TEST_F(RunAppTest, PrintsTheBuiltInProfile) {
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, machine::DefaultProfileText());
   EXPECT_EQ(program_runs_, 0);
+}
+
+TEST_F(RunAppTest, ListsTheKeyNamesThatAScriptTakes) {
+  Outcome o = Run({"--list-keys"}, counting_program_);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, frontend::FormatKeyList());
+  EXPECT_EQ(program_runs_, 0);
+  // A name from the list works in a script.
+  std::string script = Write("k.keys", "key Key102\nkey Ctrl+KP5\nsnap a\n");
+  EXPECT_EQ(Run({"--headless", "--script", script}, counting_program_).status, 3);
 }
 
 TEST_F(RunAppTest, AHeadlessRunEndsWithTheProgramsExitCode) {

@@ -18,19 +18,25 @@ constexpr int kUsageError = 2;
 constexpr const char* kHelpFooter =
     "In the terminal the machine's keyboard is yours: F1..F8 and the other keys go to the\n"
     "utility, which leaves with F8 at its main menu. Ctrl-] opens the host menu: power off\n"
-    "(quit), reset, front panel pushbuttons 1-3, the speed switch, and turbo on or off.\n"
-    "The terminal needs 80x24 or more; at 80x26 a status row shows the LCD and the speed.\n"
+    "(quit), reset, front panel pushbuttons 1-3, the speed switch, turbo on or off, and\n"
+    "\"Send a PC key\" by its name (fdu --list-keys lists them). The terminal needs 80x24 or\n"
+    "more; at 80x26 a status row shows the LCD, the speed and the progress of long work.\n"
     "\n"
     "With --window the machine gets a window of its own (X11 or Wayland): the screen as the\n"
     "profile's adapter shows it, every key of the PC keyboard with its make and break, and\n"
     "the front panel below the screen, its pushbuttons and speed switch clicked with the\n"
-    "mouse. The Menu key (or the right Windows key) opens the same host menu.\n"
+    "mouse. The Menu key (or the right Windows key) opens the same host menu, with two items\n"
+    "more: fullscreen, and scaling by whole multiples or filling the monitor's 4:3 shape\n"
+    "(kept between runs). F11 is the window's fullscreen key and does not reach the\n"
+    "machine: its F11 goes through \"Send a PC key\".\n"
     "\n"
     "With --hunt the machine carries 1 to 3 faults drawn from the catalogue (--list-faults)\n"
-    "and nothing shows them: find them with the utility's tests. A key script names the\n"
-    "fault with answer \"PART\" [\"DETAIL\"] (PART as --list-faults names it, DETAIL as\n"
-    "--reveal prints it; one answer a hunt); a headless run then ends with the line\n"
-    "\"hunt: SEED right|part right|wrong\". The record (JSON) goes to --hunt-record FILE, or\n"
+    "and nothing shows them: find them with the utility's tests. Name the fault with the\n"
+    "host menu's 9 \"Name the fault\" (the part, then its place from a list or typed),\n"
+    "which then shows the verdict, or in a key script with answer \"PART\" [\"DETAIL\"]\n"
+    "(PART as --list-faults names it, DETAIL as --reveal prints it); one answer a hunt.\n"
+    "The run ends with the line \"hunt: SEED right|part right|wrong|no answer\" on\n"
+    "standard output. The record (JSON) goes to --hunt-record FILE, or\n"
     "to hunt-SEED.json in the state directory (--state DIR, else the hunt's own under\n"
     "$XDG_STATE_HOME/fdu/hunt-SEED-PROFILE/ for the terminal and window).\n"
     "\n"
@@ -97,6 +103,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   cli.add_flag("--print-profile", line.print_profile, "print the built-in profile");
   cli.add_flag("--list-profiles", line.list_profiles,
                "list the profiles --profile NAME finds, with what each machine is");
+  cli.add_flag("--list-keys", line.list_keys,
+               "list the key names of key scripts and of the host menu's \"Send a PC key\" "
+               "(Shift+, Ctrl+ and Alt+ before a name hold those keys around it)");
   CLI::Option* monitor =
       cli.add_option("--monitor", line.monitor_path,
                      "power on and run a monitor script of port, memory and interrupt "

@@ -23,6 +23,7 @@ struct CommandLine {
   machine::Nanos max_virtual = 600 * machine::kSecond;
   bool print_profile = false;
   bool list_profiles = false;
+  bool list_keys = false;
   std::string monitor_path;  // a monitor script ("-": standard input); empty: none
   bool list_faults = false;  // print the fault catalogue
   // A fault hunt: the machine with faults drawn from the catalogue.

@@ -57,6 +57,11 @@ TEST(CommandLineTest, ReadsTheOptions) {
     EXPECT_TRUE(p.line->list_profiles);
   }
   {
+    ParsedCommandLine p = Parse({"--list-keys"});
+    ASSERT_TRUE(p.line.has_value()) << p.error;
+    EXPECT_TRUE(p.line->list_keys);
+  }
+  {
     // Given, though empty: a bad name, not the built-in machine.
     ParsedCommandLine p = Parse({"--profile", ""});
     ASSERT_TRUE(p.line.has_value()) << p.error;

@@ -62,20 +62,26 @@ std::string HuntRun::EndLine() const {
 }
 
 void HuntRun::Answer(const hunt::Answer& answer, machine::Nanos now) {
+  const std::string note = TakeAnswer(answer, now);
+  if (!note.empty()) err_ << "fdu: " << note << "\n";
+}
+
+std::string HuntRun::TakeAnswer(const hunt::Answer& answer, machine::Nanos now) {
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   if (session_.TakeAnswer(answer, static_cast<double>(now) / 1e9, wall) !=
       hunt::HuntSession::Taken::kTaken) {
-    return;
+    return "";
   }
-  if (record_path_.empty()) return;
+  if (record_path_.empty()) return "";
   try {
     const std::string written = hunt::WriteRecord(record_path_, session_.RecordJson(), numbered_);
-    if (written != record_path_) err_ << "fdu: the hunt record is in " << written << "\n";
+    if (written != record_path_) note_ = "the hunt record is in " + written;
   } catch (const hunt::RecordError& e) {
-    err_ << "fdu: " << e.what() << "\n";
+    note_ = e.what();
     record_lost_ = true;
   }
+  return note_;
 }
 
 }  // namespace app

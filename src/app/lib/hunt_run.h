@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "frontend/common/host_hunt.h"
 #include "frontend/headless/run_headless.h"
 #include "frontend/headless/script.h"
 #include "hunt/hunt_session.h"
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 
 namespace app {
 
@@ -26,7 +27,8 @@ uint64_t SeedFromClock();
 // not by anything drawn, and apart from the profile's own.
 std::string HuntStateDirName(uint64_t seed, const std::string& profile_name);
 
-class HuntRun {
+// Also what the terminal's and the window's host menus see of the hunt.
+class HuntRun : public frontend::HostHunt {
  public:
   // `record_path`: where the record goes; empty: no record is kept.
   // `numbered`: the default place, where an earlier record is kept and the
@@ -47,8 +49,21 @@ class HuntRun {
   // The record could not be written (said on `err`): the run failed.
   bool record_lost() const { return record_lost_; }
 
-  // Takes the answer at virtual time `now`; writes the record once.
+  // Takes the answer at virtual time `now`; writes the record once. Says
+  // on `err` where the record went when not where asked, or why it could
+  // not be written.
   void Answer(const hunt::Answer& answer, machine::Nanos now);
+
+  // The host menus' side. TakeAnswer is Answer with what it would say
+  // returned instead, since the terminal is the menu's screen meanwhile;
+  // note() keeps it to be said once the terminal is back.
+  const hunt::NamingModel& naming() const override { return session_.naming(); }
+  bool answered() const override { return session_.answered(); }
+  std::string TakeAnswer(const hunt::Answer& answer, machine::Nanos now) override;
+  std::vector<std::string> VerdictLines(size_t width) const override {
+    return session_.VerdictLines(width);
+  }
+  const std::string& note() const { return note_; }
 
  private:
   hunt::HuntSession& session_;
@@ -57,6 +72,7 @@ class HuntRun {
   std::ostream& err_;
   std::chrono::steady_clock::time_point started_;
   bool record_lost_ = false;
+  std::string note_;
 };
 
 }  // namespace app

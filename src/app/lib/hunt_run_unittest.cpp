@@ -176,6 +176,47 @@ TEST_F(HuntRunTest, TheRecordGoesToTheStateDirectoryAndKeepsAnEarlierOne) {
   EXPECT_TRUE(LastLine(lost.out).starts_with("hunt: 9 ")) << "the verdict is said all the same";
 }
 
+// What the host menus of the terminal and the window are given: the answer
+// taken once, and what would be said of the record handed back for the
+// verdict screen rather than written over the terminal's screen.
+TEST_F(HuntRunTest, TheHostMenusAnswerOnceAndHearOfTheRecordInsteadOfStandardError) {
+  const machine::Profile profile = machine::DefaultProfile();
+  const std::string state = temp_.path() + "/s";
+  std::filesystem::create_directory(state);
+  const std::string place = state + "/hunt-5.json";
+  WriteTestFile(temp_, "s/hunt-5.json", "an earlier record\n");
+  hunt::HuntSession session(profile, 5, 1);
+  std::ostringstream err;
+  HuntRun run(session, place, /*numbered=*/true, err);
+  frontend::HostHunt& host = run;
+  EXPECT_FALSE(host.answered());
+  // The parts of the machine before its faults: the same whatever the draw.
+  std::vector<std::string> named, parts;
+  for (const hunt::PartToName& p : host.naming().parts) named.push_back(p.part);
+  for (const hunt::PartToName& p : hunt::MakeNamingModel(profile).parts) parts.push_back(p.part);
+  EXPECT_EQ(named, parts);
+  const std::string note = host.TakeAnswer({"Keyboard", "J"}, 90 * machine::kSecond);
+  EXPECT_EQ(note, "the hunt record is in " + state + "/hunt-5-2.json");
+  EXPECT_EQ(run.note(), note) << "kept to be said at the end";
+  EXPECT_TRUE(err.str().empty()) << err.str();
+  EXPECT_TRUE(host.answered());
+  EXPECT_EQ(host.VerdictLines(76), session.VerdictLines(76));
+  EXPECT_NE(Read(state + "/hunt-5-2.json").find("\"virtual_seconds\": 90.000"), std::string::npos);
+  // A second answer is not taken, nor its record written.
+  EXPECT_EQ(host.TakeAnswer({"Coprocessor", ""}, 100 * machine::kSecond), "");
+  EXPECT_EQ(session.answer(), (hunt::Answer{"Keyboard", "J"}));
+  EXPECT_FALSE(std::filesystem::exists(state + "/hunt-5-3.json"));
+  EXPECT_FALSE(run.record_lost());
+
+  // A record that cannot be written is said the same way, and the run fails.
+  hunt::HuntSession lost_session(profile, 5, 1);
+  HuntRun lost(lost_session, temp_.path() + "/no/such/dir/r.json", false, err);
+  EXPECT_NE(lost.TakeAnswer({"Keyboard", ""}, 0).find("cannot write the hunt record"),
+            std::string::npos);
+  EXPECT_TRUE(lost.record_lost());
+  EXPECT_TRUE(err.str().empty()) << err.str();
+}
+
 TEST_F(HuntRunTest, TheCatalogueIsListedOneKindALine) {
   const Outcome o = Run({"--list-faults"});
   EXPECT_EQ(o.status, 0);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "hunt/hunt_session.h"
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 #include "report/run_record.h"
 
 namespace app {

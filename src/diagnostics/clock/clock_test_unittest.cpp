@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "test_support/fake_tests.h"
@@ -104,7 +105,7 @@ TEST(ClockRulesTest, TheClockIsPutBackWithTheTimeTheTestTook) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(RestoredClock(c.saved, c.h1, c.m1, c.s1), c.expected);
   }
-  for (uint8_t v : {0, 7, 10, 59, 85, 99}) {
+  for (uint8_t v : std::to_array<uint8_t>({0, 7, 10, 59, 85, 99})) {
     EXPECT_EQ(FromBcd(ToBcdByte(v)), v);
   }
   EXPECT_EQ(ToBcdByte(59), 0x59);

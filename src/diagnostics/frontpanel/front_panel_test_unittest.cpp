@@ -158,8 +158,8 @@ TEST(FrontPanelTestRun, NoToAQuestionFailsItsCheck) {
             "\nsnap summary\nkey Enter\nsnap dialog\nkey Y\nsnap errors\n",
         test_support::WholeProgram, true);
     const test_support::Snapshot& summary = run.Snap("summary");
-    EXPECT_EQ(summary.Text(5, 5, strlen(c.buttons_line)), c.buttons_line);
-    EXPECT_EQ(summary.Text(6, 5, strlen(c.lcd_line)), c.lcd_line);
+    EXPECT_EQ(summary.Text(5, 5, static_cast<int>(strlen(c.buttons_line))), c.buttons_line);
+    EXPECT_EQ(summary.Text(6, 5, static_cast<int>(strlen(c.lcd_line))), c.lcd_line);
     EXPECT_EQ(run.Snap("dialog").Text(4, 5, 34), "Test complete - errors were found.");
     const test_support::Snapshot& errors = run.Snap("errors");
     for (size_t i = 0; i < c.error_lines.size(); ++i) {

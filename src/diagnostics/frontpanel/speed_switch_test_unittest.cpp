@@ -151,8 +151,8 @@ TEST(SpeedCheckTestRun, ShowsTheSpeedTakesTheSwitchAndChecksTheCodes) {
               "real time clock will not be affected, so you can restore the DOS clock");
     EXPECT_EQ(ask.Text(6, 5, 24), "by rebooting the system.");
     EXPECT_EQ(ask.Text(8, 5, 45), std::string(c.speed_line).append(45 - strlen(c.speed_line), ' '));
-    EXPECT_EQ(ask.Text(9, 5, strlen(c.switch_line)), c.switch_line);
-    EXPECT_EQ(ask.Text(11, 5, strlen(c.enter_line)), c.enter_line);
+    EXPECT_EQ(ask.Text(9, 5, static_cast<int>(strlen(c.switch_line))), c.switch_line);
+    EXPECT_EQ(ask.Text(11, 5, static_cast<int>(strlen(c.enter_line))), c.enter_line);
     const int enter_at = 5 + static_cast<int>(std::string(c.enter_line).find("Enter"));
     EXPECT_EQ(ask.Attribute(11, enter_at), 0x0F);
     EXPECT_EQ(ask.Attribute(11, enter_at + 5), 0x07);

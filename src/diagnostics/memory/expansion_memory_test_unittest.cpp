@@ -150,7 +150,7 @@ TEST(ExpansionMemoryTestRun, TestsTheBanksOfTheSizeAndNoMore) {
         RunOnProfile(c.profile, script, test_support::WholeProgram, false,
                      [&](platform::Platform& pc) {
                        // Gate A20 is off again: the span sees the memory above 1 MB.
-                       auto word = [&](uint32_t at) {
+                       auto word = [&](uint32_t at) -> uint16_t {
                          std::span<uint8_t> w = pc.memory().RamSpan(at + 0xFFFE, 2);
                          return w.empty() ? 0 : static_cast<uint16_t>(w[0] | (w[1] << 8));
                        };

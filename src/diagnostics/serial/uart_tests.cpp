@@ -1,5 +1,6 @@
 #include "diagnostics/serial/uart_tests.h"
 
+#include <array>
 #include <span>
 #include <string>
 #include <utility>
@@ -174,7 +175,7 @@ void Provoke(const SerialPortContext& port, uint16_t status_register, uint8_t va
 }
 
 void RunProvocations(const SerialPortContext& port) {
-  for (uint8_t x : {0x02, 0x04, 0x08, 0x10}) {
+  for (uint8_t x : std::to_array<uint8_t>({0x02, 0x04, 0x08, 0x10})) {
     InterruptFlags() = 0x03;
     Provoke(port, kLsr, x, 0x04);
     if (Failed()) return;
@@ -193,7 +194,7 @@ void RunProvocations(const SerialPortContext& port) {
   Out(port, kIer, 0);
   MergeIir(In(port, kIir));
   if (Failed()) return;
-  for (uint8_t x : {0x01, 0x02, 0x04, 0x08}) {
+  for (uint8_t x : std::to_array<uint8_t>({0x01, 0x02, 0x04, 0x08})) {
     InterruptFlags() = static_cast<uint8_t>(InterruptFlags() & ~0x03);
     Provoke(port, kMsr, x, 0x08);
     if (Failed()) return;
@@ -288,7 +289,7 @@ SerialResultFlags TransmitReceiveDataTest(const SerialPortContext& port) {
     if (!WaitStatus(port, kLsrTemt)) return flags | 0x40;
     if (!WaitStatus(port, kLsrDr)) return flags | 0x01;
     const uint8_t r = In(port, kRbr);
-    flags |= In(port, kLsr) & kLsrErrors;
+    flags = static_cast<uint8_t>(flags | (In(port, kLsr) & kLsrErrors));
     if (flags != 0) return flags;
     if (r != v) return flags | 0x80;
   }

@@ -1,5 +1,5 @@
 // The exit status an interactive run (in the terminal or in a window) ends
-// the process with.
+// the process with; a scripted run (headless, monitor) ends by the same rule.
 #pragma once
 
 namespace frontend {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "machine/power_on_loop.h"
+#include "machine/system/power_on_loop.h"
 
 namespace frontend {
 namespace {

@@ -8,6 +8,10 @@ bool CarryHostAction(machine::HostContext& machine, HostAction action, bool& tur
     case HostAction::kNone:
     case HostAction::kClose:
     case HostAction::kSendKey:
+    case HostAction::kNameFault:
+    case HostAction::kShowVerdict:
+    case HostAction::kFullscreen:
+    case HostAction::kScaling:
       return false;
     case HostAction::kPowerOff:
       powered_off = true;

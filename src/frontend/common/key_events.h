@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 

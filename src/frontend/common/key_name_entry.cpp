@@ -17,6 +17,7 @@ std::wstring Widen(std::string_view text) { return std::wstring(text.begin(), te
 
 void KeyNameEntry::Start() {
   active_ = true;
+  examples_ = false;
   typed_.clear();
 }
 
@@ -31,6 +32,10 @@ KeyNameEntry::Outcome KeyNameEntry::Type(const KeyCombo& key, std::vector<KeyEve
     return Outcome::kTyping;
   }
   if (key.key == 0x1C || key.key == 0xE01C) {
+    if (typed_.empty()) {
+      examples_ = true;
+      return Outcome::kTyping;
+    }
     active_ = false;
     std::string_view name = typed_;
     bool down_only = false, up_only = false;
@@ -53,17 +58,16 @@ KeyNameEntry::Outcome KeyNameEntry::Type(const KeyCombo& key, std::vector<KeyEve
     return Outcome::kSend;
   }
   // The character the key types, Shift taken into account.
-  for (int c = 0x20; c <= 0x7E; ++c) {
-    std::optional<KeyCombo> typed = ComboForCharacter(static_cast<char>(c));
-    if (typed && *typed == key && typed_.size() < kMaxName) {
-      typed_.push_back(static_cast<char>(c));
-      break;
-    }
+  if (std::optional<char> c = CharacterOfCombo(key); c && typed_.size() < kMaxName) {
+    typed_.push_back(*c);
   }
   return Outcome::kTyping;
 }
 
-std::wstring KeyNameEntry::PromptText() const { return std::wstring(kPrompt) + Widen(typed_); }
+std::wstring KeyNameEntry::PromptText() const {
+  if (typed_.empty() && examples_) return std::wstring(kExamplesPrompt);
+  return std::wstring(kPrompt) + Widen(typed_);
+}
 
 std::wstring KeyNameEntry::UnknownText() const {
   return L"No PC key is called \"" + Widen(typed_) + L"\".";

@@ -14,6 +14,9 @@ namespace frontend {
 class KeyNameEntry {
  public:
   static constexpr std::wstring_view kPrompt = L"PC key to send (Enter sends, Esc cancels): ";
+  // Enter on an empty name: a few names to go by, the entry still open.
+  static constexpr std::wstring_view kExamplesPrompt =
+      L"e.g. F11 Shift+Tab Ctrl+Alt+Del KP5 Key102 down LShift (fdu --list-keys): ";
   static constexpr size_t kMaxName = 40;
 
   enum class Outcome {
@@ -28,7 +31,8 @@ class KeyNameEntry {
   bool active() const { return active_; }
 
   // A key while the entry is active: its character joins the name,
-  // Backspace takes one away, Enter ends it, Esc cancels. With kSend,
+  // Backspace takes one away, Enter ends it (on an empty name it shows
+  // kExamplesPrompt instead), Esc cancels. With kSend,
   // `events` are the makes and breaks: "down NAME" and "up NAME" send the
   // make or the break alone, as in a key script; otherwise a press and
   // release with its modifiers.
@@ -39,6 +43,7 @@ class KeyNameEntry {
 
  private:
   bool active_ = false;
+  bool examples_ = false;  // Enter came on an empty name
   std::string typed_;
 };
 

@@ -18,31 +18,41 @@ using machine::kKeyLeftShift;
 struct NamedKey {
   std::string_view name;
   KeyId key;
+  KeyGroup group;
 };
 
-// Keys with names; letters, digits and punctuation come from the character
-// table below.
+constexpr KeyGroup kF = KeyGroup::kFunction;
+constexpr KeyGroup kE = KeyGroup::kEditing;
+constexpr KeyGroup kM = KeyGroup::kModifier;
+constexpr KeyGroup kK = KeyGroup::kKeypad;
+constexpr KeyGroup kO = KeyGroup::kOther;
+
+// Keys with names, in the order a list shows them; letters, digits and
+// punctuation come from the character table below.
 // clang-format off
 constexpr NamedKey kNamedKeys[] = {
-    {"F1", 0x3B}, {"F2", 0x3C}, {"F3", 0x3D}, {"F4", 0x3E}, {"F5", 0x3F}, {"F6", 0x40},
-    {"F7", 0x41}, {"F8", 0x42}, {"F9", 0x43}, {"F10", 0x44}, {"F11", 0x57}, {"F12", 0x58},
-    {"Enter", 0x1C}, {"Esc", 0x01}, {"Tab", 0x0F}, {"Backspace", 0x0E}, {"Space", 0x39},
+    {"F1", 0x3B, kF}, {"F2", 0x3C, kF}, {"F3", 0x3D, kF}, {"F4", 0x3E, kF}, {"F5", 0x3F, kF},
+    {"F6", 0x40, kF}, {"F7", 0x41, kF}, {"F8", 0x42, kF}, {"F9", 0x43, kF}, {"F10", 0x44, kF},
+    {"F11", 0x57, kF}, {"F12", 0x58, kF},
+    {"Enter", 0x1C, kE}, {"Esc", 0x01, kE}, {"Tab", 0x0F, kE}, {"Backspace", 0x0E, kE},
+    {"Space", 0x39, kE},
     // The named navigation keys are the grey ones of the enhanced keyboard;
     // their keypad twins are KP8, KP2 and so on.
-    {"Up", 0xE048}, {"Down", 0xE050}, {"Left", 0xE04B}, {"Right", 0xE04D},
-    {"Home", 0xE047}, {"End", 0xE04F}, {"PgUp", 0xE049}, {"PgDn", 0xE051},
-    {"Ins", 0xE052}, {"Del", 0xE053},
-    {"LCtrl", kKeyLeftCtrl}, {"RCtrl", 0xE01D}, {"LShift", kKeyLeftShift}, {"RShift", 0x36},
-    {"LAlt", kKeyLeftAlt}, {"RAlt", 0xE038}, {"Ctrl", kKeyLeftCtrl}, {"Shift", kKeyLeftShift}, {"Alt", kKeyLeftAlt},
-    {"CapsLock", 0x3A}, {"NumLock", 0x45}, {"ScrollLock", 0x46},
-    {"Pause", machine::kKeyPause}, {"PrintScreen", machine::kKeyPrintScreen},
-    {"KP0", 0x52}, {"KP1", 0x4F}, {"KP2", 0x50}, {"KP3", 0x51}, {"KP4", 0x4B},
-    {"KP5", 0x4C}, {"KP6", 0x4D}, {"KP7", 0x47}, {"KP8", 0x48}, {"KP9", 0x49},
-    {"KPEnter", 0xE01C}, {"KP+", 0x4E}, {"KP-", 0x4A}, {"KP*", 0x37}, {"KP/", 0xE035},
-    {"KP.", 0x53},
+    {"Up", 0xE048, kE}, {"Down", 0xE050, kE}, {"Left", 0xE04B, kE}, {"Right", 0xE04D, kE},
+    {"Home", 0xE047, kE}, {"End", 0xE04F, kE}, {"PgUp", 0xE049, kE}, {"PgDn", 0xE051, kE},
+    {"Ins", 0xE052, kE}, {"Del", 0xE053, kE},
+    {"LCtrl", kKeyLeftCtrl, kM}, {"RCtrl", 0xE01D, kM}, {"LShift", kKeyLeftShift, kM},
+    {"RShift", 0x36, kM}, {"LAlt", kKeyLeftAlt, kM}, {"RAlt", 0xE038, kM},
+    {"Ctrl", kKeyLeftCtrl, kM}, {"Shift", kKeyLeftShift, kM}, {"Alt", kKeyLeftAlt, kM},
+    {"CapsLock", 0x3A, kM}, {"NumLock", 0x45, kM}, {"ScrollLock", 0x46, kM},
+    {"KP0", 0x52, kK}, {"KP1", 0x4F, kK}, {"KP2", 0x50, kK}, {"KP3", 0x51, kK}, {"KP4", 0x4B, kK},
+    {"KP5", 0x4C, kK}, {"KP6", 0x4D, kK}, {"KP7", 0x47, kK}, {"KP8", 0x48, kK}, {"KP9", 0x49, kK},
+    {"KP.", 0x53, kK}, {"KP+", 0x4E, kK}, {"KP-", 0x4A, kK}, {"KP*", 0x37, kK}, {"KP/", 0xE035, kK},
+    {"KPEnter", 0xE01C, kK},
+    {"Pause", machine::kKeyPause, kO}, {"PrintScreen", machine::kKeyPrintScreen, kO},
     // The 84-key keyboard's own Sys Req key, and the 102-key keyboard's key
     // between left Shift and Z; keyboards without them ignore them.
-    {"SysReq", 0x54}, {"Key102", 0x56},
+    {"SysReq", 0x54, kO}, {"Key102", 0x56, kO},
 };
 // clang-format on
 
@@ -218,6 +228,26 @@ std::optional<KeyCombo> ParseKeyCombo(std::string_view text) {
   return std::nullopt;
 }
 
+std::vector<std::string> KeyNamesIn(KeyGroup group) {
+  std::vector<std::string> names;
+  if (group == KeyGroup::kCharacter) {
+    // The characters on the keys unshifted, letters (either case names the
+    // key; listed small) and digits before the punctuation.
+    auto unshifted = [](char c) { return !kCharKeys[static_cast<size_t>(c - 0x20)].shift; };
+    auto is_alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    for (char c = 'a'; c <= 'z'; ++c) names.emplace_back(1, c);
+    for (char c = '0'; c <= '9'; ++c) names.emplace_back(1, c);
+    for (char c = 0x21; c <= 0x7E; ++c) {
+      if (unshifted(c) && !is_alnum(c)) names.emplace_back(1, c);
+    }
+    return names;
+  }
+  for (const NamedKey& k : kNamedKeys) {
+    if (k.group == group) names.emplace_back(k.name);
+  }
+  return names;
+}
+
 std::optional<KeyCombo> ComboForCharacter(char c) {
   if (c < 0x20 || c > 0x7E) return std::nullopt;
   const CharKey& k = kCharKeys[static_cast<size_t>(c - 0x20)];
@@ -225,6 +255,14 @@ std::optional<KeyCombo> ComboForCharacter(char c) {
   if (k.shift) combo.modifiers.push_back(kKeyLeftShift);
   combo.key = k.key;
   return combo;
+}
+
+std::optional<char> CharacterOfCombo(const KeyCombo& key) {
+  for (int c = 0x20; c <= 0x7E; ++c) {
+    std::optional<KeyCombo> typed = ComboForCharacter(static_cast<char>(c));
+    if (typed && *typed == key) return static_cast<char>(c);
+  }
+  return std::nullopt;
 }
 
 }  // namespace frontend

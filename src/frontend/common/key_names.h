@@ -2,10 +2,12 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "frontend/common/key_events.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 
@@ -25,5 +27,19 @@ std::optional<KeyCombo> ParseKeyCombo(std::string_view text);
 // The key and Shift that type a printable ASCII character on a US
 // keyboard; empty for anything else.
 std::optional<KeyCombo> ComboForCharacter(char c);
+
+// The names KeyByName knows, by the kind of key, as fdu --list-keys lists them.
+enum class KeyGroup {
+  kFunction,   // F1..F12
+  kEditing,    // Enter, Esc, Tab, Backspace, Space and the grey cursor keys
+  kModifier,   // LCtrl ... RAlt, Ctrl, Shift and Alt (the left ones), the locks
+  kKeypad,     // KP0..KP9, KP., KP+, KP-, KP*, KP/, KPEnter
+  kOther,      // Pause, PrintScreen, SysReq, Key102
+  kCharacter,  // letters, digits and punctuation: the characters on the keys unshifted
+};
+std::vector<std::string> KeyNamesIn(KeyGroup group);
+// The other way: the printable ASCII character a key with its modifiers
+// types, for a line typed in a host dialogue; empty for any other key.
+std::optional<char> CharacterOfCombo(const KeyCombo& key);
 
 }  // namespace frontend

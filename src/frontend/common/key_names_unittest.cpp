@@ -111,10 +111,14 @@ TEST(KeyNamesTest, CharactersOfATextAreTypedOnTheirKeys) {
     ASSERT_TRUE(combo.has_value()) << c.c;
     EXPECT_EQ(combo->key, c.key) << c.c;
     EXPECT_EQ(combo->modifiers, c.shift ? std::vector<KeyId>{0x2A} : std::vector<KeyId>{}) << c.c;
+    EXPECT_EQ(CharacterOfCombo(*combo), c.c) << "and back";
   }
   for (char c : {'\n', '\t', '\0', '\x7F', '\x80'}) {
     EXPECT_FALSE(ComboForCharacter(c).has_value()) << int(c);
   }
+  // Keys that type no character, or not with that modifier.
+  const KeyCombo none[] = {{{}, 0x3B}, {{0x1D}, 0x1E}, {{0x38}, 0x02}, {{}, 0x1C}, {{}, 0xE048}};
+  for (const KeyCombo& k : none) EXPECT_FALSE(CharacterOfCombo(k).has_value()) << k.key;
 }
 
 // Every printable character is typed by a distinct (key, shift) pair: a slip

@@ -74,7 +74,16 @@ void HeadlessHost::Snap(std::string_view name, const machine::ScreenView& screen
   if (snapshot_taker_) snapshot_taker_(name, screen);
 }
 
+bool HeadlessHost::Stopping(machine::HostContext& machine) {
+  if (stopped_by_signal_) return true;
+  if (signals_ == nullptr || signals_->signal_number() == 0) return false;
+  stopped_by_signal_ = true;
+  machine.RequestPowerOff();
+  return true;
+}
+
 Nanos HeadlessHost::WaitInput(machine::HostContext& machine, Nanos now, Nanos deadline) {
+  if (Stopping(machine)) return now;
   for (;;) {
     if (now < wait_until_) return std::min(deadline, wait_until_);
     // The last input is still on its way when an event is due soon: let it run.
@@ -106,6 +115,7 @@ Nanos HeadlessHost::WaitInput(machine::HostContext& machine, Nanos now, Nanos de
 
 void HeadlessHost::Poll(machine::HostContext& machine, Nanos now) {
   // Called at every platform call: the common case must fall out at once.
+  if (signals_ != nullptr && Stopping(machine)) return;
   if (next_ >= script_.size() || !script_[next_].now || now < wait_until_) return;
   const Directive& d = script_[next_];
   if (d.kind == Directive::Kind::kSnap) {
@@ -118,6 +128,7 @@ void HeadlessHost::Poll(machine::HostContext& machine, Nanos now) {
 }
 
 void HeadlessHost::Finish(const machine::ScreenView& last_screen, Nanos now) {
+  if (stopped_by_signal_) return;
   // An answer still to come is given at the end, as the snapshots are.
   for (; next_ < script_.size(); ++next_) {
     const Directive& d = script_[next_];

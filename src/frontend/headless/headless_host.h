@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/common/signal_watch.h"
 #include "frontend/headless/script.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 
@@ -43,6 +44,13 @@ class HeadlessHost : public machine::Host {
   // The script was used up and the final snapshot written.
   bool ended() const { return ended_; }
 
+  // A signal that `signals` sees stops the run at the next platform call or
+  // input point: the machine is switched off as at the end of a script, and
+  // the snapshots still due are not written (they would show a screen the
+  // script did not ask for).
+  void StopOnSignal(const SignalWatch* signals) { signals_ = signals; }
+  bool stopped_by_signal() const { return stopped_by_signal_; }
+
  private:
   // Steps past the directive just carried out, and starts the waits that
   // follow it: they count from this moment.
@@ -51,6 +59,8 @@ class HeadlessHost : public machine::Host {
   // characters to type.
   bool Give(machine::HostContext& machine, const Directive& d);
   void Snap(std::string_view name, const machine::ScreenView& screen, machine::Nanos now);
+  // True once a signal has asked the run to stop (and the power-off is asked for).
+  bool Stopping(machine::HostContext& machine);
 
   std::vector<Directive> script_;
   std::ostream& out_;
@@ -61,6 +71,8 @@ class HeadlessHost : public machine::Host {
   machine::Nanos settle_until_ = 0;  // see kInputSettle
   bool ended_ = false;
   int bells_ = 0;  // since the last snapshot
+  const SignalWatch* signals_ = nullptr;
+  bool stopped_by_signal_ = false;
   AnswerTaker answer_taker_;
   SnapshotTaker snapshot_taker_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <sstream>
 
@@ -259,6 +260,38 @@ TEST_F(HeadlessHostTest, AnEndedProgramGetsItsPendingSnapshotsWithTheLastScreen)
   EXPECT_EQ(out.find("\nL "), out.find('\n'));
   EXPECT_FALSE(host_->ended());
   EXPECT_EQ(machine_.power_off_requests, 0);
+}
+
+TEST_F(HeadlessHostTest, ASignalStopsTheRunAtTheNextCallWithNothingMoreGivenOrWritten) {
+  Load("key F1\nwait 100h\nkey F2\nsnap late\nwait 1s\nnow key Esc\n");
+  SignalWatch signals;
+  host_->StopOnSignal(&signals);
+  Wait(0);
+  EXPECT_EQ(machine_.TakeEvents(), (Events{"down 3B", "up 3B"}));
+  // Busy, or waiting out the script's wait: the signal is taken at whichever
+  // call comes first, and the power-off asked for once.
+  std::raise(SIGTERM);
+  Poll(kSecond);
+  EXPECT_EQ(machine_.power_off_requests, 1);
+  EXPECT_TRUE(host_->stopped_by_signal());
+  Poll(2 * kSecond);
+  EXPECT_EQ(Wait(3 * kSecond, 4 * kSecond), 3 * kSecond);
+  EXPECT_TRUE(machine_.TakeEvents().empty());
+  EXPECT_EQ(machine_.power_off_requests, 1);
+  host_->Finish(machine_.Screen(), 3 * kSecond);
+  EXPECT_TRUE(TakeHeaders().empty());
+  EXPECT_FALSE(host_->ended());
+}
+
+TEST_F(HeadlessHostTest, AnInputPointTakesTheSignalToo) {
+  Load("wait 100h\nkey F2\n");
+  SignalWatch signals;
+  host_->StopOnSignal(&signals);
+  EXPECT_EQ(Wait(0, kSecond), kSecond);
+  std::raise(SIGHUP);
+  EXPECT_EQ(Wait(kSecond, 2 * kSecond), kSecond);
+  EXPECT_EQ(machine_.power_off_requests, 1);
+  EXPECT_TRUE(machine_.TakeEvents().empty());
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ void PngSnapshots::Take(std::string_view name, const machine::ScreenView& screen
   std::string error;
   try {
     const std::vector<uint8_t> png = EncodePng(DrawPicture(renderer_, screen, PictureArea::kDisplay));
-    if (machine::WriteWholeFile(path, png, error)) return;
+    if (machine::ReplaceFileWhole(path, png, error)) return;
   } catch (const PngError& e) {
     error = EscapeInput(path) + ": " + e.what();
   }

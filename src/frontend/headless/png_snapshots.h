@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "frontend/common/draw/frame_renderer.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 #include "machine/profile/profile.h"
 
 namespace frontend {

@@ -14,6 +14,7 @@ int RunHeadless(const machine::Profile& profile, machine::MachineOptions options
   options.pacing = machine::Pacing::kVirtual;
   const machine::Nanos limit = options.max_virtual;
   HeadlessHost host(std::move(script), out, attributes);
+  host.StopOnSignal(hooks.signals);
   host.set_answer_taker(hooks.answer);
   host.set_snapshot_taker(hooks.snapshot);
   machine::Machine machine(profile, std::move(options), &host);
@@ -36,7 +37,9 @@ int RunHeadless(const machine::Profile& profile, machine::MachineOptions options
   }
   report();
   host.Finish(machine.Screen(), machine.Now());
-  if (hooks.end_line) out << hooks.end_line();
+  // Stopped by a signal, the run says no more (nor a hunt's verdict, none
+  // having been given).
+  if (hooks.end_line && !host.stopped_by_signal()) out << hooks.end_line();
   if (after) after(machine);
   return code;
 }

@@ -6,10 +6,11 @@
 #include <ostream>
 #include <vector>
 
+#include "frontend/common/signal_watch.h"
 #include "frontend/headless/headless_host.h"
 #include "frontend/headless/script.h"
-#include "machine/machine.h"
-#include "machine/power_on_loop.h"
+#include "machine/system/machine.h"
+#include "machine/system/power_on_loop.h"
 
 namespace frontend {
 
@@ -22,18 +23,22 @@ namespace frontend {
 // off and what went wrong with the kept state said; one at the virtual time
 // limit as the VirtualTimeLimit below.
 struct VirtualTimeLimit : machine::HostError {
-  VirtualTimeLimit(const std::string& what, machine::Nanos limit)
-      : machine::HostError(what), limit(limit) {}
+  VirtualTimeLimit(const std::string& what, machine::Nanos passed)
+      : machine::HostError(what), limit(passed) {}
   machine::Nanos limit;
 };
 
-// What a run may add: who takes the script's answer (a hunt), and a line
-// written to `out` after the last snapshot (the hunt's verdict), and who
-// else sees each snapshot.
+// What a run may add: who takes the script's answer (a hunt), a line
+// written to `out` after the last snapshot (the hunt's verdict), who else
+// sees each snapshot (--png), and the signals that stop it. A signal
+// `signals` sees stops the run at the next platform call or input point,
+// the machine switched off in good order and nothing more written (the
+// caller tells the signal from `signals` and ends with 128 + it).
 struct RunHooks {
   HeadlessHost::AnswerTaker answer;
   std::function<std::string()> end_line;
   HeadlessHost::SnapshotTaker snapshot;  // each snapshot's screen (--png)
+  const SignalWatch* signals = nullptr;
 };
 
 int RunHeadless(const machine::Profile& profile, machine::MachineOptions options,

@@ -21,7 +21,7 @@ struct Word {
 
 class LineError {
  public:
-  explicit LineError(std::string message) : message(std::move(message)) {}
+  explicit LineError(std::string what) : message(std::move(what)) {}
   std::string message;
 };
 

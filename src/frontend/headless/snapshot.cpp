@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "frontend/common/cp437.h"
+#include "frontend/common/screen_text.h"
 
 namespace frontend {
 
@@ -52,14 +53,11 @@ std::string FormatSnapshot(std::string_view name, machine::Nanos time,
   std::string out = SnapshotHeader(name, time, screen, bells);
   out += '\n';
   for (int row = 0; row < screen.rows; ++row) {
-    const uint8_t* cells =
-        screen.cells ? screen.cells + static_cast<size_t>(row) * screen.columns * 2 : nullptr;
-    // A screen without display memory shows blank cells.
-    for (int column = 0; column < screen.columns; ++column) {
-      out += Cp437ToUtf8(cells ? cells[column * 2] : 0x20);
-    }
+    out += ScreenRowText(screen, row);
     out += '\n';
     if (attributes) {
+      const uint8_t* cells =
+          screen.cells ? screen.cells + static_cast<size_t>(row) * screen.columns * 2 : nullptr;
       for (int column = 0; column < screen.columns; ++column) {
         AppendHex(out, cells ? cells[column * 2 + 1] : 0x00);
       }

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 

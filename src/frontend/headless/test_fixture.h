@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "machine/core/temp_directory.h"
-#include "machine/machine.h"
-#include "machine/power_on_loop.h"
+#include "machine/system/machine.h"
+#include "machine/system/power_on_loop.h"
 
 namespace frontend {
 

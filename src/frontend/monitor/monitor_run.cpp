@@ -7,8 +7,8 @@
 #include "frontend/monitor/monitor_script.h"
 #include "machine/core/power.h"
 #include "machine/core/regs.h"
-#include "machine/monitor_port.h"
-#include "machine/power_on_loop.h"
+#include "machine/system/monitor_port.h"
+#include "machine/system/power_on_loop.h"
 
 namespace frontend {
 
@@ -29,15 +29,28 @@ struct LineFailure {
 
 // A monitor script gives the machine nothing from outside: a call that
 // waits for a key or a button would wait for ever.
+// A signal from outside stops it within a line (a long `advance`) as well as
+// between lines: the machine is switched off and the run ends.
 class MonitorHost : public machine::Host {
  public:
+  explicit MonitorHost(const SignalWatch* signals) : signals_(signals) {}
   Nanos WaitInput(machine::HostContext&, Nanos, Nanos) override {
     throw machine::HostError(
         "the machine waits for input (a key or a front panel button), which a monitor script "
         "does not give");
   }
-  void Poll(machine::HostContext&, Nanos) override {}
+  void Poll(machine::HostContext& machine, Nanos) override {
+    if (!stopping_ && Signalled()) {
+      stopping_ = true;
+      machine.RequestPowerOff();
+    }
+  }
   void Bell() override {}
+  bool Signalled() const { return signals_ != nullptr && signals_->signal_number() != 0; }
+
+ private:
+  const SignalWatch* signals_;
+  bool stopping_ = false;
 };
 
 // What the commands print, written out in large pieces: a script of a
@@ -236,10 +249,10 @@ class Runner {
 
 int RunMonitor(const machine::Profile& profile, machine::MachineOptions options,
                const MonitorScript& script, std::string_view source, std::ostream& out,
-               std::ostream& messages) {
+               std::ostream& messages, const SignalWatch* signals) {
   // The same script gives the same lines on every run: no wall clock.
   options.pacing = machine::Pacing::kVirtual;
-  MonitorHost host;
+  MonitorHost host(signals);
   machine::Machine m(profile, std::move(options), &host);
   auto report = [&m, &messages] {
     for (const std::string& message : m.TakeMessages()) messages << "fdu: " << message << '\n';
@@ -258,6 +271,7 @@ int RunMonitor(const machine::Profile& profile, machine::MachineOptions options,
   };
   try {
     for (const MonitorCommand& c : script.commands) {
+      if (host.Signalled()) break;
       line = c.line;
       const Nanos now = m.Now();
       const Nanos duration = script.DurationOf(c);
@@ -275,6 +289,13 @@ int RunMonitor(const machine::Profile& profile, machine::MachineOptions options,
     return exit.code;
   } catch (const machine::PowerOff&) {
     m.PowerDown();
+    if (host.Signalled()) {
+      // Stopped from outside: what the lines printed stands, and the
+      // caller ends with the signal's status.
+      output.Flush();
+      report();
+      return 0;
+    }
     throw fail("the machine was switched off here; the lines after it were not carried out");
   } catch (const machine::MachineHang&) {
     // What the lines printed up to here stands; the hang is the run's

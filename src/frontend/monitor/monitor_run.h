@@ -6,8 +6,9 @@
 #include <ostream>
 #include <string_view>
 
+#include "frontend/common/signal_watch.h"
 #include "frontend/monitor/monitor_script.h"
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 
 namespace frontend {
 
@@ -21,9 +22,12 @@ namespace frontend {
 // on. A line on which the machine hangs ends the run there with
 // machine::kHangStatus, the hang and the line said on `messages`. A line the
 // machine cannot carry out otherwise (it waits for input, nothing answers
-// any more) throws MonitorScriptError naming the line.
+// any more) throws MonitorScriptError naming the line. With `signals`, a
+// signal it sees stops the run at the end of the line or within it (a long
+// `advance`), the machine switched off; the caller tells the signal from
+// `signals`.
 int RunMonitor(const machine::Profile& profile, machine::MachineOptions options,
                const MonitorScript& script, std::string_view source, std::ostream& out,
-               std::ostream& messages = std::cerr);
+               std::ostream& messages = std::cerr, const SignalWatch* signals = nullptr);
 
 }  // namespace frontend

@@ -7,7 +7,7 @@
 
 #include "frontend/monitor/monitor_script.h"
 #include "machine/profile/profile.h"
-#include "machine/power_on_loop.h"
+#include "machine/system/power_on_loop.h"
 
 namespace frontend {
 namespace {

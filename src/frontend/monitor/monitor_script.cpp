@@ -20,7 +20,7 @@ constexpr uint32_t kMaxAddress = 0xFFFFFF;  // 24 address lines
 
 class LineError {
  public:
-  explicit LineError(std::string message) : message(std::move(message)) {}
+  explicit LineError(std::string what) : message(std::move(what)) {}
   std::string message;
 };
 

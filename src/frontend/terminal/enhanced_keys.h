@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "frontend/terminal/key_map.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 

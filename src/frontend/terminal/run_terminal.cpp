@@ -21,7 +21,7 @@
 #include "frontend/common/signal_watch.h"
 #include "frontend/terminal/terminal_host.h"
 #include "frontend/terminal/terminal_session.h"
-#include "machine/power_on_loop.h"
+#include "machine/system/power_on_loop.h"
 
 namespace frontend {
 
@@ -81,7 +81,7 @@ void PrintLastScreen(const machine::ScreenView& screen, bool utf8) {
 }  // namespace
 
 int RunTerminal(const machine::Profile& profile, machine::MachineOptions options,
-                std::function<void(platform::Platform&)> program) {
+                std::function<void(platform::Platform&)> program, HostHunt* hunt) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs(
         "fdu: standard input and output must be a terminal; use --headless --script FILE for "
@@ -114,6 +114,7 @@ int RunTerminal(const machine::Profile& profile, machine::MachineOptions options
   RegisterTerminalKeys(decoder);
   CursesPort port(signals);
   TerminalHost host(port, std::move(decoder), turbo, session.enhanced_keys());
+  host.SetHunt(hunt);
 
   int status = 1;
   std::string failure;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/common/word_wrap.h"
+
 namespace frontend {
 
 constexpr int kScreenColumns = 80;
@@ -45,10 +47,6 @@ struct ScreenChange {
 // last does (a message on row 25 is seen); a screen drawn anew shows row 1,
 // the title.
 int FollowedFirstRow(int first_row, const ScreenChange& change);
-
-// `text` broken into lines of at most `width` characters at spaces; a word
-// longer than a line is cut.
-std::vector<std::wstring> WrapWords(std::wstring_view text, int width);
 
 // The notice shown while the terminal is too small.
 std::wstring TooSmallNotice(int columns, int rows);

@@ -347,7 +347,7 @@ void ScreenPainter::DrawTitle(const machine::ScreenView& screen, const HostOverl
 
 void ScreenPainter::DrawMenu(const machine::ScreenView& screen, const HostOverlay& overlay,
                              const ScreenFit& fit) {
-  std::span<const HostMenuItem> items = HostMenu::Items();
+  std::span<const HostMenuItem> items = HostMenu::Items(overlay.menu_hunt);
   // Folded away, the status row's facts are in the menu.
   std::vector<std::wstring> facts;
   if (fit.status_row < 0) facts = StatusFacts(screen, overlay.turbo);
@@ -376,7 +376,7 @@ void ScreenPainter::DrawMenu(const machine::ScreenView& screen, const HostOverla
   DrawLine(top + height - 1, left, L"\u2514" + bottom + L"\u2518", frame);
   put(1, L"", frame);
   for (size_t i = 0; i < items.size(); ++i) {
-    std::wstring line = L"  " + std::to_wstring(i + 1) + L"  " + std::wstring(items[i].label);
+    std::wstring line = L"  " + MenuRowText(items[i], i);
     if (items[i].action == HostAction::kTurbo) line += overlay.turbo ? L" (now on)" : L" (now off)";
     put(2 + static_cast<int>(i), line,
         static_cast<int>(i) == overlay.menu_selected ? selected : frame);
@@ -393,6 +393,31 @@ void ScreenPainter::DrawMenu(const machine::ScreenView& screen, const HostOverla
   put(row++, L"", frame);
   put(row++, L"  Up, Down, Enter or a digit", frame);
   put(row++, L"  Esc or Ctrl-]: back", frame);
+}
+
+void ScreenPainter::DrawDialog(const DialogView& dialog, const ScreenFit& fit) {
+  // In the menu's colours, centred on the rows in view.
+  const int width = dialog.width + 2;
+  const int height = static_cast<int>(dialog.rows.size()) + 2;
+  const int top = fit.top + std::max((fit.shown_rows - height) / 2, 0);
+  const int left = fit.left + (kScreenColumns - width) / 2;
+  const Style& frame = colour_styles_[kMenuAttribute];
+  std::wstring rule(static_cast<size_t>(dialog.width), L'\u2500');
+  const std::wstring title = L" " + dialog.title + L" ";
+  if (title.size() < rule.size()) rule.replace((rule.size() - title.size()) / 2, title.size(), title);
+  DrawLine(top, left, L"\u250C" + rule + L"\u2510", frame);
+  for (size_t i = 0; i < dialog.rows.size(); ++i) {
+    const DialogRow& row = dialog.rows[i];
+    const uint8_t attribute = row.look == DialogRow::Look::kSelected ? kSelectedAttribute
+                              : row.look == DialogRow::Look::kAlert  ? kNoticeAttribute
+                                                                     : kMenuAttribute;
+    const int y = top + 1 + static_cast<int>(i);
+    DrawCell(y, left, L'\u2502', frame);
+    DrawLine(y, left + 1, row.text, colour_styles_[attribute]);
+    DrawCell(y, left + width - 1, L'\u2502', frame);
+  }
+  DrawLine(top + height - 1, left, L"\u2514" + std::wstring(static_cast<size_t>(dialog.width), L'\u2500') + L"\u2518",
+           frame);
 }
 
 void ScreenPainter::DrawText(const std::vector<std::wstring>& paragraphs) {
@@ -446,8 +471,12 @@ bool ScreenPainter::Draw(const machine::ScreenView& screen, const HostOverlay& o
     last_title_.clear();
     Invalidate();
   }
-  // The cells the menu or a notice covered are painted again once it has gone.
-  if ((last_menu_open_ && !overlay.menu_open) || (!last_notice_.empty() && overlay.notice.empty())) {
+  // The cells the menu, a notice or a dialogue covered are painted again
+  // once it has gone (or, for a dialogue, changed its size).
+  const bool dialog_moved = overlay.dialog.width != last_dialog_.width ||
+                            overlay.dialog.rows.size() != last_dialog_.rows.size();
+  if ((last_menu_open_ && !overlay.menu_open) || (!last_notice_.empty() && overlay.notice.empty()) ||
+      dialog_moved) {
     Invalidate();
   }
   last_notice_ = overlay.notice;
@@ -465,6 +494,11 @@ bool ScreenPainter::Draw(const machine::ScreenView& screen, const HostOverlay& o
   }
   if (overlay.menu_open != last_menu_open_) changed = true;
   last_menu_open_ = overlay.menu_open;
+  if (!overlay.dialog.rows.empty()) DrawDialog(overlay.dialog, fit);
+  if (overlay.dialog != last_dialog_) {
+    changed = true;
+    last_dialog_ = overlay.dialog;
+  }
 
   CursorLook look = LookOfCursor(screen.cursor_visible, screen.cursor_start, screen.cursor_end,
                                  screen.monochrome_adapter);
@@ -472,7 +506,7 @@ bool ScreenPainter::Draw(const machine::ScreenView& screen, const HostOverlay& o
                    screen.cursor_row < first_row_ + fit.shown_rows && screen.cursor_column >= 0 &&
                    screen.cursor_column < last_columns_;
   int mode = 0;
-  if (!overlay.menu_open && on_screen && screen.cells != nullptr) {
+  if (!overlay.menu_open && overlay.dialog.rows.empty() && on_screen && screen.cells != nullptr) {
     mode = look == CursorLook::kBlock ? 2 : look == CursorLook::kUnderline ? 1 : 0;
   }
   // In a 40-column mode the cursor sits in the left half of its wide cell.

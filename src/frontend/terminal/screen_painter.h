@@ -15,7 +15,7 @@
 #include "frontend/terminal/ascii_glyph.h"
 #include "frontend/terminal/screen_fit.h"
 #include "frontend/terminal/terminal_port.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 
@@ -56,6 +56,7 @@ class ScreenPainter {
                  const ScreenFit& fit);
   void DrawMenu(const machine::ScreenView& screen, const HostOverlay& overlay,
                 const ScreenFit& fit);
+  void DrawDialog(const DialogView& dialog, const ScreenFit& fit);
   void DrawHiddenRowMarker(const ScreenFit& fit);
   void DrawTooSmall(int columns, int rows);
   void PlaceView(const machine::ScreenView& screen);
@@ -82,6 +83,7 @@ class ScreenPainter {
   std::wstring last_notice_;
   bool last_menu_open_ = false;
   int last_menu_selected_ = -1;
+  DialogView last_dialog_;
   bool too_small_shown_ = false;
   int too_small_columns_ = 0;
   int too_small_rows_ = 0;

@@ -1,5 +1,7 @@
 #include "frontend/terminal/status_line.h"
 
+#include "frontend/common/fit_message.h"
+
 namespace frontend {
 
 namespace {
@@ -19,12 +21,9 @@ std::wstring WithHostKey(std::wstring text) {
 }  // namespace
 
 std::wstring StatusLineText(const machine::ScreenView& screen, bool turbo) {
-  std::wstring text = L" ";
-  for (const std::wstring& fact : StatusFacts(screen, turbo)) {
-    if (text.size() > 1) text += L"  ";
-    text += fact;
-  }
-  return WithHostKey(std::move(text));
+  // A blank before the facts, and one at least before the host key.
+  const size_t room = kStatusWidth - kHostKey.size() - 2;
+  return WithHostKey(L" " + JoinFacts(StatusFacts(screen, turbo), room));
 }
 
 std::wstring KeysNoticeLineText() { return WithHostKey(L" " + std::wstring(kNoModifiersNotice)); }
@@ -36,7 +35,7 @@ std::wstring StatusTitleText(const machine::ScreenView& screen, bool turbo) {
 }
 
 std::wstring NoticeLineText(std::wstring_view notice) {
-  std::wstring text = L" " + std::wstring(notice);
+  std::wstring text = L" " + FitMessage(notice, kStatusWidth - 1);
   text.resize(kStatusWidth, L' ');
   return text;
 }

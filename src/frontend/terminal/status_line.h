@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frontend/common/status_facts.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 
@@ -32,7 +32,8 @@ constexpr std::wstring_view kNoModifiersNotice =
 std::wstring KeysNoticeLineText();
 
 // A host message in place of the status row: exactly kStatusWidth
-// characters, cut where it is longer.
+// characters; a longer one has its paths shortened (fit_message.h), and is
+// cut only where that is not enough.
 std::wstring NoticeLineText(std::wstring_view notice);
 
 }  // namespace frontend

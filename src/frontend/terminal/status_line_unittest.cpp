@@ -37,6 +37,25 @@ TEST(StatusLineTest, ShowsPanelSwitchesAndHostKey) {
   }
 }
 
+TEST(StatusLineTest, ARunningPassTakesThePlaceOfTheSwitchesAndTheTitleHasAll) {
+  machine::ScreenView view;
+  view.lcd = "DISK TEST       ";
+  view.work = {.kind = machine::MachineWork::Kind::kDisk, .drive = 0x80, .cylinder = 412, .head = 3,
+               .cylinders = 614, .elapsed = 65 * machine::kSecond};
+  std::wstring left = L" LCD \u2590DISK TEST       \u258C  Disk C: track 412 head 3  67%  1:05";
+  left.resize(kStatusWidth - 12, L' ');
+  EXPECT_EQ(StatusLineText(view, false), left + L"Ctrl-] menu ");
+  // Without a front panel, shorter work leaves room for the switches too.
+  machine::ScreenView memory;
+  memory.work = {.kind = machine::MachineWork::Kind::kMemory, .bank = 0x1A, .elapsed = 10 * machine::kSecond};
+  left = L" Expansion memory: bank 1Ah  0:10  Speed: standard  Keyclick: off";
+  left.resize(kStatusWidth - 12, L' ');
+  EXPECT_EQ(StatusLineText(memory, false), left + L"Ctrl-] menu ");
+  EXPECT_EQ(StatusTitleText(view, false),
+            L"fdu  LCD \u2590DISK TEST       \u258C  Disk C: track 412 head 3  67%  1:05  "
+            L"Speed: standard  Keyclick: off  Ctrl-] menu");
+}
+
 TEST(StatusLineTest, OverlongLcdKeepsTheRowAndTheHostKey) {
   machine::ScreenView view;
   view.lcd = std::string(200, 'X');
@@ -57,6 +76,15 @@ TEST(StatusLineTest, TitleCarriesTheFactsWhenTheRowIsFolded) {
 TEST(StatusLineTest, NoticeFillsTheRowAndIsCutWhenLonger) {
   EXPECT_EQ(NoticeLineText(L"cannot write"), (L" cannot write" + std::wstring(67, L' ')));
   EXPECT_EQ(NoticeLineText(std::wstring(100, L'x')).size(), static_cast<size_t>(kStatusWidth));
+}
+
+TEST(StatusLineTest, ALongNoticeKeepsItsReasonAndShortensItsPath) {
+  const std::wstring text = NoticeLineText(
+      L"cannot write /home/technician/.local/state/fdu/corvex-286/cmos.bin.tmp: No space left "
+      L"on device");
+  EXPECT_EQ(text.size(), static_cast<size_t>(kStatusWidth));
+  EXPECT_TRUE(text.starts_with(L" cannot write /home/.../")) << std::string(text.begin(), text.end());
+  EXPECT_NE(text.find(L"/corvex-286/cmos.bin.tmp: No space left on device"), std::wstring::npos);
 }
 
 TEST(StatusLineTest, KeysNoticeFitsBesideTheHostKeyAndNamesTheItemThatSendsKeys) {

@@ -137,14 +137,12 @@ TerminalHost::Handled TerminalHost::ReadInput(machine::HostContext& machine) {
         port_.Resized();
         break;
       case TermKey::Kind::kHostKey:
-        if (menu_.open()) {
-          menu_.Close();
-        } else {
-          menu_.Open();
-        }
+        PressHostKey(menu_, hunt_);
         break;
       case TermKey::Kind::kCombo:
-        if (entry_.active()) {
+        if (hunt_.open()) {
+          hunt_.Press(key.combo, machine.Now());
+        } else if (entry_.active()) {
           handed_on |= TypeKeyName(machine, key.combo);
         } else if (menu_.open()) {
           handed_on |= Carry(machine, menu_.Press(key.combo));
@@ -171,14 +169,12 @@ bool TerminalHost::HandleEnhanced(machine::HostContext& machine,
         break;
       case EnhancedEvent::Kind::kHostKey:
         entry_.Stop();
-        if (menu_.open()) {
-          menu_.Close();
-        } else {
-          menu_.Open();
-        }
+        PressHostKey(menu_, hunt_);
         break;
       case EnhancedEvent::Kind::kMake:
-        if (entry_.active()) {
+        if (hunt_.open()) {
+          hunt_.Press(KeyCombo{{}, e.key}, machine.Now());
+        } else if (entry_.active()) {
           handed_on |= TypeKeyName(machine, KeyCombo{{}, e.key});
         } else if (menu_.open()) {
           handed_on |= Carry(machine, menu_.Press(KeyCombo{{}, e.key}));
@@ -222,6 +218,10 @@ bool TerminalHost::TypeKeyName(machine::HostContext& machine, const KeyCombo& ke
 }
 
 bool TerminalHost::Carry(machine::HostContext& machine, HostAction action) {
+  if (action == HostAction::kNameFault || action == HostAction::kShowVerdict) {
+    hunt_.Open();
+    return false;
+  }
   if (action == HostAction::kSendKey) {
     entry_.Start();
     notice_ = entry_.PromptText();
@@ -241,6 +241,8 @@ void TerminalHost::Draw(machine::HostContext& machine) {
   }
   HostOverlay overlay{menu_.open(), menu_.selected(), turbo_, notice_};
   overlay.keys_as_presses = !enhanced_;
+  overlay.menu_hunt = menu_.hunt_item();
+  if (hunt_.open()) overlay.dialog = hunt_.View();
   int64_t now = port_.WallNow();
   if (overlay.keys_as_presses && keys_notice_until_ < 0) keys_notice_until_ = now + kKeysNoticeTime;
   overlay.keys_notice = overlay.keys_as_presses && now < keys_notice_until_;

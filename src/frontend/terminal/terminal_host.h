@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/common/host_hunt.h"
 #include "frontend/common/host_menu.h"
+#include "frontend/common/hunt_dialog.h"
 #include "frontend/common/key_name_entry.h"
 #include "frontend/common/wall_pacing.h"
 #include "frontend/terminal/enhanced_keys.h"
@@ -15,7 +17,7 @@
 #include "frontend/terminal/shown_screen.h"
 #include "frontend/terminal/status_line.h"
 #include "frontend/terminal/terminal_port.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 
@@ -39,6 +41,8 @@ class TerminalHost : public machine::Host {
   // terminal reports every key's press and release (the keyboard
   // enhancement is on), else keys come as presses with their modifiers.
   TerminalHost(TerminalPort& port, KeyDecoder decoder, bool turbo, bool enhanced = false);
+  // A fault hunt: the host menu gets "Name the fault".
+  void SetHunt(HostHunt* hunt) { hunt_.SetHunt(hunt); }
 
   machine::Nanos WaitInput(machine::HostContext& machine, machine::Nanos now,
                            machine::Nanos deadline) override;
@@ -86,6 +90,7 @@ class TerminalHost : public machine::Host {
   EnhancedKeyDecoder enhanced_decoder_;
   HostMenu menu_;
   KeyNameEntry entry_;  // "Send a PC key": the name being typed
+  HuntDialog hunt_;     // "Name the fault" and the verdict
   bool turbo_;
   WallPacing pacing_;
   bool stop_sent_ = false;

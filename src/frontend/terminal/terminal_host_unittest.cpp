@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/common/testing/fake_hunt.h"
 #include "frontend/common/testing/recording_machine.h"
 #include "frontend/terminal/curses_include.h"
 
@@ -257,6 +258,63 @@ TEST(TerminalHostTest, HostMenu) {
   }
 }
 
+TEST(TerminalHostTest, InAHuntTheMenuNamesTheFaultOverTheScreenAndThenShowsTheVerdict) {
+  // A machine whose clock is somewhere: the answer is taken at its time.
+  class ClockedMachine : public FakeMachine {
+   public:
+    Nanos Now() const override { return kVirtualNow; }
+  };
+  FakePort port;
+  ClockedMachine machine;
+  TerminalHost host(port, KeyDecoder(true), false);
+  FakeHunt hunt;
+  host.SetHunt(&hunt);
+  auto type = [&](std::vector<TermInput> keys) {
+    port.arrivals.push_back({port.wall, std::move(keys)});
+    host.WaitInput(machine, kVirtualNow, kVirtualNow + 10 * kMilli);
+  };
+  type({Ch(0x1D)});
+  EXPECT_TRUE(port.overlay.menu_open);
+  EXPECT_EQ(port.overlay.menu_hunt, HuntItem::kNameFault);
+  EXPECT_TRUE(port.overlay.dialog.rows.empty());
+  // 9: the parts; R goes to "Real time clock", which takes no detail;
+  // Enter, Enter: confirmed and answered. None of it reaches the machine.
+  type({Ch('9')});
+  EXPECT_FALSE(port.overlay.menu_open);
+  EXPECT_EQ(port.overlay.dialog.title, L"Name the fault");
+  type({Ch('r'), Ch(0x0D)});
+  EXPECT_TRUE(hunt.answers.empty()) << "one Enter chooses, the next gives the answer";
+  type({Ch(0x0D)});
+  ASSERT_EQ(hunt.answers.size(), 1u);
+  EXPECT_EQ(hunt.answers[0], (hunt::Answer{"Real time clock", ""}));
+  EXPECT_EQ(hunt.times[0], kVirtualNow);
+  EXPECT_EQ(port.overlay.dialog.title, L"The verdict");
+  EXPECT_TRUE(machine.log.empty()) << machine.log.front();
+  // Esc: back to the machine, whose keys are its own again.
+  type({Ch(0x1B)});
+  type({Ch('a')});
+  EXPECT_TRUE(port.overlay.dialog.rows.empty());
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"down 1E", "up 1E"}));
+  // The menu now shows the verdict again; the host key closes it.
+  type({Ch(0x1D)});
+  EXPECT_EQ(port.overlay.menu_hunt, HuntItem::kShowVerdict);
+  type({Ch('9')});
+  EXPECT_EQ(port.overlay.dialog.title, L"The verdict");
+  type({Ch(0x1D)});
+  EXPECT_TRUE(port.overlay.dialog.rows.empty());
+  EXPECT_FALSE(port.overlay.menu_open);
+  EXPECT_EQ(hunt.answers.size(), 1u);
+
+  // Without a hunt the menu has no such item, and 9 chooses nothing.
+  FakePort plain_port;
+  TerminalHost plain(plain_port, KeyDecoder(true), false);
+  plain_port.arrivals.push_back({plain_port.wall, {Ch(0x1D), Ch('9')}});
+  plain.WaitInput(machine, kVirtualNow, kVirtualNow + 10 * kMilli);
+  EXPECT_EQ(plain_port.overlay.menu_hunt, HuntItem::kNone);
+  EXPECT_TRUE(plain_port.overlay.menu_open);
+  EXPECT_TRUE(plain_port.overlay.dialog.rows.empty());
+}
+
 TEST(TerminalHostTest, TurboStartsAsTold) {
   FakePort port;
   FakeMachine machine;
@@ -491,6 +549,30 @@ TEST(TerminalHostTest, WithTheEnhancementEveryKeyIsItsOwnMakeAndBreak) {
             (std::vector<std::string>{"down 2A", "up 2A", "down 1D", "up 1D", "up 01", "down 1E"}));
   EXPECT_FALSE(port.overlay.menu_open);
   EXPECT_FALSE(port.overlay.keys_as_presses);
+}
+
+TEST(TerminalHostTest, WithTheEnhancementTheHuntsDialogueTakesTheMakesAndTheMachineTheBreaks) {
+  FakePort port;
+  FakeMachine machine;
+  TerminalHost host(port, KeyDecoder(true), false, /*enhanced=*/true);
+  FakeHunt hunt;
+  host.SetHunt(&hunt);
+  // Ctrl-], then 9, R, Enter, Enter, each pressed and released.
+  port.arrivals.push_back({port.wall, Seq("\x1B[57442;5u\x1B[93;5u\x1B[93;5:3u\x1B[57442;1:3u")});
+  port.arrivals.push_back({port.wall + 1, Seq("\x1B[57u\x1B[57;1:3u\x1B[114u\x1B[114;1:3u")});
+  port.arrivals.push_back({port.wall + 2, Seq("\x1B[13u\x1B[13;1:3u\x1B[13u\x1B[13;1:3u")});
+  for (int i = 0; i < 3; ++i) host.WaitInput(machine, kVirtualNow, kVirtualNow + 10 * kMilli);
+  host.WaitInput(machine, kVirtualNow, kVirtualNow + kSecond);  // draws what is now so
+  ASSERT_EQ(hunt.answers.size(), 1u);
+  EXPECT_EQ(hunt.answers[0].part, "Real time clock");
+  EXPECT_EQ(port.overlay.dialog.title, L"The verdict");
+  // Of the keys after the host key only the releases reached the machine,
+  // which mean nothing to a key that is up; Ctrl went down before it.
+  ASSERT_FALSE(machine.log.empty());
+  EXPECT_EQ(machine.log[0], "down 1D");
+  for (size_t i = 1; i < machine.log.size(); ++i) {
+    EXPECT_TRUE(machine.log[i].starts_with("up ")) << machine.log[i];
+  }
 }
 
 TEST(TerminalHostTest, WithoutTheEnhancementAnyPcKeyIsSentByName) {

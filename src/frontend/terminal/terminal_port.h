@@ -8,8 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/common/host_menu.h"
+#include "frontend/common/hunt_dialog.h"
 #include "frontend/terminal/key_map.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 
@@ -25,6 +27,10 @@ struct HostOverlay {
   bool keys_as_presses = false;
   // ...and the status row says so now, in place of its facts.
   bool keys_notice = false;
+  // The hunt's item of the open menu, and the hunt's dialogue (no rows:
+  // none open), drawn over the machine's screen.
+  HuntItem menu_hunt = HuntItem::kNone;
+  DialogView dialog{};
 };
 
 class TerminalPort {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "machine/bios/bda.h"
-#include "machine/layout.h"
+#include "machine/core/layout.h"
 
 namespace machine {
 
@@ -66,12 +66,42 @@ void DiskBios::Int0E(Regs&) {
   ports_.Out(0x20, kIrq6EndOfInterrupt);
 }
 
+bool DiskBios::NoteWork(const Regs& r) {
+  const uint8_t function = r.ah();
+  MachineWork::Kind kind = MachineWork::Kind::kNone;
+  if (function == 0x02 || function == 0x03 || function == 0x04 || function == 0x0C) {
+    kind = MachineWork::Kind::kDisk;
+  } else if (function == 0x05) {
+    kind = MachineWork::Kind::kFormat;
+  } else {
+    return false;
+  }
+  // The cylinders as function 08h reports them: a pass over the drive
+  // covers those.
+  uint16_t cylinders = 0;
+  const uint8_t unit = r.dl();
+  if (unit == 0x80 || unit == 0x81) {
+    if (const HardDisk* disk = drives_.hard[unit - 0x80]) {
+      cylinders = static_cast<uint16_t>(disk->geometry().cylinders - kDiagnosticCylinders);
+    }
+  } else if (unit < 2) {
+    if (DisketteDrive* drive = drives_.diskette[unit]) cylinders = drive->media().geometry().cylinders;
+  } else {
+    return false;
+  }
+  const uint16_t cylinder = static_cast<uint16_t>(r.ch() | ((r.cl() & 0xC0) << 2));
+  cpu_.work().NoteDisk(kind, unit, cylinder, r.dh(), cylinders, clock_.Now());
+  return true;
+}
+
 void DiskBios::Int13(Regs& r) {
+  const bool noted = NoteWork(r);
   if (r.dl() & 0x80) {
     Hard(r);
   } else {
     Diskette(r);
   }
+  if (noted) cpu_.work().CallEnded(clock_.Now());
 }
 
 // ---- hard disk ----

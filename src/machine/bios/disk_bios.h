@@ -75,6 +75,10 @@ class DiskBios {
   static constexpr Nanos kInterruptTimeout = 2 * kSecond;
 
  private:
+  // Tells the processor's work watch what the call does to the surface;
+  // false for a call that does nothing there.
+  bool NoteWork(const Regs& r);
+
   // ---- diskette (diskette_bios.cpp) ----
   void Diskette(Regs& r);
   uint8_t DisketteReset();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -12,7 +13,7 @@
 #include "machine/bios/bda.h"
 #include "machine/core/real_mode_memory.h"
 #include "machine/board/board.h"
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 #include "machine/core/temp_directory.h"
 
 namespace machine {
@@ -111,7 +112,7 @@ sector = 2
 flipped_bits = 0x01
 )");
   Fill(17 * 512, 0x40);
-  for (uint16_t c : {1, 2, 3}) {
+  for (uint16_t c : std::to_array<uint16_t>({1, 2, 3})) {
     for (uint8_t h = 0; h < 4; ++h) EXPECT_FALSE(disk().Write(kC, 17, Hd(c, h, 1), kBuffer).carry);
   }
   struct Case {
@@ -160,15 +161,15 @@ TEST_F(DiskBiosTest, HardDiskFormatLaysTheTrackDownInTheTablesOrderWithBlankSect
   platform::DiskResult f = disk().Format(kC, 17, Hd(7, 1, 0), kTable);
   EXPECT_FALSE(f.carry);
   EXPECT_EQ(f.ah, 0);
-  EXPECT_EQ(m_->HardDiskMedia(0)->SectorOrder(7, 1), kInterleave3);
+  EXPECT_EQ(m_->HardDiskSectorOrder(0, 7, 1), kInterleave3);
   EXPECT_EQ(ImageBytes("hdc.img", (7ull * 4 + 1) * 17 * 512, 17 * 512),
             std::vector<uint8_t>(17 * 512, 0));
   // The track beside it keeps its data and the order it left the factory with.
   EXPECT_EQ(ImageBytes("hdc.img", (7ull * 4 + 2) * 17 * 512, 17 * 512), Memory(17 * 512));
   std::vector<uint8_t> factory(17);
   for (uint8_t i = 0; i < 17; ++i) factory[i] = static_cast<uint8_t>(i + 1);
-  EXPECT_EQ(m_->HardDiskMedia(0)->SectorOrder(7, 2), factory);
-  EXPECT_EQ(m_->HardDiskMedia(1), nullptr);
+  EXPECT_EQ(m_->HardDiskSectorOrder(0, 7, 2), factory);
+  EXPECT_TRUE(m_->HardDiskSectorOrder(1, 7, 2).empty());  // no drive D
 
   // A table that leaves sector 17 out lays down no ID for it: the sector is
   // then not found, by reads and writes alike, until a format names it again.
@@ -223,10 +224,10 @@ failing_formats = 2
   // The track that never formats still holds what was written on it, in
   // its old order; the one that took at last is blank.
   EXPECT_EQ(ImageBytes("hdc.img", (12ull * 4 + 1) * 17 * 512, 17 * 512), Memory(17 * 512));
-  EXPECT_EQ(m_->HardDiskMedia(0)->SectorOrder(12, 1)[1], 2);
+  EXPECT_EQ(m_->HardDiskSectorOrder(0, 12, 1)[1], 2);
   EXPECT_EQ(ImageBytes("hdc.img", (20ull * 4 + 3) * 17 * 512, 17 * 512),
             std::vector<uint8_t>(17 * 512, 0));
-  EXPECT_EQ(m_->HardDiskMedia(0)->SectorOrder(20, 3), kInterleave3);
+  EXPECT_EQ(m_->HardDiskSectorOrder(0, 20, 3), kInterleave3);
 }
 
 TEST_F(DiskBiosTest, UnwritableSectorRefusesWritesAndLeavesItsBytesButReadsAndFormats) {

@@ -126,7 +126,9 @@ void DiskBios::Diskette(Regs& r) {
 void DiskBios::DisketteParameters(Regs& r) {
   const int drive = r.dl();
   uint8_t count = 0;
-  for (DisketteDrive* d : drives_.diskette) count += d ? 1 : 0;
+  for (DisketteDrive* d : drives_.diskette) {
+    if (d) ++count;
+  }
   r.cf = false;
   r.ax = 0;
   r.bx = 0;

@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"SysReqIgnored", 0, {0x38, 0x54, 0xD4, 0xB8}, kNone, kNone},
         TranslationCase{"BreakCodeAlone", 0, {0x9E}, kNone, kNone},
         TranslationCase{"OverrunIgnored", 0, {0xFF, 0x00}, kNone, kNone}),
-    [](const ::testing::TestParamInfo<TranslationCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<TranslationCase>& each) { return each.param.name; });
 
 struct FlagCase {
   std::string name;
@@ -347,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0x00,
                  0x00},
         FlagCase{"CtrlNumLockOn101IsNumLock", {0x1D, 0x45, 0xC5, 0x9D}, 0x20, 0x00, 0x00, 0x00}),
-    [](const ::testing::TestParamInfo<FlagCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<FlagCase>& each) { return each.param.name; });
 
 TEST_F(KeyboardBiosTest, KeyThatEndsPauseIsNotKept) {
   Feed({0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5});
@@ -429,7 +429,7 @@ INSTANTIATE_TEST_SUITE_P(
         LedCase{"RepeatSendsNothingMore", {0x3A, 0x3A, 0x3A}, {0xED, 0x04}, 0x04},
         LedCase{"OtherKeysSendNothing", {0x1E, 0x9E, 0x2A, 0xAA, 0x52}, {}, 0x00},
         LedCase{"CtrlBreakDoesNotToggleScroll", {0x1D, 0x46, 0xC6, 0x9D}, {}, 0x00}),
-    [](const ::testing::TestParamInfo<LedCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<LedCase>& each) { return each.param.name; });
 
 TEST_F(KeyboardBiosTest, LedsFollowAProgramsChangeAtTheNextKey) {
   SetB(0x17, 0x20);

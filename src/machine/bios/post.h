@@ -1,5 +1,5 @@
 // The parts of the power-on self test that set up memory as an AT BIOS
-// leaves it: the memory map, the BIOS data area and the equipment word.
+// leaves it: the BIOS data area and the equipment word.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,6 @@ namespace machine {
 class MemoryBus;
 class PortBus;
 struct Profile;
-
-// RAM, display memory, option ROM and the BIOS ROM with its model byte.
-void MapMemory(MemoryBus& mem, const Profile& p);
 
 // The equipment word as INT 11h reports it, but for what POST finds by
 // probing: the serial and printer ports (post_serial.h, post_printers.h)

@@ -12,7 +12,7 @@
 #include "machine/bios/post_serial.h"
 #include "machine/core/real_mode_memory.h"
 #include "machine/board/board.h"
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 
 namespace machine {
 namespace {

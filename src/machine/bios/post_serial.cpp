@@ -14,7 +14,7 @@ constexpr uint16_t kIir = 2;
 constexpr uint8_t kIirFixedZero = 0xF8;  // IIR bits a UART always reads as 0
 constexpr uint8_t kIerProbe = 0x0F;      // the four enables, which read back
 constexpr uint8_t kIerUnused = 0xF0;     // IER bits a UART always reads as 0
-constexpr size_t kComTableWords = 4;
+constexpr uint32_t kComTableWords = 4;
 constexpr uint8_t kSerialTimeout = 1;  // the AT BIOS's time-out count
 }  // namespace
 
@@ -36,8 +36,8 @@ std::vector<uint16_t> ProbeSerialPorts(PortBus& ports) {
 }
 
 void RecordSerialPorts(MemoryBus& mem, std::span<const uint16_t> bases) {
-  const size_t count = std::min(bases.size(), kComTableWords);
-  for (size_t i = 0; i < kComTableWords; ++i) {
+  const uint32_t count = static_cast<uint32_t>(std::min<size_t>(bases.size(), kComTableWords));
+  for (uint32_t i = 0; i < kComTableWords; ++i) {
     const uint16_t base = i < count ? bases[i] : 0;
     const uint32_t at = bda::kBase + bda::kSerialBase + 2 * i;
     mem.Write(at, static_cast<uint8_t>(base & 0xFF));

@@ -10,7 +10,7 @@
 #include "machine/core/real_mode_memory.h"
 #include "machine/devices/ns16450.h"
 #include "machine/board/board.h"
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 #include "machine/testing/device_bench.h"
 
 namespace machine {

@@ -4,7 +4,7 @@
 
 #include "machine/bios/bda.h"
 #include "machine/bios/vendor_bios.h"
-#include "machine/layout.h"
+#include "machine/core/layout.h"
 #include "machine/core/power.h"
 
 namespace machine {
@@ -120,6 +120,11 @@ void SystemBios::BlockMove(Regs& r) {
   if (!table_ok || !in_memory(source.base) || !in_memory(target.base)) {
     Fail(r, kMoveException);
     return;
+  }
+  for (const uint32_t end : {source.base, target.base}) {
+    if (end >= WorkWatch::kExtendedBase && mem_.bus().KindAt(end) == MemoryBus::Kind::kRam) {
+      cpu_.work().NoteExtendedMemory(end, cpu_.Now());
+    }
   }
   bool saved_a20 = mem_.bus().A20();
   mem_.bus().SetA20(true);

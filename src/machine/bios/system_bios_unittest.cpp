@@ -6,7 +6,7 @@
 #include "machine/bios/post.h"
 #include "machine/core/real_mode_memory.h"
 #include "machine/board/board.h"
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 
 namespace machine {
 namespace {
@@ -113,6 +113,34 @@ TEST(BlockMoveTest, CopiesToExtendedMemoryAndRefusesBadTables) {
     EXPECT_TRUE(r.carry) << b.what;
     EXPECT_NE(r.ah, 0) << b.what;
   }
+}
+
+TEST(BlockMoveTest, MovesOverExtendedMemoryShowTheHostTheBankOnceTheyGoOnAWhile) {
+  Machine m(DefaultProfile(), {}, nullptr);
+  m.PowerOn();
+  PutDescriptor(m, 0x10, 0x20000, 0xFFFF, 0x93);
+  PutDescriptor(m, 0x18, 0x150000, 0xFFFF, 0x93);
+  const Nanos start = m.Now();
+  while (m.Now() - start < WorkWatch::kLong) {
+    EXPECT_EQ(m.Screen().work.kind, MachineWork::Kind::kNone);
+    m.platform().bios().BlockMove({0x80, 0}, 0x8000);
+  }
+  m.platform().bios().BlockMove({0x80, 0}, 0x8000);
+  MachineWork work = m.Screen().work;
+  EXPECT_EQ(work.kind, MachineWork::Kind::kMemory);
+  EXPECT_EQ(work.bank, 0x15);
+  EXPECT_GT(work.elapsed, WorkWatch::kLong);
+  // Read back from the bank, the source tells it.
+  PutDescriptor(m, 0x10, 0x1A0000, 0xFFFF, 0x93);
+  PutDescriptor(m, 0x18, 0x20000, 0xFFFF, 0x93);
+  m.platform().bios().BlockMove({0x80, 0}, 0x8000);
+  EXPECT_EQ(m.Screen().work.bank, 0x1A);
+  // Moves where no memory answers are no memory at work; the last one
+  // above goes stale.
+  PutDescriptor(m, 0x10, 0x300000, 0xFFFF, 0x93);
+  const Nanos stale = m.Now() + WorkWatch::kFresh;
+  while (m.Now() <= stale) m.platform().bios().BlockMove({0x80, 0}, 0x8000);
+  EXPECT_EQ(m.Screen().work.kind, MachineWork::Kind::kNone);
 }
 
 TEST(BlockMoveTest, ReportsAndClearsACheckTheMoveLatched) {

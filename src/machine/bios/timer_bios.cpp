@@ -1,7 +1,7 @@
 #include "machine/bios/timer_bios.h"
 
 #include "machine/bios/bda.h"
-#include "machine/layout.h"
+#include "machine/core/layout.h"
 #include "machine/core/power.h"
 
 namespace machine {

@@ -6,7 +6,7 @@
 #include "machine/bios/bda.h"
 #include "machine/devices/clock_select.h"
 #include "machine/devices/front_panel.h"
-#include "machine/layout.h"
+#include "machine/core/layout.h"
 #include "machine/core/power.h"
 
 namespace machine {

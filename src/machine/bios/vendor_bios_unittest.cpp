@@ -4,7 +4,7 @@
 
 #include "machine/core/real_mode_memory.h"
 #include "machine/board/board.h"
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 
 namespace machine {
 namespace {
@@ -45,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"plain AT 0705h", "[vendor]\nextensions = false", 0x0705, 0x05},
         Case{"plain AT 0707h", "[vendor]\nextensions = false", 0x0707, 0x07},
         Case{"plain AT 0404h", "[vendor]\nextensions = false", 0x0404, 0x04}),
-    [](const auto& info) {
-      std::string n = info.param.name;
+    [](const auto& each) {
+      std::string n = each.param.name;
       for (char& ch : n) {
         if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
       }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -167,7 +168,7 @@ TEST(VideoBios, GraphicsModesAreNotOffered) {
   Board b(DisplayAdapter::kColour);
   b.bios.Initialise(3);
   b.SetCell(0, 0, 'X', 0x1F);
-  for (uint8_t mode : {4, 5, 6, 0x13, 0x83}) {
+  for (uint8_t mode : std::to_array<uint8_t>({4, 5, 6, 0x13, 0x83})) {
     b.SetMode(mode);
     EXPECT_EQ(b.Bda8(bda::kVideoMode), 3) << int(mode);
   }
@@ -389,7 +390,7 @@ TEST(VideoBios, WriteTakesControlBytesAsCharacters) {
   Board b(DisplayAdapter::kColour);
   b.bios.Initialise(3);
   b.SetCursor(2, 2);
-  for (uint8_t ch : {0x07, 0x08, 0x0A, 0x0D}) {
+  for (uint8_t ch : std::to_array<uint8_t>({0x07, 0x08, 0x0A, 0x0D})) {
     b.Call(0x09, ch, 0x07, 1);
     EXPECT_EQ(b.Char(2, 2), ch);
     EXPECT_EQ(b.Cursor(), std::make_pair(2, 2));
@@ -529,7 +530,7 @@ TEST(VideoBios, BorderColourGoesToTheColourSelectRegister) {
 TEST(VideoBios, UnknownFunctionsLeaveTheRegisters) {
   Board b(DisplayAdapter::kColour);
   b.bios.Initialise(3);
-  for (uint8_t ah : {0x0C, 0x10, 0x12, 0x1A, 0x4F, 0xFF}) {
+  for (uint8_t ah : std::to_array<uint8_t>({0x0C, 0x10, 0x12, 0x1A, 0x4F, 0xFF})) {
     Regs r;
     r.ax = static_cast<uint16_t>(ah << 8 | 0x34);
     r.bx = 0x1111;

@@ -3,7 +3,8 @@
 #include <array>
 #include <optional>
 
-#include "machine/bios/post.h"
+#include "machine/board/disk_drives.h"
+#include "machine/board/memory_map.h"
 #include "machine/devices/clock_select.h"
 #include "machine/devices/front_panel.h"
 #include "machine/devices/i80287.h"
@@ -20,7 +21,6 @@
 #include "machine/devices/system_control.h"
 #include "machine/devices/text_video.h"
 #include "machine/devices/upd765.h"
-#include "machine/disk_drives.h"
 
 namespace machine {
 

@@ -190,18 +190,19 @@ class CpuCalls : public platform::Cpu {
 
 // All groups together, as the machine hands them out.
 struct Calls {
-  // `coprocessor`: the 80287 and the latch beside it, null when none is fitted.
-  Calls(Processor& cpu, MemoryBus& mem, PortBus& ports, I80287* coprocessor,
+  // `fitted`: the 80287, and `coprocessor_busy` the latch beside it, null
+  // when none is fitted.
+  Calls(Processor& processor, MemoryBus& mem, PortBus& ports, I80287* fitted,
         NumericErrorLatch* coprocessor_busy)
-      : video(cpu),
-        keyboard(cpu),
-        dos(cpu, mem),
-        bios(cpu),
-        disk(cpu),
-        io(cpu, ports),
-        memory(cpu, mem),
-        cpu(cpu, mem),
-        coprocessor(cpu, coprocessor, coprocessor_busy) {}
+      : video(processor),
+        keyboard(processor),
+        dos(processor, mem),
+        bios(processor),
+        disk(processor),
+        io(processor, ports),
+        memory(processor, mem),
+        cpu(processor, mem),
+        coprocessor(processor, fitted, coprocessor_busy) {}
   VideoCalls video;
   KeyboardCalls keyboard;
   DosCalls dos;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 
 namespace machine {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "machine/calls/calls.h"
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 #include "platform/platform.h"
 
 namespace machine {
@@ -33,8 +33,9 @@ class MachinePlatform : public platform::Platform, private platform::RunLog {
   platform::Coprocessor& coprocessor() override { return calls_.coprocessor; }
   platform::RunLog& run_log() override { return *this; }
 
-  // The machine under these calls, for test support that looks past the
-  // platform (the sector order a format laid down, which no call reads).
+  // The machine under these calls (Machine::Of), for test support that looks
+  // past the platform (the sector order a format laid down, which no call
+  // reads).
   Machine& machine() { return machine_; }
 
  private:

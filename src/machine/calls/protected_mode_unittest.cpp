@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "machine/board/board.h"
-#include "machine/machine.h"
-#include "machine/power_on_loop.h"
+#include "machine/system/machine.h"
+#include "machine/system/power_on_loop.h"
 
 namespace machine {
 namespace {
@@ -215,6 +215,30 @@ TEST(ProtectedMode, ResetInTheMiddleOfNestedLoopsGoesOnWithTheCopiedData) {
   // and the memory it would wrap onto without A20 does not.
   EXPECT_EQ(*m.board().memory().Raw(0x100000), static_cast<uint8_t>(0xA55A + 0x10));
   EXPECT_NE(*m.board().memory().Raw(0x000000), *m.board().memory().Raw(0x100000));
+}
+
+TEST(ProtectedMode, CopiesIntoExtendedMemoryShowTheHostTheBankTheyReach) {
+  Machine m(WithExtendedMemory(), {}, nullptr);
+  std::vector<MachineWork> seen;
+  Program program = [&](platform::Platform& pc) {
+    BlockMover mover(pc);
+    // Below 1 MB the same moves are no memory test at work.
+    const Nanos start = m.Now();
+    while (m.Now() - start < 2 * WorkWatch::kLong) mover.Move(Direction::kWrite, 0x05, 0x8000, Width::kWord);
+    seen.push_back(m.Screen().work);
+    for (uint8_t bank = 0x10; m.Now() - start < 4 * WorkWatch::kLong; bank = bank == 0x1F ? 0x10 : bank + 1) {
+      mover.Move(Direction::kWrite, bank, 0x8000, Width::kWord);
+    }
+    mover.Move(Direction::kRead, 0x17, 0x8000, Width::kWord);
+    seen.push_back(m.Screen().work);
+    pc.dos().Exit(0);
+  };
+  RunPowerOnLoop(m, program);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].kind, MachineWork::Kind::kNone);
+  EXPECT_EQ(seen[1].kind, MachineWork::Kind::kMemory);
+  EXPECT_EQ(seen[1].bank, 0x17);
+  EXPECT_GT(seen[1].elapsed, WorkWatch::kLong);
 }
 
 TEST(ProtectedMode, FaultsComeBackThroughTheirGates) {

@@ -22,11 +22,22 @@ std::string DirectoryOf(const std::string& path) {
 // Gives `from` the name `to` only where nothing has that name yet. Where the
 // file system cannot rename that way, a second link does the same.
 int RenameWithoutReplacing(const char* from, const char* to) {
+#ifdef __EMSCRIPTEN__
+  // The web page's file system is its own, with no other process in it and
+  // no hard links: a name found free stays free until the rename.
+  struct stat there;
+  if (::lstat(to, &there) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return ::rename(from, to);
+#else
   if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
   if (::link(from, to) != 0) return -1;
   ::unlink(from);
   return 0;
+#endif
 }
 
 }  // namespace
@@ -105,16 +116,26 @@ bool FileInMaking::Commit(bool replace, std::string& error) {
   return true;
 }
 
-int FileInMaking::Release() { return std::exchange(fd_, -1); }
+int FileInMaking::Release() {
+#ifdef __EMSCRIPTEN__
+  // The web page's file system keeps the name a descriptor was opened by,
+  // and fstat on it fails once the file is renamed: the file is opened
+  // again under its own name.
+  if (committed_ && fd_ >= 0) {
+    ::close(std::exchange(fd_, -1));
+    return ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  }
+#endif
+  return std::exchange(fd_, -1);
+}
 
-bool WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
+bool ReplaceFileWhole(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
   std::optional<FileInMaking> file = FileInMaking::Create(path, error);
   if (!file) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
+  for (size_t done = 0; done < bytes.size();) {
     const ssize_t n = ::write(file->fd(), bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
+      if (errno == EINTR) continue;
       error = "cannot write " + file->temp_path() + ": " + std::strerror(errno);
       return false;
     }

@@ -52,9 +52,9 @@ class FileInMaking {
   bool committed_ = false;
 };
 
-// `bytes` as the whole of the file at `path`, made as above and put in place
-// over what is there. False with `error` set ("cannot write PATH.tmp: No
-// space left on device") when it could not be; nothing is then left behind.
-bool WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, std::string& error);
+// `bytes` as the whole of the file at `path`, in the making and then over
+// the file there: false with `error` set ("cannot write PATH.tmp: reason")
+// when that could not be done, the old file left as it was.
+bool ReplaceFileWhole(const std::string& path, std::span<const uint8_t> bytes, std::string& error);
 
 }  // namespace machine

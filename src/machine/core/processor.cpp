@@ -189,6 +189,7 @@ void Processor::Advance(Nanos cost, bool running) {
 }
 
 void Processor::WaitForInput() {
+  work_.Idle();
   FlagScope sti(if_, true);
   const uint64_t before = wakeups_;
   AtInstructionBoundary();
@@ -406,6 +407,13 @@ bool Processor::RepMovs(Width width, platform::FarPtr source, platform::FarPtr t
   // device window or a limit on the way takes the element-by-element path,
   // so each check and each fault is met where it lies.
   const uint32_t bytes = uint32_t{count} * size;
+  // A copy out of or into extended memory is the expansion memory test at
+  // work; which of the two ends lies there says the bank.
+  for (const uint32_t end : {(ds.base + si) & kAddressMask, (es.base + di) & kAddressMask}) {
+    if (end >= WorkWatch::kExtendedBase && mem_.KindAt(end) == MemoryBus::Kind::kRam) {
+      work_.NoteExtendedMemory(end, scheduler_.Now());
+    }
+  }
   if (count > 0 && target_writable && SegmentAllowsBlock(ds, si, bytes) &&
       SegmentAllowsBlock(es, di, bytes) && mem_.CopyRam(es.base + di, ds.base + si, bytes)) {
     done = count;

@@ -19,6 +19,7 @@
 #include "machine/core/memory_bus.h"
 #include "machine/core/regs.h"
 #include "machine/core/scheduler.h"
+#include "machine/core/work_watch.h"
 #include "platform/types.h"
 
 namespace machine {
@@ -134,6 +135,8 @@ class Processor {
   // interrupts, NMI and a reset are taken in between, as at instruction
   // boundaries.
   void Consume(Nanos cost);
+  // The virtual time now.
+  Nanos Now() const { return scheduler_.Now(); }
   // An input point: the program waits for something from outside. Delivers
   // what is pending; when there is nothing, lets the host deliver input or
   // lets time pass to the next event. Interrupts are enabled during the
@@ -184,6 +187,12 @@ class Processor {
   // opcode on the 80286. Returns false when an exception stopped the move;
   // the elements before it are copied and the exception has been delivered.
   bool RepMovs(Width width, platform::FarPtr source, platform::FarPtr target, uint16_t count);
+
+  // What the machine is busy with, for the hosts (work_watch.h): the BIOS
+  // notes its disk calls and block moves here, the processor its own copies
+  // to and from extended memory, and an input point ends the work.
+  WorkWatch& work() { return work_; }
+  const WorkWatch& work() const { return work_; }
 
   // The last exception raised, for tests and for the frontends' messages.
   struct Exception {
@@ -247,6 +256,8 @@ class Processor {
   TableRegister idtr_{0, 0x03FF};
   Segment cs_{};
   std::optional<Exception> last_exception_;
+
+  WorkWatch work_;
 
   std::unordered_map<uint32_t, Native> natives_;
   std::unordered_map<uint16_t, uint16_t> next_native_offset_;  // per segment

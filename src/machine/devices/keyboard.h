@@ -13,7 +13,7 @@
 #include "machine/core/scheduler.h"
 #include "machine/devices/keyboard_faults.h"
 #include "machine/devices/keyboard_keys.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace machine {
 

@@ -2,7 +2,7 @@
 // profile can hold them without it.
 #pragma once
 
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace machine {
 

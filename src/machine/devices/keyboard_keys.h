@@ -3,7 +3,7 @@
 // the keys its faults name without it.
 #pragma once
 
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace machine {
 

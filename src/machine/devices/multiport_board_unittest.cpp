@@ -116,7 +116,7 @@ TEST_F(MultiportBoardTest, AHealthyBoardAnswersEachCommandInItsTimeAndPutsItsNam
   Command(B::kStandBy);
   bench_.RunFor(kMilli);
   EXPECT_EQ(Identification(), "VM-417");
-  for (uint8_t pattern : {0x00, 0xFF, 0x01, 0x02}) {
+  for (uint8_t pattern : std::to_array<uint8_t>({0x00, 0xFF, 0x01, 0x02})) {
     const std::vector<uint8_t> fill(B::kSharedRamEnd - B::kSharedRam, pattern);
     bench_.MoveTo(kBase + B::kSharedRam, fill);
     bench_.RunFor(kMilli);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -102,7 +103,7 @@ TEST_F(UartTest, CharacterTimesFollowTheDivisorAndTheFormat) {
 }
 
 TEST_F(UartTest, AByteForTheIdleTransmitterReachesTheShiftRegisterOneBitTimeLater) {
-  for (const uint16_t divisor : {12, 96, 1047}) {
+  for (const uint16_t divisor : std::to_array<uint16_t>({12, 96, 1047})) {
     SCOPED_TRACE(divisor);
     Make();
     Setup(divisor);
@@ -377,7 +378,7 @@ TEST_F(UartTest, DivisorLatchScratchAndRegisterMasks) {
 TEST_F(UartTest, AStuckReceiverBitCorruptsTheDataButNotTheStatus) {
   Make(SerialLoopbackPlug{}, Ns16450Faults{0x20, 0x20});
   Setup(12);
-  for (uint8_t v : {0x00, 0x20, 0x5A}) {
+  for (uint8_t v : std::to_array<uint8_t>({0x00, 0x20, 0x5A})) {
     Out(U::kData, v);
     bench_->RunFor(2 * kMilli);
     EXPECT_EQ(In(U::kLsr) & 0x1F, U::kDr);

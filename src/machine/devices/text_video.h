@@ -16,9 +16,11 @@
 #include "machine/core/port_bus.h"
 #include "machine/core/scheduler.h"
 #include "machine/devices/text_video_faults.h"
-#include "machine/profile/profile.h"
 
 namespace machine {
+
+// Which card the profile puts in the machine.
+enum class DisplayAdapter { kColour, kMonochrome, kEga, kNone };
 
 class TextVideoAdapter : public PortDevice {
  public:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -88,7 +89,7 @@ TEST(TextVideoAdapter, OnlyTheCursorAddressReadsBack) {
 
 TEST(TextVideoAdapter, CrtcIsDecodedAtEveryEvenOddPairOfTheFirstEightPorts) {
   Rig rig(DisplayAdapter::kColour);
-  for (uint16_t index_port : {0x3D0, 0x3D2, 0x3D4, 0x3D6}) {
+  for (uint16_t index_port : std::to_array<uint16_t>({0x3D0, 0x3D2, 0x3D4, 0x3D6})) {
     uint8_t value = static_cast<uint8_t>(index_port & 0xFF);
     rig.bench.Out(index_port, 0x0F);
     rig.bench.Out(index_port + 1, value);
@@ -96,7 +97,9 @@ TEST(TextVideoAdapter, CrtcIsDecodedAtEveryEvenOddPairOfTheFirstEightPorts) {
     EXPECT_EQ(rig.video.cursor_address() & 0xFF, value);
   }
   // The index register, mode control and colour select are write-only.
-  for (uint16_t port : {0x3D4, 0x3D8, 0x3D9}) EXPECT_EQ(rig.bench.In(port), 0xFF);
+  for (uint16_t port : std::to_array<uint16_t>({0x3D4, 0x3D8, 0x3D9})) {
+    EXPECT_EQ(rig.bench.In(port), 0xFF);
+  }
 }
 
 TEST(TextVideoAdapter, BorderComesFromTheColourSelectRegister) {

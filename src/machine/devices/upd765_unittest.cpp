@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -158,7 +159,7 @@ TEST_F(Upd765Test, FortyTrackHeadStopsAtItsEndStopWhileTheControllerCountsOn) {
   AwaitSeekEnd();
   EXPECT_EQ(b_->CylinderAt(bench_.Now()), 3);
   // Three more steps out and the drive reports track 0 at controller track 8.
-  for (uint8_t track : {10, 9}) {
+  for (uint8_t track : std::to_array<uint8_t>({10, 9})) {
     Command({Upd765::kSeek, 1, track});
     AwaitSeekEnd();
     EXPECT_FALSE(Track0(1));

@@ -184,8 +184,11 @@ void DiskImage::StartWriteOut(uint64_t from, uint64_t length) {
   }
   unsent_bytes_ += length;
   if (unsent_bytes_ < kWriteOutStep) return;
+#ifndef __EMSCRIPTEN__
+  // The web page's files live in memory until the page saves them whole.
   ::sync_file_range(fd_, static_cast<off_t>(unsent_from_),
                     static_cast<off_t>(unsent_to_ - unsent_from_), SYNC_FILE_RANGE_WRITE);
+#endif
   unsent_bytes_ = 0;
 }
 

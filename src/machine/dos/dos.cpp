@@ -2,7 +2,7 @@
 
 #include "machine/bios/bda.h"
 
-#include "machine/layout.h"
+#include "machine/core/layout.h"
 #include "machine/core/power.h"
 
 namespace machine {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "machine/layout.h"
+#include "machine/core/layout.h"
 #include "machine/core/power.h"
 
 namespace machine {

@@ -11,7 +11,7 @@
 #include "machine/core/power.h"
 #include "machine/core/real_mode_memory.h"
 #include "machine/board/board.h"
-#include "machine/machine.h"
+#include "machine/system/machine.h"
 #include "machine/profile/profile.h"
 
 namespace machine {

@@ -15,9 +15,9 @@
 #include "machine/core/power.h"
 #include "machine/core/real_mode_memory.h"
 #include "machine/devices/clock_select.h"
-#include "machine/disk_drives.h"
+#include "machine/board/disk_drives.h"
 #include "machine/dos/dos.h"
-#include "machine/layout.h"
+#include "machine/core/layout.h"
 
 namespace machine {
 

@@ -21,13 +21,13 @@
 #include "machine/devices/multiport_board.h"
 #include "machine/devices/parallel_port.h"
 #include "machine/devices/serial_plug.h"
+#include "machine/devices/text_video.h"
 #include "machine/devices/text_video_faults.h"
 #include "machine/disks/drive_faults.h"
 
 namespace machine {
 
 enum class ConsoleType { kKeyboard, kTerminal };
-enum class DisplayAdapter { kColour, kMonochrome, kEga, kNone };
 // The diskette drive types of the CMOS byte 10h.
 enum class DisketteType : uint8_t { kNone = 0, k360K = 1, k1200K = 2, k720K = 3, k1440K = 4 };
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "machine/disk_drives.h"
+#include "machine/profile/drive_geometry.h"
 #include "machine/profile/profile.h"
 #include "machine/profile/profile_readers.h"
 #include "machine/profile/profile_section.h"

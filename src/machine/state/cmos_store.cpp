@@ -82,7 +82,7 @@ CmosLoadResult CmosStore::Load() {
 }
 
 bool CmosStore::WriteAtomically(std::string_view name, std::span<const uint8_t> bytes) {
-  if (!WriteWholeFile(PathOf(name), bytes, error_)) return false;
+  if (!ReplaceFileWhole(PathOf(name), bytes, error_)) return false;
   error_.clear();
   return true;
 }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "frontend/common/cell_look.h"
 #include "frontend/common/cp437_wide.h"
+#include "frontend/common/fit_message.h"
 #include "frontend/common/host_menu.h"
 #include "frontend/common/status_facts.h"
 
@@ -15,7 +17,7 @@ namespace {
 // The host's own drawings in the adapter's attributes, as the terminal has them.
 constexpr uint8_t kMenuAttribute = 0x1F;      // bright white on blue
 constexpr uint8_t kSelectedAttribute = 0x70;  // the chosen item reversed
-constexpr int kMenuColumns = 34;
+constexpr int kMenuColumns = 42;
 
 // The front panel's own colours.
 constexpr uint32_t kPanelFace = 0xFF2A2A2A;
@@ -107,6 +109,7 @@ void FrameRenderer::Draw(const machine::ScreenView& screen, const WindowOverlay&
   Fill(t, layout_.monitor, look_.border ? Colour(screen.border & screen.colour_lines) : Colour(0));
   DrawScreen(t, screen, blink);
   if (overlay.menu_open) DrawMenu(t, overlay);
+  if (!overlay.dialog.rows.empty()) DrawDialog(t, overlay.dialog);
   DrawPanel(t, screen, overlay);
 }
 
@@ -172,10 +175,14 @@ void FrameRenderer::DrawCursor(Target t, const machine::ScreenView& screen, int 
 }
 
 void FrameRenderer::DrawMenu(Target t, const WindowOverlay& overlay) const {
-  const auto items = HostMenu::Items();
+  std::vector<std::wstring> labels = overlay.menu_labels;
+  if (labels.empty()) {
+    const auto items = HostMenu::Items(overlay.menu_hunt);
+    for (size_t i = 0; i < items.size(); ++i) labels.push_back(MenuRowText(items[i], i));
+  }
   const int cell_w = font_.width();
   const int cell_h = font_.height() * look_.line_repeat;
-  const int box_rows = static_cast<int>(items.size()) + 6;
+  const int box_rows = static_cast<int>(labels.size()) + 6;
   const Rect& area = layout_.display;
   const int x0 = area.x + (80 - kMenuColumns) / 2 * cell_w;
   const int y0 = area.y + (25 - box_rows) / 2 * cell_h;
@@ -202,14 +209,51 @@ void FrameRenderer::DrawMenu(Target t, const WindowOverlay& overlay) const {
   edge(0, 0xC9, 0xBB);
   row_text(1, " Host menu", kMenuAttribute);
   row_text(2, "", kMenuAttribute);
-  for (size_t i = 0; i < items.size(); ++i) {
-    std::string text = "  " + std::to_string(i + 1) + "  " + WideToCp437(items[i].label);
+  for (size_t i = 0; i < labels.size(); ++i) {
+    std::string text = "  " + WideToCp437(labels[i]);
     row_text(3 + static_cast<int>(i), text,
              static_cast<int>(i) == overlay.menu_selected ? kSelectedAttribute : kMenuAttribute);
   }
-  row_text(3 + static_cast<int>(items.size()), "", kMenuAttribute);
-  row_text(4 + static_cast<int>(items.size()), " \x18\x19 Enter or digit; Esc: back", kMenuAttribute);
-  edge(5 + static_cast<int>(items.size()), 0xC8, 0xBC);
+  row_text(3 + static_cast<int>(labels.size()), "", kMenuAttribute);
+  row_text(4 + static_cast<int>(labels.size()), " \x18\x19 Enter, digit or letter; Esc: back", kMenuAttribute);
+  edge(5 + static_cast<int>(labels.size()), 0xC8, 0xBC);
+}
+
+void FrameRenderer::DrawDialog(Target t, const DialogView& dialog) const {
+  // Over the picture in the menu's colours and frame, centred on the 80 x 25
+  // cells of the screen whatever its mode.
+  const int cell_w = font_.width();
+  const int cell_h = font_.height() * look_.line_repeat;
+  const int columns = dialog.width + 2;
+  const int rows = static_cast<int>(dialog.rows.size()) + 2;
+  const Rect& area = layout_.display;
+  const int x0 = area.x + (80 - columns) / 2 * cell_w;
+  const int y0 = area.y + std::max((25 - rows) / 2, 0) * cell_h;
+  const uint32_t fg = Colour(kMenuAttribute & 15), bg = Colour(kMenuAttribute >> 4);
+  auto put = [&](int column, int row, std::string_view text, uint32_t f, uint32_t b) {
+    DrawText(t, x0 + column * cell_w, y0 + row * cell_h, text, f, b);
+  };
+  std::string rule(static_cast<size_t>(dialog.width), static_cast<char>(0xCD));
+  const std::string title = " " + WideToCp437(dialog.title) + " ";
+  if (title.size() < rule.size()) rule.replace((rule.size() - title.size()) / 2, title.size(), title);
+  put(0, 0, "\xC9" + rule + "\xBB", fg, bg);
+  for (size_t i = 0; i < dialog.rows.size(); ++i) {
+    const DialogRow& row = dialog.rows[i];
+    const int y = 1 + static_cast<int>(i);
+    uint32_t f = fg, b = bg;
+    if (row.look == DialogRow::Look::kSelected) {
+      f = Colour(kSelectedAttribute & 15);
+      b = Colour(kSelectedAttribute >> 4);
+    } else if (row.look == DialogRow::Look::kAlert) {
+      f = kNoticeText;
+      b = kNoticeFace;
+    }
+    put(0, y, "\xBA", fg, bg);
+    put(1, y, WideToCp437(row.text), f, b);
+    put(columns - 1, y, "\xBA", fg, bg);
+  }
+  put(0, rows - 1, "\xC8" + std::string(static_cast<size_t>(dialog.width), static_cast<char>(0xCD)) + "\xBC", fg,
+      bg);
 }
 
 void FrameRenderer::DrawPanel(Target t, const machine::ScreenView& screen, const WindowOverlay& overlay) const {
@@ -242,19 +286,19 @@ void FrameRenderer::DrawPanel(Target t, const machine::ScreenView& screen, const
 
   const int text_chars = (layout_.width - 2 * layout_.text_x) / font_.width();
   if (!overlay.notice.empty()) {
-    std::string notice = WideToCp437(overlay.notice);
-    notice.resize(static_cast<size_t>(std::max(text_chars, 0)), ' ');
+    const size_t room = static_cast<size_t>(std::max(text_chars, 0));
+    std::string notice = WideToCp437(FitMessage(overlay.notice, room));
+    notice.resize(room, ' ');
     Fill(t, {0, layout_.text_y, layout_.width, glyph_h}, kNoticeFace);
     DrawText(t, layout_.text_x, layout_.text_y, notice, kNoticeText, kNoticeFace);
     return;
   }
-  std::string facts;
-  for (const std::wstring& fact : StatusFacts(screen, overlay.turbo)) {
-    if (fact.starts_with(L"LCD")) continue;  // the LCD is drawn as itself
-    if (!facts.empty()) facts += "  ";
-    facts += WideToCp437(fact);
+  std::vector<std::wstring> shown;
+  for (std::wstring& fact : StatusFacts(screen, overlay.turbo)) {
+    if (!fact.starts_with(L"LCD")) shown.push_back(std::move(fact));  // the LCD is drawn as itself
   }
   const size_t hint_at = static_cast<size_t>(std::max(text_chars - static_cast<int>(kHostKeyHint.size()), 0));
+  std::string facts = WideToCp437(JoinFacts(shown, hint_at >= 2 ? hint_at - 2 : 0));
   facts.resize(hint_at, ' ');
   facts += kHostKeyHint;
   DrawText(t, layout_.text_x, layout_.text_y, facts, kPanelText, kPanelFace);

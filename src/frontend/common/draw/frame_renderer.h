@@ -8,11 +8,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frontend/common/draw/adapter_look.h"
 #include "frontend/common/draw/cell_font.h"
 #include "frontend/common/draw/frame_layout.h"
-#include "machine/host.h"
+#include "frontend/common/host_menu.h"
+#include "frontend/common/hunt_dialog.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 
@@ -23,6 +26,12 @@ struct WindowOverlay {
   bool turbo = false;
   PanelControl held = PanelControl::kNone;  // the control the mouse holds down
   std::wstring notice;                      // a message from the host, in place of the facts
+  HuntItem menu_hunt = HuntItem::kNone;     // the hunt's item of the open menu
+  // The host menu's rows as the window shows them, each its key and its
+  // label (the common ones, the hunt's and the window's own, each with its
+  // state); empty: those of HostMenu::Items(menu_hunt).
+  std::vector<std::wstring> menu_labels;
+  DialogView dialog{};                      // the hunt's dialogue; no rows: none open
   friend bool operator==(const WindowOverlay&, const WindowOverlay&) = default;
 };
 
@@ -57,6 +66,7 @@ class FrameRenderer {
   void DrawScreen(Target t, const machine::ScreenView& screen, BlinkPhase blink) const;
   void DrawCursor(Target t, const machine::ScreenView& screen, int cell_w, int cell_h) const;
   void DrawMenu(Target t, const WindowOverlay& overlay) const;
+  void DrawDialog(Target t, const DialogView& dialog) const;
   void DrawPanel(Target t, const machine::ScreenView& screen, const WindowOverlay& overlay) const;
 
   AdapterLook look_;

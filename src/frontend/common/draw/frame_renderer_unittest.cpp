@@ -73,7 +73,7 @@ struct Picture {
 TEST(FrameRendererTest, ColourCellsAreTheirDotsInForegroundAndBackgroundWithEveryLineDrawnTwice) {
   Picture p(machine::DisplayAdapter::kColour);
   const FrameLayout& l = p.renderer.layout();
-  EXPECT_EQ(l.display, (Rect{40, 24, 640, 400}));
+  EXPECT_EQ(l.display, (Rect{40, 16, 640, 400}));
   p.Put(0, 0, kDiagonal, 0x1E);  // yellow on blue
   p.Put(2, 5, ' ', 0x47);        // grey on red: all background
   p.Put(24, 79, kDiagonal, 0x70);
@@ -185,7 +185,7 @@ TEST(FrameRendererTest, BlinkingCharactersVanishInTheOffHalfUnlessBitSevenMeansA
 TEST(FrameRendererTest, TheMonochromeCellHasANinthDotThatJoinsOnlyTheLineDrawingCharacters) {
   Picture p(machine::DisplayAdapter::kMonochrome);
   const FrameLayout& l = p.renderer.layout();
-  EXPECT_EQ(l.display, (Rect{40, 24, 720, 350}));
+  EXPECT_EQ(l.display, (Rect{40, 16, 720, 350}));
   p.Put(5, 0, kLine, 0x07);
   p.Put(5, 1, kDash, 0x07);
   p.Put(6, 0, kLine, 0x01);  // underlined
@@ -216,6 +216,100 @@ TEST(FrameRendererTest, ThePanelShowsTheLcdAndAHeldButtonPressedIn) {
   p.Draw();
   EXPECT_NE(p.At(l.lcd.x, l.lcd.y), glass);
   EXPECT_EQ(p.At(l.buttons[0].x, l.buttons[0].y), p.At(0, l.panel.y));
+}
+
+// A font whose top row is each character's own code, so that text drawn
+// with it can be read back from the picture.
+CellFont CodeFont(int height) {
+  CellFont font(8, height);
+  for (int c = 0; c < 256; ++c) font.SetRow(static_cast<uint8_t>(c), 0, static_cast<uint16_t>(c));
+  return font;
+}
+
+// The panel's line of text, read back from the top row of its glyphs.
+std::string PanelLine(const FrameRenderer& r, const std::vector<uint32_t>& pixels, uint32_t ink) {
+  const FrameLayout& l = r.layout();
+  std::string text;
+  for (int x = l.text_x; x + 8 <= l.width - l.text_x; x += 8) {
+    int code = 0;
+    for (int d = 0; d < 8; ++d) {
+      const uint32_t p = pixels[static_cast<size_t>(l.text_y) * static_cast<size_t>(l.width) +
+                                static_cast<size_t>(x + d)];
+      code = code << 1 | (p == ink ? 1 : 0);
+    }
+    text += static_cast<char>(code);
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+TEST(FrameRendererTest, ThePanelLineShowsLongWorkBeforeTheSwitchesAndANoticeWithItsPathShortened) {
+  const AdapterLook look = LookOfAdapter(machine::DisplayAdapter::kColour, 60.0);
+  const FrameRenderer renderer(look, CodeFont(look.cell_height));
+  std::vector<uint32_t> pixels(renderer.PixelCount());
+  std::vector<uint8_t> cells(2 * 80 * 25, 0);
+  machine::ScreenView view;
+  view.cells = cells.data();
+  view.lcd = "DISK TEST       ";
+  WindowOverlay overlay;
+  constexpr uint32_t kText = 0xFFC8C8C8;
+  renderer.Draw(view, overlay, {}, pixels);
+  std::string line = PanelLine(renderer, pixels, kText);
+  EXPECT_TRUE(line.starts_with("Speed: standard  Keyclick: off ")) << line;
+  EXPECT_TRUE(line.ends_with(" Menu key: host menu")) << line;
+
+  view.work = {.kind = machine::MachineWork::Kind::kDisk, .drive = 0x80, .cylinder = 100, .head = 2,
+               .cylinders = 614, .elapsed = 14 * machine::kSecond};
+  overlay.turbo = true;
+  renderer.Draw(view, overlay, {}, pixels);
+  line = PanelLine(renderer, pixels, kText);
+  EXPECT_TRUE(line.starts_with("Disk C: track 100 head 2  16%  0:14  ")) << line;
+  EXPECT_TRUE(line.ends_with(" Menu key: host menu")) << line;
+
+  overlay.notice = L"cannot write /home/technician/.local/state/fdu/corvex-286/cmos.bin.tmp: No "
+                   L"space left on device";
+  renderer.Draw(view, overlay, {}, pixels);
+  line = PanelLine(renderer, pixels, 0xFFFFFFFF);
+  EXPECT_TRUE(line.starts_with("cannot write /home/.../")) << line;
+  EXPECT_TRUE(line.ends_with("/cmos.bin.tmp: No space left on device")) << line;
+}
+
+TEST(FrameRendererTest, ADialogueIsDrawnOverTheScreenInTheMenusColoursAndFrame) {
+  Picture p(machine::DisplayAdapter::kColour);
+  p.Put(11, 30, kDiagonal, 0x4E);
+  p.Put(2, 2, kDiagonal, 0x4E);
+  p.Draw();
+  const std::vector<uint32_t> screen = p.pixels;
+  const std::vector<uint8_t> cells = p.cells;
+  // A box of 38 columns and 3 rows: 40 x 5 with its frame, centred at
+  // column 20, row 10.
+  DialogView& d = p.overlay.dialog;
+  d.title = L"Name the fault";
+  d.width = 38;
+  d.rows = {{L" A" + std::wstring(36, L' '), DialogRow::Look::kPlain},
+            {std::wstring(38, L' '), DialogRow::Look::kSelected},
+            {std::wstring(38, L' '), DialogRow::Look::kAlert}};
+  p.Draw();
+  constexpr uint32_t kBrightWhite = 0xFFFFFFFF;
+  EXPECT_EQ(p.Dot(11, 22, 0, 0), kBrightWhite) << "the row's text";
+  EXPECT_EQ(p.Dot(11, 22, 1, 0), kBlue);
+  EXPECT_EQ(p.Dot(11, 30, 0, 0), kBlue) << "the screen's character is under the box";
+  EXPECT_EQ(p.Dot(12, 21, 0, 0), kGrey) << "the selected row reversed";
+  EXPECT_EQ(p.Dot(13, 21, 0, 0), kRed) << "the alert in the notice's colours";
+  EXPECT_EQ(p.Dot(10, 20, 0, 0), kBlue) << "the frame's corner";
+  EXPECT_EQ(p.Dot(14, 59, 0, 0), kBlue) << "and the other";
+  for (auto [row, column] : {std::pair{9, 20}, std::pair{15, 20}, std::pair{10, 19}, std::pair{10, 60},
+                             std::pair{2, 2}}) {
+    for (int r = 0; r < 8; ++r) {
+      EXPECT_EQ(p.Dot(row, column, r, r), [&] {
+        const FrameLayout& l = p.renderer.layout();
+        const int x = l.display.x + column * 8 + r;
+        const int y = l.display.y + (row * 8 + r) * 2;
+        return screen[static_cast<size_t>(y * l.width + x)];
+      }()) << "outside the box the screen is as it was: " << row << "," << column;
+    }
+  }
+  EXPECT_EQ(p.cells, cells);
 }
 
 TEST(FrameLayoutTest, ControlsAreFoundWhereTheyAreDrawnAndTheWindowScalesByWholeMultiples) {

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Case{"two", 2, "PLTE", 1}, Case{"sixteen", 16, "PLTE", 4},
                     Case{"seventeen", 17, "PLTE", 8}, Case{"all_256", 256, "PLTE", 8},
                     Case{"more_than_a_palette", 1000, "", 8}),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Case>& c) { return c.param.name; });
 
 TEST(Png, TheScreensOfTheMachineAreSmall) {
   // A text screen in a few colours packs into a few kilobytes, as the

@@ -15,7 +15,7 @@
 
 #include "frontend/common/draw/cell_font.h"
 #include "frontend/common/draw/frame_renderer.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 #include "machine/profile/profile.h"
 
 namespace frontend {

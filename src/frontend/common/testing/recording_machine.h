@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 

@@ -5,6 +5,7 @@
 
 #include "frontend/common/cp437_wide.h"
 #include "frontend/common/host_action.h"
+#include "frontend/common/work_text.h"
 #include "frontend/window/keys/usb_keys.h"
 
 namespace frontend {
@@ -30,7 +31,7 @@ bool SameView(const machine::ScreenView& a, const machine::ScreenView& b) {
          a.cursor_row == b.cursor_row && a.cursor_column == b.cursor_column &&
          a.cursor_start == b.cursor_start && a.cursor_end == b.cursor_end && a.border == b.border &&
          a.blink == b.blink && a.lcd == b.lcd && a.high_speed == b.high_speed &&
-         a.keyclick == b.keyclick;
+         a.keyclick == b.keyclick && WorkText(a.work) == WorkText(b.work);
 }
 
 bool IsShift(machine::KeyId key) { return key == machine::kKeyLeftShift || key == 0x36; }
@@ -39,14 +40,26 @@ int ButtonOf(PanelControl control) {
   return static_cast<int>(control) - static_cast<int>(PanelControl::kButton1) + 1;
 }
 
+// The window's own items, after those of every host.
+constexpr HostMenuItem kWindowItems[] = {
+    {L"Fullscreen on/off (F11)", HostAction::kFullscreen, 'F'},
+    {L"Scaling: whole or 4:3", HostAction::kScaling, 'S'},
+};
+
+std::wstring_view OnOff(bool on) { return on ? L" (now on)" : L" (now off)"; }
+
 }  // namespace
 
-WindowHost::WindowHost(WindowPort& port, FrameRenderer renderer, bool enhanced_keyboard, bool turbo)
+WindowHost::WindowHost(WindowPort& port, FrameRenderer renderer, bool enhanced_keyboard, bool turbo,
+                       Scaling scaling, KeepScaling keep_scaling)
     : port_(port),
       renderer_(std::move(renderer)),
       enhanced_(enhanced_keyboard),
       turbo_(turbo),
+      scaling_(scaling),
+      keep_scaling_(std::move(keep_scaling)),
       pacing_([&port] { return port.WallNow(); }, [&port](int64_t ns) { port.Sleep(ns); }, turbo),
+      menu_(kWindowItems),
       epoch_(port.WallNow()),
       pixels_(renderer_.PixelCount(), 0) {}
 
@@ -107,17 +120,21 @@ WindowHost::Handled WindowHost::HandleEvents(machine::HostContext& machine,
         // set; the host's own repeat would double it.
         if (e.repeat) break;
         const UsbKey key = PcKeyForUsage(e.usage, enhanced_);
+        if (key.kind == UsbKeyKind::kFullscreenKey) {
+          SetFullscreen(!fullscreen_);
+          break;
+        }
         if (key.kind == UsbKeyKind::kHostKey) {
           entry_.Stop();
-          if (menu_.open()) {
-            menu_.Close();
-          } else {
-            menu_.Open();
-          }
+          PressHostKey(menu_, hunt_);
           break;
         }
         if (key.kind != UsbKeyKind::kPcKey) break;
         if (IsShift(key.key)) shifts_held_.insert(key.key);
+        if (hunt_.open()) {
+          hunt_.Press(Typed(key.key), machine.Now());
+          break;
+        }
         if (entry_.active()) {
           handled.by_machine |= TypeKeyName(machine, key.key);
           break;
@@ -147,10 +164,7 @@ WindowHost::Handled WindowHost::HandleEvents(machine::HostContext& machine,
       case WindowEvent::Kind::kMouseDown: {
         if (held_ != PanelControl::kNone) break;
         int px = 0, py = 0;
-        int window_w = 0, window_h = 0;
-        port_.OutputSize(window_w, window_h);
-        const Placement placement = PlaceInWindow(renderer_.layout(), window_w, window_h);
-        if (!placement.ToPicture(e.x, e.y, px, py, renderer_.layout())) break;
+        if (!ToPicture(e.x, e.y, px, py)) break;
         const PanelControl control = renderer_.layout().ControlAt(px, py);
         const bool has_panel = !machine.Screen().lcd.empty();
         if (control == PanelControl::kSpeedSwitch) {
@@ -190,6 +204,11 @@ WindowHost::Handled WindowHost::HandleEvents(machine::HostContext& machine,
       case WindowEvent::Kind::kExposed:
         shown_ = false;
         break;
+      case WindowEvent::Kind::kHostAction:
+        // Power off asked twice is asked once, as with the close button.
+        if (e.action == HostAction::kPowerOff && powered_off_) break;
+        handled.by_machine |= Carry(machine, e.action);
+        break;
     }
   }
   return handled;
@@ -205,12 +224,16 @@ void WindowHost::LetGo(machine::HostContext& machine) {
   held_ = PanelControl::kNone;
 }
 
-bool WindowHost::TypeKeyName(machine::HostContext& machine, machine::KeyId key) {
-  // The name's characters as the keys type them, Shift held or not.
+KeyCombo WindowHost::Typed(machine::KeyId key) const {
   KeyCombo combo{{}, key};
   if (!shifts_held_.empty()) combo.modifiers.push_back(machine::kKeyLeftShift);
+  return combo;
+}
+
+bool WindowHost::TypeKeyName(machine::HostContext& machine, machine::KeyId key) {
+  // The name's characters as the keys type them, Shift held or not.
   std::vector<KeyEvent> events;
-  switch (entry_.Type(combo, events)) {
+  switch (entry_.Type(Typed(key), events)) {
     case KeyNameEntry::Outcome::kCancelled:
       notice_.clear();
       return false;
@@ -228,7 +251,60 @@ bool WindowHost::TypeKeyName(machine::HostContext& machine, machine::KeyId key) 
   return false;
 }
 
+bool WindowHost::ToPicture(int wx, int wy, int& px, int& py) const {
+  int window_w = 0, window_h = 0;
+  port_.OutputSize(window_w, window_h);
+  const FrameLayout& layout = renderer_.layout();
+  if (scaling_ == Scaling::kFill) return FillWindow(layout, window_w, window_h).ToPicture(wx, wy, px, py, layout);
+  return PlaceInWindow(layout, window_w, window_h).ToPicture(wx, wy, px, py, layout);
+}
+
+void WindowHost::SetFullscreen(bool on) {
+  fullscreen_ = on;
+  port_.SetFullscreen(on);
+  shown_ = false;
+}
+
+void WindowHost::SetScaling(Scaling scaling) {
+  scaling_ = scaling;
+  shown_ = false;
+  if (!keep_scaling_) return;
+  std::string error = keep_scaling_(scaling);
+  if (!error.empty()) {
+    ShowNotice(error);
+    messages_.push_back(std::move(error));
+  }
+}
+
+std::vector<std::wstring> WindowHost::MenuLabels() const {
+  std::vector<std::wstring> labels;
+  const std::span<const HostMenuItem> items = menu_.items();
+  for (size_t i = 0; i < items.size(); ++i) {
+    const HostMenuItem& item = items[i];
+    std::wstring label = MenuRowText(item, i);
+    if (item.action == HostAction::kTurbo) label += OnOff(turbo_);
+    if (item.action == HostAction::kFullscreen) label += OnOff(fullscreen_);
+    if (item.action == HostAction::kScaling) {
+      label += scaling_ == Scaling::kWhole ? L" (now whole)" : L" (now 4:3)";
+    }
+    labels.push_back(std::move(label));
+  }
+  return labels;
+}
+
 bool WindowHost::Carry(machine::HostContext& machine, HostAction action) {
+  if (action == HostAction::kFullscreen) {
+    SetFullscreen(!fullscreen_);
+    return false;
+  }
+  if (action == HostAction::kScaling) {
+    SetScaling(scaling_ == Scaling::kWhole ? Scaling::kFill : Scaling::kWhole);
+    return false;
+  }
+  if (action == HostAction::kNameFault || action == HostAction::kShowVerdict) {
+    hunt_.Open();
+    return false;
+  }
   if (action == HostAction::kSendKey) {
     // Every key of the host's keyboard reaches the machine as itself; the
     // name is for the keys it does not have (the 102nd key, say).
@@ -271,26 +347,37 @@ void WindowHost::DrawIfChanged(machine::HostContext& machine) {
   // A phase that changes nothing on the screen is no reason to draw.
   if (!CursorShown(screen)) blink.cursor_on = true;
   if (!AnyBlinking(screen)) blink.characters_on = true;
-  WindowOverlay overlay{menu_.open(), menu_.selected(), turbo_, held_, notice_};
+  WindowOverlay overlay;
+  overlay.menu_open = menu_.open();
+  overlay.menu_selected = menu_.selected();
+  overlay.turbo = turbo_;
+  overlay.held = held_;
+  overlay.notice = notice_;
+  overlay.menu_hunt = menu_.hunt_item();
+  if (overlay.menu_open) overlay.menu_labels = MenuLabels();
+  if (hunt_.open()) overlay.dialog = hunt_.View();
   int window_w = 0, window_h = 0;
   port_.OutputSize(window_w, window_h);
-  const Placement placement = PlaceInWindow(renderer_.layout(), window_w, window_h);
+  const FrameLayout& layout = renderer_.layout();
+  const bool filled = scaling_ == Scaling::kFill;
+  const Placement placement = filled ? Placement{} : PlaceInWindow(layout, window_w, window_h);
+  const FillPlacement fill_at = filled ? FillWindow(layout, window_w, window_h) : FillPlacement{};
   const size_t cell_bytes =
       screen.cells == nullptr ? 0 : static_cast<size_t>(2 * screen.rows * screen.columns);
-  const bool same = shown_ && SameView(screen, shown_view_) && overlay == shown_overlay_ &&
-                    blink == shown_blink_ && placement.scale == shown_placement_.scale &&
-                    placement.x == shown_placement_.x && placement.y == shown_placement_.y &&
-                    cell_bytes == shown_cells_.size() &&
+  // The picture goes where it went before: only what changed in it is sent.
+  const bool same_place = shown_ && scaling_ == shown_scaling_ && window_w == shown_window_w_ &&
+                          window_h == shown_window_h_ && placement == shown_placement_ &&
+                          fill_at == shown_fill_;
+  const bool same = same_place && SameView(screen, shown_view_) && overlay == shown_overlay_ &&
+                    blink == shown_blink_ && cell_bytes == shown_cells_.size() &&
                     (cell_bytes == 0 || std::memcmp(screen.cells, shown_cells_.data(), cell_bytes) == 0);
   last_draw_ = port_.WallNow();
   if (same) return;
   renderer_.Draw(screen, overlay, blink, pixels_);
   // Only the rows that changed go to the window: a cursor's blink is two
   // lines, not the whole picture.
-  const int width = renderer_.layout().width, height = renderer_.layout().height;
-  const bool all = !shown_ || placement.scale != shown_placement_.scale ||
-                   placement.x != shown_placement_.x || placement.y != shown_placement_.y ||
-                   previous_.size() != pixels_.size();
+  const int width = layout.width, height = layout.height;
+  const bool all = !same_place || previous_.size() != pixels_.size();
   Rect changed{0, 0, width, height};
   if (!all) {
     int top = height, bottom = -1;
@@ -304,7 +391,11 @@ void WindowHost::DrawIfChanged(machine::HostContext& machine) {
     changed = {0, top, width, bottom - top + 1};
   }
   if (all || changed.h > 0) {
-    port_.Present(pixels_, width, height, placement, changed, all);
+    if (filled) {
+      PresentFilled(fill_at, window_w, window_h, changed, all);
+    } else {
+      port_.Present(pixels_, width, height, placement, changed, all);
+    }
     ++frames_drawn_;
     previous_ = pixels_;
   }
@@ -314,7 +405,30 @@ void WindowHost::DrawIfChanged(machine::HostContext& machine) {
   shown_overlay_ = overlay;
   shown_blink_ = blink;
   shown_placement_ = placement;
+  shown_fill_ = fill_at;
+  shown_scaling_ = scaling_;
+  shown_window_w_ = window_w;
+  shown_window_h_ = window_h;
   shown_ = true;
+}
+
+void WindowHost::PresentFilled(const FillPlacement& at, int window_w, int window_h, const Rect& changed,
+                               bool all) {
+  if (window_w <= 0 || window_h <= 0) return;
+  const size_t count = static_cast<size_t>(window_w) * static_cast<size_t>(window_h);
+  Rect drawn;
+  if (all || !fill_ || window_pixels_.size() != count) {
+    if (!fill_ || !(fill_->placement() == at) || fill_->window_width() != window_w ||
+        fill_->window_height() != window_h) {
+      fill_.emplace(renderer_.layout(), at, window_w, window_h);
+    }
+    window_pixels_.assign(count, 0);
+    drawn = fill_->ComposeAll(pixels_, window_pixels_);
+    all = true;
+  } else {
+    drawn = fill_->Compose(pixels_, changed.y, changed.h, window_pixels_);
+  }
+  if (all || drawn.h > 0) port_.Present(window_pixels_, window_w, window_h, Placement{}, drawn, all);
 }
 
 }  // namespace frontend

@@ -6,16 +6,21 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "frontend/common/host_hunt.h"
 #include "frontend/common/host_menu.h"
+#include "frontend/common/hunt_dialog.h"
 #include "frontend/common/key_name_entry.h"
 #include "frontend/common/wall_pacing.h"
+#include "frontend/common/draw/fill_scaler.h"
 #include "frontend/common/draw/frame_renderer.h"
 #include "frontend/window/host/window_port.h"
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 
@@ -28,9 +33,17 @@ class WindowHost : public machine::Host {
   // A message stays at least this long, then until the next key.
   static constexpr int64_t kNoticeMinimum = 5'000'000'000;
 
+  // Said when a choice of scaling could not be kept for the next run.
+  using KeepScaling = std::function<std::string(Scaling)>;
+
   // `enhanced_keyboard`: the machine has the 101-key keyboard. `turbo`: the
-  // machine starts with busy work unpaced.
-  WindowHost(WindowPort& port, FrameRenderer renderer, bool enhanced_keyboard, bool turbo);
+  // machine starts with busy work unpaced. `scaling`: how the picture is
+  // scaled at first; a choice from the host menu is handed to
+  // `keep_scaling`, which gives what went wrong, empty when it was kept.
+  WindowHost(WindowPort& port, FrameRenderer renderer, bool enhanced_keyboard, bool turbo,
+             Scaling scaling = Scaling::kWhole, KeepScaling keep_scaling = {});
+  // A fault hunt: the host menu gets "Name the fault".
+  void SetHunt(HostHunt* hunt) { hunt_.SetHunt(hunt); }
 
   machine::Nanos WaitInput(machine::HostContext& machine, machine::Nanos now,
                            machine::Nanos deadline) override;
@@ -40,6 +53,8 @@ class WindowHost : public machine::Host {
 
   bool turbo() const { return turbo_; }
   bool powered_off() const { return powered_off_; }
+  Scaling scaling() const { return scaling_; }
+  bool fullscreen() const { return fullscreen_; }
   const std::vector<std::string>& messages() const { return messages_; }
   // Shown until the user has had time to read it and typed on.
   void ShowNotice(const std::string& message);
@@ -58,8 +73,19 @@ class WindowHost : public machine::Host {
   bool Carry(machine::HostContext& machine, HostAction action);
   // A key while "Send a PC key" takes a name; true when keys went out.
   bool TypeKeyName(machine::HostContext& machine, machine::KeyId key);
+  // The key as typed: with Shift where one of the host's is held.
+  KeyCombo Typed(machine::KeyId key) const;
   void LetGo(machine::HostContext& machine);
   void SetNotice(std::wstring text);
+  void SetFullscreen(bool on);
+  void SetScaling(Scaling scaling);
+  // The host menu's items as shown: each with its state where it has one.
+  std::vector<std::wstring> MenuLabels() const;
+  // A window point as a point of the picture; false off the picture.
+  bool ToPicture(int wx, int wy, int& px, int& py) const;
+  // Shows the picture 4:3-filled: scaled here, shown at scale 1.
+  void PresentFilled(const FillPlacement& at, int window_w, int window_h, const Rect& changed,
+                     bool all);
   // Draws and shows the picture when it differs from the last one shown.
   void DrawIfChanged(machine::HostContext& machine);
   BlinkPhase Blink() const;
@@ -70,9 +96,13 @@ class WindowHost : public machine::Host {
   FrameRenderer renderer_;
   bool enhanced_;
   bool turbo_;
+  Scaling scaling_;
+  KeepScaling keep_scaling_;
+  bool fullscreen_ = false;
   WallPacing pacing_;
   HostMenu menu_;
   KeyNameEntry entry_;
+  HuntDialog hunt_;  // "Name the fault" and the verdict
   std::set<machine::KeyId> shifts_held_;  // the host's Shift keys down, for typed names
   int64_t epoch_;  // wall time of frame 0
   std::set<machine::KeyId> keys_down_;  // makes sent whose breaks are still due
@@ -92,7 +122,13 @@ class WindowHost : public machine::Host {
   WindowOverlay shown_overlay_;
   BlinkPhase shown_blink_;
   Placement shown_placement_;
+  FillPlacement shown_fill_;
+  Scaling shown_scaling_ = Scaling::kWhole;
+  int shown_window_w_ = 0, shown_window_h_ = 0;
   bool shown_ = false;
+  // The 4:3 fill's sums for the window's size, and the window's picture.
+  std::optional<FillScaler> fill_;
+  std::vector<uint32_t> window_pixels_;
 };
 
 }  // namespace frontend

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/common/testing/fake_hunt.h"
 #include "frontend/common/testing/recording_machine.h"
 #include "frontend/window/keys/usb_keys.h"
 
@@ -73,18 +74,38 @@ class FakeWindow : public WindowPort {
     w = width;
     h = height;
   }
-  void Present(std::span<const uint32_t>, int, int, const Placement& p, const Rect& r,
+  void Present(std::span<const uint32_t> pixels, int w, int h, const Placement& p, const Rect& r,
                bool a) override {
     presents.push_back(wall);
     placement = p;
     changed = r;
     all = a;
+    shown_width = w;
+    shown_height = h;
+    shown.assign(pixels.begin(), pixels.end());
+  }
+  void SetFullscreen(bool on) override {
+    fullscreen.push_back(on);
+    if (on) {
+      windowed_width = width;
+      windowed_height = height;
+      width = 1920;
+      height = 1080;
+    } else {
+      width = windowed_width;
+      height = windowed_height;
+    }
+    arrivals.push_front({wall, {Plain(Kind::kExposed)}});
   }
   int64_t WallNow() const override { return wall; }
   void Beep() override { ++beeps; }
 
   int64_t wall = 5 * kSecond;
-  int width = 1440, height = 1040;  // twice the colour picture
+  int width = 1440, height = 976;  // twice the colour picture
+  int windowed_width = 0, windowed_height = 0;
+  std::vector<bool> fullscreen;
+  int shown_width = 0, shown_height = 0;
+  std::vector<uint32_t> shown;
   std::deque<Arrival> arrivals;
   std::vector<int64_t> waits;
   std::vector<int64_t> presents;
@@ -182,6 +203,55 @@ TEST(WindowHostTest, SendAPcKeyTakesANameTypedWithTheHostsShiftAndSendsIt) {
   EXPECT_EQ(machine.log, (std::vector<std::string>{"down 4E", "up 4E"}));
 }
 
+TEST(WindowHostTest, InAHuntTheMenuNamesTheFaultOverThePictureAndThenShowsTheVerdict) {
+  FakeWindow window;
+  FakeMachine machine;
+  WindowHost host(window, TestRenderer(), true, false);
+  FakeHunt hunt;
+  host.SetHunt(&hunt);
+  constexpr int kUsage9 = 0x26, kUsageE = 0x08, kUsageF = 0x09, kUsage1 = 0x1E, kUsage2 = 0x1F,
+                kUsage3 = 0x20, kUsageEscape = 0x29;
+  auto tap = [&](std::vector<int> usages, bool shifted = false) {
+    std::vector<WindowEvent> events;
+    if (shifted) events.push_back(Key(Kind::kKeyDown, kUsageLeftShift));
+    for (int usage : usages) {
+      events.push_back(Key(Kind::kKeyDown, usage));
+      events.push_back(Key(Kind::kKeyUp, usage));
+    }
+    if (shifted) events.push_back(Key(Kind::kKeyUp, kUsageLeftShift));
+    window.arrivals.push_back({window.wall, events});
+    host.WaitInput(machine, kVirtualNow, kVirtualNow + 10 * kMilli);
+  };
+  tap({});
+  const std::vector<uint32_t> machine_only = host.picture();
+  const std::vector<uint8_t> cells = machine.cells;
+  // Menu key, 9: the parts; E: "Expansion memory", whose detail is typed:
+  // 1, Shift+F, 1 2 3 4; Enter checks it, Enter gives it.
+  tap({kUsageApplication, kUsage9});
+  EXPECT_NE(host.picture(), machine_only) << "the dialogue is drawn over the picture";
+  tap({kUsageE, kUsageEnter, kUsage1});
+  tap({kUsageF}, /*shifted=*/true);
+  tap({kUsage1, kUsage2, kUsage3, kUsage4, kUsageEnter});
+  EXPECT_TRUE(hunt.answers.empty());
+  tap({kUsageEnter});
+  ASSERT_EQ(hunt.answers.size(), 1u);
+  EXPECT_EQ(hunt.answers[0], (hunt::Answer{"Expansion memory", "1F1234h"}));
+  EXPECT_TRUE(machine.log.empty()) << "no key reached the machine: " << machine.log.front();
+  EXPECT_EQ(machine.cells, cells) << "nor its screen";
+  // Esc closes the verdict: the machine's picture as it was, its keys its own.
+  tap({kUsageEscape});
+  EXPECT_EQ(host.picture(), machine_only);
+  tap({kUsageA});
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"down 1E", "up 1E"}));
+  // Then the menu shows the verdict again.
+  const std::vector<uint32_t> verdict_menu_closed = host.picture();
+  tap({kUsageApplication, kUsage9});
+  EXPECT_NE(host.picture(), verdict_menu_closed);
+  tap({kUsageApplication});  // the host key closes it
+  EXPECT_EQ(host.picture(), machine_only);
+  EXPECT_EQ(hunt.answers.size(), 1u);
+}
+
 TEST(WindowHostTest, APushbuttonStaysDownWhileTheMouseButtonIsHeldOnIt) {
   FakeWindow window;
   FakeMachine machine;
@@ -223,6 +293,32 @@ TEST(WindowHostTest, LosingFocusLetsGoOfWhatIsHeldAndClosingTheWindowSwitchesOff
   host.WaitInput(machine, kVirtualNow, kNever);
   host.WaitInput(machine, kVirtualNow, kNever);
   EXPECT_EQ(machine.log, (std::vector<std::string>{"down 2A", "down 1E", "up 1E", "up 2A", "power off"}));
+  EXPECT_TRUE(host.powered_off());
+}
+
+TEST(WindowHostTest, TheHostsOwnButtonsDoWhatTheirMenuItemsDo) {
+  FakeWindow window;
+  FakeMachine machine;
+  WindowHost host(window, TestRenderer(), true, false);
+  auto action = [](HostAction a) {
+    WindowEvent e;
+    e.kind = Kind::kHostAction;
+    e.action = a;
+    return e;
+  };
+  window.arrivals = {
+      {window.wall, {action(HostAction::kReset)}},
+      {window.wall + 10 * kMilli, {action(HostAction::kTurbo)}},
+      {window.wall + 20 * kMilli, {action(HostAction::kPowerOff), action(HostAction::kPowerOff)}},
+  };
+  // Each ends the wait, as a key for the machine does; the machine is
+  // switched off once however often it is asked.
+  EXPECT_EQ(host.WaitInput(machine, kVirtualNow, kNever), kVirtualNow);
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"reset"}));
+  host.WaitInput(machine, kVirtualNow, kNever);
+  EXPECT_TRUE(host.turbo());
+  host.WaitInput(machine, kVirtualNow, kNever);
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"reset", "power off"}));
   EXPECT_TRUE(host.powered_off());
 }
 
@@ -289,6 +385,102 @@ TEST(WindowHostTest, MessagesOfTheMachineAreShownAndKept) {
   window.arrivals = {{window.wall + kSecond, {Key(Kind::kKeyDown, kUsageA)}}};
   host.WaitInput(machine, kVirtualNow, kNever);
   EXPECT_EQ(host.messages(), (std::vector<std::string>{"cmos.bin: cannot write it"}));
+}
+
+// The window's own items: F (full screen) and S (scaling).
+constexpr int kUsageFullscreenItem = 0x09, kUsageScalingItem = 0x16;
+
+std::vector<WindowEvent> Tap(int usage) { return {Key(Kind::kKeyDown, usage), Key(Kind::kKeyUp, usage)}; }
+
+TEST(WindowHostTest, F11AndTheHostMenuSwitchFullscreenAndF11NeverReachesTheMachine) {
+  FakeWindow window;
+  FakeMachine machine;
+  WindowHost host(window, TestRenderer(), true, false);
+  window.arrivals = {{window.wall, Tap(kUsageF11)}};
+  EXPECT_EQ(host.WaitInput(machine, kVirtualNow, kVirtualNow + 50 * kMilli), kVirtualNow + 50 * kMilli);
+  EXPECT_EQ(window.fullscreen, (std::vector<bool>{true}));
+  EXPECT_TRUE(host.fullscreen());
+  EXPECT_TRUE(machine.log.empty());
+  // The picture drawn anew for the screen: twice its size, centred.
+  EXPECT_TRUE(window.all);
+  EXPECT_EQ(window.placement, (Placement{2, 240, 52}));
+  // The menu says it, and its item F switches back.
+  std::vector<WindowEvent> keys = Tap(kUsageApplication);
+  window.arrivals = {{window.wall + 10 * kMilli, keys}};
+  host.WaitInput(machine, kVirtualNow, kVirtualNow + 20 * kMilli);
+  window.arrivals = {{window.wall + 10 * kMilli, Tap(kUsageFullscreenItem)}};
+  host.WaitInput(machine, kVirtualNow, kVirtualNow + 20 * kMilli);
+  EXPECT_EQ(window.fullscreen, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(host.fullscreen());
+  EXPECT_TRUE(machine.log.empty());
+  EXPECT_EQ(window.placement, (Placement{2, 0, 0}));
+}
+
+TEST(WindowHostTest, TheFillIsChosenInTheMenuKeptForTheNextRunAndClickedOnAsShown) {
+  FakeWindow window;
+  FakeMachine machine;
+  std::vector<Scaling> kept;
+  std::string refusal;
+  WindowHost host(window, TestRenderer(), true, false, Scaling::kWhole, [&](Scaling s) {
+    kept.push_back(s);
+    return refusal;
+  });
+  window.arrivals = {{window.wall, Tap(kUsageApplication)}, {window.wall + kMilli, Tap(kUsageScalingItem)}};
+  host.WaitInput(machine, kVirtualNow, kVirtualNow + 20 * kMilli);
+  EXPECT_EQ(host.scaling(), Scaling::kFill);
+  EXPECT_EQ(kept, (std::vector<Scaling>{Scaling::kFill}));
+  // The window's own size at scale 1: the host scaled it.
+  EXPECT_EQ(window.shown_width, window.width);
+  EXPECT_EQ(window.shown_height, window.height);
+  EXPECT_EQ(window.placement, (Placement{1, 0, 0}));
+  const FrameLayout l = TestRenderer().layout();
+  const FillPlacement f = FillWindow(l, window.width, window.height);
+  // Black beside the monitor.
+  ASSERT_GT(f.monitor.x, 0);
+  EXPECT_EQ(window.shown[static_cast<size_t>(f.monitor.y + 5) * static_cast<size_t>(window.width)], 0xFF000000u);
+  // A click on pushbutton 1 where the fill shows it.
+  const Rect& b = l.buttons[0];
+  const int x = f.panel.x + f.panel_scale * b.x + 2;
+  const int y = f.panel.y + f.panel_scale * (b.y - l.panel.y) + 2;
+  window.arrivals = {{window.wall + kMilli, {Mouse(Kind::kMouseDown, x, y)}},
+                     {window.wall + 2 * kMilli, {Mouse(Kind::kMouseUp, x, y)}}};
+  host.WaitInput(machine, kVirtualNow, kNever);
+  host.WaitInput(machine, kVirtualNow, kNever);
+  EXPECT_EQ(machine.log, (std::vector<std::string>{"button 1 down", "button 1 up"}));
+  // A choice that cannot be kept is said, and the run goes on with it.
+  refusal = "cannot write /s/window-scale.tmp: No space left on device";
+  window.arrivals = {{window.wall, Tap(kUsageApplication)}, {window.wall + kMilli, Tap(kUsageScalingItem)}};
+  host.WaitInput(machine, kVirtualNow, kVirtualNow + 20 * kMilli);
+  EXPECT_EQ(host.scaling(), Scaling::kWhole);
+  EXPECT_EQ(host.messages(), (std::vector<std::string>{refusal}));
+}
+
+TEST(WindowHostTest, WhatChangesInTheFilledPictureIsAllThatIsSentAgain) {
+  FakeWindow window;
+  FakeMachine machine;
+  WindowHost host(window, TestRenderer(), true, false, Scaling::kFill);
+  window.arrivals = {{window.wall + kSecond, {Key(Kind::kKeyDown, kUsageA)}}};
+  host.WaitInput(machine, kVirtualNow, kNever);
+  EXPECT_TRUE(window.all);
+  // The first cell on a grey background: its row of text changes.
+  machine.cells[1] = 0x70;
+  window.arrivals = {{window.wall + kSecond, {Key(Kind::kKeyUp, kUsageA)}}};
+  host.WaitInput(machine, kVirtualNow, kNever);
+  // Only the window rows of that row of text, one more at each end for the
+  // dots that share a window pixel with it.
+  EXPECT_FALSE(window.all);
+  const FrameLayout l = TestRenderer().layout();
+  const FillPlacement f = FillWindow(l, window.width, window.height);
+  const double fy = static_cast<double>(f.monitor.h) / l.monitor.h;
+  EXPECT_EQ(window.changed.w, window.width);
+  EXPECT_NEAR(window.changed.y, f.monitor.y + l.display.y * fy, 1.0);
+  EXPECT_NEAR(window.changed.h, 16 * fy, 2.0);
+  // What the window shows is the whole picture scaled anew.
+  FillScaler scaler(l, f, window.width, window.height);
+  std::vector<uint32_t> whole(window.shown.size());
+  std::vector<uint32_t> picture(host.picture());
+  scaler.ComposeAll(picture, whole);
+  EXPECT_EQ(window.shown, whole);
 }
 
 }  // namespace

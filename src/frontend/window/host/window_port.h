@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/common/draw/frame_layout.h"
+#include "frontend/common/host_menu.h"
 
 namespace frontend {
 
@@ -22,12 +23,15 @@ struct WindowEvent {
     kFocusLost,  // keys and buttons held are let go of
     kClose,      // the window's close button
     kExposed,    // the picture must be shown again (resized, uncovered)
+    kHostAction, // `action`: a switch or button of the host's own beside the picture
+                 // (the web page's power and reset buttons), as its host menu item
   };
   Kind kind = Kind::kExposed;
   int usage = 0;
   bool repeat = false;
   int x = 0;
   int y = 0;
+  HostAction action = HostAction::kNone;
 };
 
 class WindowPort {
@@ -40,12 +44,16 @@ class WindowPort {
   virtual std::vector<WindowEvent> Take() = 0;
   // The window's drawable size in pixels.
   virtual void OutputSize(int& width, int& height) const = 0;
-  // Shows the picture (width x height 0xAARRGGBB pixels) placed and scaled.
-  // Only `changed` (in picture pixels) differs from what was shown before;
-  // with `all`, the whole window is drawn anew, the margins round the
-  // picture included.
+  // Shows the picture (width x height 0xAARRGGBB pixels) placed and scaled
+  // by a whole multiple (a picture the window's own size at scale 1: one
+  // the host has scaled itself). Only `changed` (in picture pixels)
+  // differs from what was shown before; with `all`, the whole window is
+  // drawn anew, the margins round the picture included.
   virtual void Present(std::span<const uint32_t> pixels, int width, int height,
                        const Placement& placement, const Rect& changed, bool all) = 0;
+  // The window over the whole screen, or back to a window on the desktop;
+  // the new size comes as kExposed.
+  virtual void SetFullscreen(bool on) = 0;
   virtual int64_t WallNow() const = 0;  // nanoseconds, steady
   // Sleeps so many nanoseconds: where a busy program runs ahead of the
   // wall clock.

@@ -64,6 +64,7 @@ KeyId OnAtKeyboard(KeyId key) {
 
 UsbKey PcKeyForUsage(int usage, bool enhanced_keyboard) {
   if (usage == kUsageApplication || usage == kUsageRightGui) return {UsbKeyKind::kHostKey, 0};
+  if (usage == kUsageF11) return {UsbKeyKind::kFullscreenKey, 0};
   KeyId key = 0;
   if (usage >= 0 && usage < static_cast<int>(kMainBlock.size())) {
     key = kMainBlock[static_cast<size_t>(usage)];

@@ -5,15 +5,19 @@
 
 #include <optional>
 
-#include "machine/host.h"
+#include "machine/host/host.h"
 
 namespace frontend {
 
 // USB HID usages this frontend gives a meaning of its own.
 constexpr int kUsageApplication = 0x65;  // the Menu key: the host key
 constexpr int kUsageRightGui = 0xE7;     // the right Windows key: the host key too
+constexpr int kUsageF11 = 0x44;          // fullscreen on and off, as in most programs
 
-enum class UsbKeyKind { kNone, kPcKey, kHostKey };
+// kFullscreenKey: the host's F11, which switches the window to the whole
+// screen and back; the machine's F11 is sent through the host menu's "Send
+// a PC key".
+enum class UsbKeyKind { kNone, kPcKey, kHostKey, kFullscreenKey };
 
 struct UsbKey {
   UsbKeyKind kind = UsbKeyKind::kNone;

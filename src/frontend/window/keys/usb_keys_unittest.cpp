@@ -14,9 +14,9 @@ UsbKey Pc(machine::KeyId key) { return {UsbKeyKind::kPcKey, key}; }
 
 TEST(UsbKeysTest, EveryKeyOfTheEnhancedKeyboardHasItsOwnHostKey) {
   // Every key of the 101/102-key keyboard by its script name, and the USB
-  // usage of the host key in the same place.
+  // usage of the host key in the same place; F11 is the host's own.
   const std::map<std::string, int> keys = {
-      {"Esc", 0x29},   {"F1", 0x3A},       {"F10", 0x43},       {"F11", 0x44},     {"F12", 0x45},
+      {"Esc", 0x29},   {"F1", 0x3A},       {"F10", 0x43},       {"F12", 0x45},
       {"`", 0x35},     {"1", 0x1E},        {"0", 0x27},         {"-", 0x2D},       {"=", 0x2E},
       {"Backspace", 0x2A}, {"Tab", 0x2B},  {"q", 0x14},         {"p", 0x13},       {"[", 0x2F},
       {"]", 0x30},     {"\\", 0x31},       {"CapsLock", 0x39},  {"a", 0x04},       {";", 0x33},
@@ -43,12 +43,14 @@ TEST(UsbKeysTest, EveryKeyOfTheEnhancedKeyboardHasItsOwnHostKey) {
     if (k.kind != UsbKeyKind::kPcKey || usage == 0x32) continue;
     EXPECT_TRUE(seen.insert(k.key).second) << std::hex << usage;
   }
-  EXPECT_EQ(seen.size(), 102u);
+  EXPECT_EQ(seen.size(), 101u);
 }
 
 TEST(UsbKeysTest, TheMenuKeyIsTheHostKeyAndKeysThePcLacksAreNothing) {
   EXPECT_EQ(PcKeyForUsage(kUsageApplication, true).kind, UsbKeyKind::kHostKey);
   EXPECT_EQ(PcKeyForUsage(kUsageRightGui, false).kind, UsbKeyKind::kHostKey);
+  EXPECT_EQ(PcKeyForUsage(kUsageF11, true).kind, UsbKeyKind::kFullscreenKey);
+  EXPECT_EQ(PcKeyForUsage(kUsageF11, false).kind, UsbKeyKind::kFullscreenKey);
   for (int usage : {0x00, 0x01, 0x66, 0x68, 0x7F, 0xE3, 0xFF, -1, 1000}) {
     EXPECT_EQ(PcKeyForUsage(usage, true).kind, UsbKeyKind::kNone) << usage;
   }

@@ -11,9 +11,10 @@
 #include "frontend/common/draw/cell_font.h"
 #include "frontend/common/draw/frame_renderer.h"
 #include "frontend/common/draw/screen_picture.h"
+#include "frontend/window/host/scaling_file.h"
 #include "frontend/window/host/window_host.h"
 #include "frontend/window/sdl/sdl_port.h"
-#include "machine/power_on_loop.h"
+#include "machine/system/power_on_loop.h"
 
 namespace frontend {
 
@@ -29,7 +30,7 @@ bool Set(const char* name) {
 }  // namespace
 
 int RunWindow(const machine::Profile& profile, machine::MachineOptions options,
-              std::function<void(platform::Platform&)> program) {
+              std::function<void(platform::Platform&)> program, HostHunt* hunt) {
   if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
     std::fputs("fdu: --window needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
     return kFailure;
@@ -40,16 +41,20 @@ int RunWindow(const machine::Profile& profile, machine::MachineOptions options,
     return kFailure;
   }
   FrameRenderer renderer = std::move(*drawn.renderer);
+  // How the picture was scaled last time, kept beside the CMOS.
+  const ScalingRead scaling = ReadScaling(options.state_dir);
   std::string error;
   std::unique_ptr<SdlPort> port =
-      SdlPort::Open("fdu: Corvex 80286 (Menu key: host menu)", renderer.layout().width,
-                    renderer.layout().height, error);
+      SdlPort::Open("fdu: Corvex 80286 (Menu key: host menu)", renderer.layout(), scaling.scaling, error);
   if (!port) {
     std::fprintf(stderr, "fdu: %s\n", error.c_str());
     return kFailure;
   }
   const bool turbo = options.pacing == machine::Pacing::kTurbo;
-  WindowHost host(*port, std::move(renderer), profile.keyboard != machine::KeyboardType::kAt84, turbo);
+  const std::string state_dir = options.state_dir;
+  WindowHost host(*port, std::move(renderer), profile.keyboard != machine::KeyboardType::kAt84, turbo,
+                  scaling.scaling, [state_dir](Scaling chosen) { return KeepScaling(state_dir, chosen); });
+  host.SetHunt(hunt);
 
   int status = 1;
   std::string failure;
@@ -61,6 +66,7 @@ int RunWindow(const machine::Profile& profile, machine::MachineOptions options,
     // What went wrong with the kept state before the machine started is
     // shown in the window as the machine starts, and said again at the end.
     before = machine.TakeMessages();
+    if (!scaling.message.empty()) before.push_back(scaling.message);
     if (!before.empty()) host.ShowNotice(before.front());
     status = machine::RunPowerOnLoop(machine, program);
     after = host.messages();

@@ -3,7 +3,8 @@
 
 #include <functional>
 
-#include "machine/machine.h"
+#include "frontend/common/host_hunt.h"
+#include "machine/system/machine.h"
 #include "machine/profile/profile.h"
 #include "platform/platform.h"
 
@@ -13,8 +14,9 @@ namespace frontend {
 // from a window, until the program ends or the window is closed. Returns the
 // program's exit status; 3 when the machine hung; 2 when there is no display
 // to open a window on, the window cannot be opened or the console fonts are
-// missing (one line on standard error).
+// missing (one line on standard error). With `hunt`, a fault hunt: the host
+// menu names the fault and shows the verdict.
 int RunWindow(const machine::Profile& profile, machine::MachineOptions options,
-              std::function<void(platform::Platform&)> program);
+              std::function<void(platform::Platform&)> program, HostHunt* hunt = nullptr);
 
 }  // namespace frontend

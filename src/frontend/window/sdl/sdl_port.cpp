@@ -8,6 +8,9 @@ namespace frontend {
 
 namespace {
 
+// Until the window manager tells its frame: a title bar as most have.
+constexpr int kAssumedTitleBar = 32;
+
 // The bell: a short square wave, as the PC's speaker gives it at about
 // 900 Hz for a moment.
 constexpr int kToneRate = 22050;
@@ -16,8 +19,10 @@ constexpr int kToneMs = 120;
 
 }  // namespace
 
-std::unique_ptr<SdlPort> SdlPort::Open(const std::string& title, int width, int height,
-                                       std::string& error) {
+std::unique_ptr<SdlPort> SdlPort::Open(const std::string& title, const FrameLayout& layout,
+                                       Scaling scaling, std::string& error) {
+  const int width = layout.width;
+  const int height = layout.height;
   // The window's surface in memory, shown with the window system's own
   // means (shared memory on X11), not through OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -37,19 +42,33 @@ std::unique_ptr<SdlPort> SdlPort::Open(const std::string& title, int width, int 
     return nullptr;
   }
   std::unique_ptr<SdlPort> port(new SdlPort());
-  // As large a whole multiple of the picture as fits the desktop well.
-  int scale = 1;
+  // As large as the picture goes on the desktop less its panels, with the
+  // window's frame and a small margin round it. The frame is known only
+  // once the window is there: until then a title bar is assumed.
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && width > 0 && height > 0) {
-    scale = std::clamp(std::min(usable.w * 9 / 10 / width, usable.h * 9 / 10 / height), 1, 2);
-  }
+  const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+  const Size desktop = known ? Size{usable.w, usable.h} : Size{width, height};
+  Decorations frame{kAssumedTitleBar, 0, 0, 0};
+  Size size = OpeningSize(layout, scaling, desktop, frame);
   port->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   width * scale, height * scale, SDL_WINDOW_RESIZABLE);
+                                   size.width, size.height, SDL_WINDOW_RESIZABLE);
   if (port->window_ == nullptr) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
   SDL_SetWindowMinimumSize(port->window_, width, height);
+  // The window manager's own frame, where it tells it: a size that fits
+  // better than the assumption.
+  SDL_PumpEvents();
+  Decorations told{};
+  if (known && SDL_GetWindowBordersSize(port->window_, &told.top, &told.left, &told.bottom, &told.right) == 0 &&
+      (told.top | told.left | told.bottom | told.right) != 0) {
+    const Size better = OpeningSize(layout, scaling, desktop, told);
+    if (better != size) {
+      SDL_SetWindowSize(port->window_, better.width, better.height);
+      SDL_SetWindowPosition(port->window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+  }
   if (SDL_GetWindowSurface(port->window_) == nullptr) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return nullptr;
@@ -155,7 +174,7 @@ void SdlPort::OutputSize(int& width, int& height) const {
 
 void SdlPort::Present(std::span<const uint32_t> pixels, int width, int height,
                       const Placement& placement, const Rect& changed, bool all) {
-  if (width != picture_width_ || height != picture_height_ ||
+  if (width <= 0 || height <= 0 ||
       pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
     return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -182,6 +201,13 @@ void SdlPort::Present(std::span<const uint32_t> pixels, int width, int height,
     // The blit clipped `to` to the window.
     SDL_UpdateWindowSurfaceRects(window_, &to, 1);
   }
+}
+
+void SdlPort::SetFullscreen(bool on) {
+  if (on == fullscreen_) return;
+  // The desktop's own mode: no change of the display's resolution, and the
+  // picture placed in the whole screen as in a window of that size.
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
 }
 
 int64_t SdlPort::WallNow() const {

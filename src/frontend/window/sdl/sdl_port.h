@@ -1,6 +1,7 @@
 // The window itself, on SDL2: events in, the picture out into the window's
-// own surface, scaled by whole multiples, only the rows that changed sent to
-// the display; and a short tone for the bell. The surface rather than a
+// own surface, scaled by whole multiples (or already scaled by the host for
+// the 4:3 fill), only the rows that changed sent to the display; the whole
+// screen on request; and a short tone for the bell. The surface rather than a
 // renderer: on a display without a graphics card (a remote X server, Xvfb)
 // a renderer's software OpenGL costs milliseconds a frame, and a blinking
 // cursor would keep a core busy.
@@ -18,10 +19,11 @@ namespace frontend {
 
 class SdlPort : public WindowPort {
  public:
-  // Opens a window that shows a `width` x `height` picture. Empty, with
+  // Opens a window that shows `layout`'s picture, as large as `scaling`
+  // makes it on the desktop (frame_layout.h: OpeningSize). Empty, with
   // `error` set, when the window system refuses.
-  static std::unique_ptr<SdlPort> Open(const std::string& title, int width, int height,
-                                       std::string& error);
+  static std::unique_ptr<SdlPort> Open(const std::string& title, const FrameLayout& layout,
+                                       Scaling scaling, std::string& error);
   ~SdlPort() override;
   SdlPort(const SdlPort&) = delete;
   SdlPort& operator=(const SdlPort&) = delete;
@@ -31,6 +33,7 @@ class SdlPort : public WindowPort {
   void OutputSize(int& width, int& height) const override;
   void Present(std::span<const uint32_t> pixels, int width, int height, const Placement& placement,
                const Rect& changed, bool all) override;
+  void SetFullscreen(bool on) override;
   int64_t WallNow() const override;
   void Beep() override;
 
@@ -46,6 +49,7 @@ class SdlPort : public WindowPort {
   SDL_Window* window_ = nullptr;
   int picture_width_ = 0;
   int picture_height_ = 0;
+  bool fullscreen_ = false;
   SDL_AudioDeviceID audio_ = 0;
   // Ours, not SDL's: SDL turns SIGINT and SIGTERM into a close that cannot
   // be told from the close button's, and leaves SIGHUP to end the process

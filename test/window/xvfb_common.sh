@@ -1,0 +1,70 @@
+# What the window tests share; sourced by them after they set `fdu` (the
+# binary) and `out` (where screenshots go), with the work folder's prefix
+# and the screen's size (1024x768) as arguments. It skips (exit 77) where
+# Xvfb, xdotool or xwd is missing or fdu was built without the window,
+# starts a virtual display of its own, and removes everything at exit.
+
+screen_size=${2:-1024x768}
+for tool in Xvfb xdotool xwd; do
+  if ! command -v $tool >/dev/null 2>&1; then
+    echo "$tool is not installed: skipped"
+    exit 77
+  fi
+done
+if [ ! -x "$fdu" ]; then
+  echo "FAIL: $fdu is not an executable"
+  exit 1
+fi
+if env -u DISPLAY -u WAYLAND_DISPLAY "$fdu" --window 2>&1 </dev/null | grep -q "built without SDL2"; then
+  echo "fdu was built without the window: skipped"
+  exit 77
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
+mkdir -p "$out"
+xvfb_pid=
+fdu_pid=
+wm_pid=
+cleanup() {
+  [ -n "$fdu_pid" ] && kill "$fdu_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  [ -n "${DISPLAY:-}" ] && xwd -root -silent > "$out/failure.xwd" 2>/dev/null &&
+    echo "the screen is in $out/failure.xwd"
+  echo "---- fdu said ----"
+  cat "$work/fdu.err" 2>/dev/null
+  exit 1
+}
+
+# A display of its own: Xvfb picks a free number and tells it.
+Xvfb -displayfd 3 -screen 0 "${screen_size}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.05
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
+export DISPLAY=":$(cat "$work/display")"
+unset WAYLAND_DISPLAY
+
+# Under AddressSanitizer the leak check is left out for these runs: the X11
+# and D-Bus libraries that SDL loads (and unloads at its end) keep memory to
+# the end of the process. The window's own code is leak-checked by its unit
+# tests.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
+shot() { sleep "${2:-1}"; xwd -root -silent > "$out/$1.xwd" || fail "no screenshot $1"; }
+press() {
+  for key in "$@"; do
+    xdotool key --clearmodifiers "$key"
+    sleep 0.3
+  done
+}
+differs() { ! cmp -s "$out/$1.xwd" "$out/$2.xwd"; }
