@@ -21,15 +21,17 @@
 # (x11-apps) for the tests that run the real window, openbox as the window
 # manager that gives it a frame and the whole screen (xprop, of x11-utils, tells
 # when it is up). man-db and groff-base to check the manual page; dpkg-dev for
-# the Debian package's dependencies.
+# the Debian package's dependencies. libpng for the pictures of --png and the
+# service report; poppler-utils (and Chromium, below) for the test that prints
+# a report in a real browser.
 PACKAGES := g++ cmake make pkg-config googletest libgtest-dev libbenchmark-dev \
             libncurses-dev libtomlplusplus-dev libcli11-dev libfmt-dev \
             clang libclang-rt-14-dev tmux \
             libsdl2-dev console-data xvfb xauth xdotool x11-apps x11-utils openbox \
-            man-db groff-base dpkg-dev
+            man-db groff-base dpkg-dev libpng-dev poppler-utils
 # emscripten (with the header-only libraries and console-data's fonts the
 # page is built from) for `make web`; Chromium, its driver and Selenium for
-# the page's browser test.
+# the page's browser test and the printed report's.
 WEB_PACKAGES := emscripten libfmt-dev libtomlplusplus-dev console-data
 WEB_TEST_PACKAGES := chromium chromium-driver python3-selenium
 SHELL := /bin/bash

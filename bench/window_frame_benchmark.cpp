@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/window/draw/cell_font.h"
-#include "frontend/window/draw/fill_scaler.h"
-#include "frontend/window/draw/frame_renderer.h"
+#include "frontend/common/draw/cell_font.h"
+#include "frontend/common/draw/fill_scaler.h"
+#include "frontend/common/draw/frame_renderer.h"
 
 namespace {
 

@@ -7,10 +7,12 @@ _fdu_options='--help
 --state
 --turbo
 --window
+--report
 --headless
 --script
 --attrs
 --snapshots
+--png
 --max-virtual
 --print-profile
 --list-profiles
@@ -48,7 +50,7 @@ _fdu() {
       fi
       return
       ;;
-    --state)
+    --state | --png)
       compopt -o filenames 2>/dev/null
       COMPREPLY=($(compgen -d -- "$cur"))
       return
@@ -60,7 +62,7 @@ _fdu() {
     --seed)
       return
       ;;
-    --script | --snapshots | --hunt-record)
+    --script | --snapshots | --hunt-record | --report)
       compopt -o filenames 2>/dev/null
       COMPREPLY=($(compgen -f -- "$cur"))
       return

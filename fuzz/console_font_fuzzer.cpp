@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "frontend/window/draw/cell_font.h"
-#include "frontend/window/draw/psf_font.h"
+#include "frontend/common/draw/cell_font.h"
+#include "frontend/common/draw/psf_font.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   frontend::PsfResult r = frontend::ParsePsf(std::span<const uint8_t>(data, size));

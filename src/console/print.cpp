@@ -91,6 +91,20 @@ void PrintFieldText(std::string_view text) {
   }
 }
 
+std::string FieldTextCharacters(std::string_view text) {
+  std::string shown;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t byte = static_cast<uint8_t>(text[i]);
+    if (byte == kTextEnd) break;
+    if (IsRunCode(byte)) {
+      ++i;  // the run paints cells and shows no character of its own
+      continue;
+    }
+    if (byte != '\r' && byte != '\n') shown += static_cast<char>(byte);
+  }
+  return shown;
+}
+
 void ShowMessage(std::string_view text) {
   SetCursor(kMessageRow, kMessageColumn);
   Pc().video().WriteCharAttr(kSpace, PaletteAttribute(kPalMessage), kScreenColumns);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace fdu {
@@ -25,6 +26,9 @@ inline constexpr uint8_t kHeaderFrameHeight = 3;   // rows 1..5: a header above 
 void PrintText(std::string_view text);
 // Prints a field text (attribute runs 07h/0Fh/F0h/8Fh n, the rest teletype).
 void PrintFieldText(std::string_view text);
+// The characters a field text shows, without its attribute runs and its
+// carriage returns and line feeds: the line as the screen reads.
+std::string FieldTextCharacters(std::string_view text);
 // Writes `text`, which ends in its `$`, to standard output through DOS
 // (INT 21h AH=09h).
 void PrintDosString(std::string_view text);

@@ -39,6 +39,20 @@ std::string RecordLine(const uint8_t* r) {
   return line;
 }
 
+constexpr std::string_view kCountsHeading =
+    "DRIVE              READ            WRITE           SEEK            FORMAT";
+constexpr std::string_view kHistoryTitle = "ERROR HISTORY TABLE";
+
+// One row of a drive's block: its label and the four counters.
+std::string CountRow(uint8_t drive, int row) {
+  std::string line(kCountLabels[row]);
+  for (int op = 0; op < 4; ++op) {
+    if (op > 0) line += "        ";
+    line += Decimal(DiskErrorCounts()[drive][row][op], 8);
+  }
+  return line;
+}
+
 // The key check between records: false when the display is to end.
 bool GoOn() {
   platform::Dos& dos = Pc().dos();
@@ -57,22 +71,14 @@ bool IsEmpty(const uint8_t* r) { return r[0] == kEmptyRecord && r[2] == kEmptyRe
 void ShowErrorCounts() {
   ClearScreen();
   PrintDosText(kLfCr);
-  PrintFieldText(Paint(kRunBright, 73) +
-                 "DRIVE              READ            WRITE           SEEK            FORMAT");
+  PrintFieldText(Paint(kRunBright, 73) + std::string(kCountsHeading));
   PrintDosText("\r\n\r");
   const DiskTestSettings& s = DiskSettings();
   for (size_t i = 0; i < s.DriveCount; ++i) {
     const uint8_t drive = s.DriveList[i];
     PrintDosText(std::string(kLfCr) + DriveLetter(drive) + ":" + std::string(kLfCr) +
             std::string(kLfCr));
-    for (int row = 0; row < 4; ++row) {
-      std::string line(kCountLabels[row]);
-      for (int op = 0; op < 4; ++op) {
-        if (op > 0) line += "        ";
-        line += Decimal(DiskErrorCounts()[drive][row][op], 8);
-      }
-      PrintDosText(line + std::string(kLfCr));
-    }
+    for (int row = 0; row < 4; ++row) PrintDosText(CountRow(drive, row) + std::string(kLfCr));
   }
   DiskTestFooter();
   WaitForEscape(kDiskEscapeWait);
@@ -80,7 +86,7 @@ void ShowErrorCounts() {
 
 void ShowErrorHistory() {
   ClearScreen();
-  PrintDosText("                     ERROR HISTORY TABLE" + std::string(kLfCr));
+  PrintDosText(std::string(21, ' ') + std::string(kHistoryTitle) + std::string(kLfCr));
   const DiskErrorHistoryRing& ring = DiskErrorHistory();
   // Every record begins on a new line, and so does the stop after the
   // hundredth: a full ring leaves the cursor on the line below it.
@@ -94,6 +100,30 @@ void ShowErrorHistory() {
   }
   DiskTestFooter();
   WaitForEscape(kDiskEscapeWait);
+}
+
+std::vector<std::string> ErrorCountLines() {
+  std::vector<std::string> lines{std::string(kCountsHeading)};
+  const DiskTestSettings& s = DiskSettings();
+  for (size_t i = 0; i < s.DriveCount; ++i) {
+    const uint8_t drive = s.DriveList[i];
+    lines.push_back(std::string(1, DriveLetter(drive)) + ":");
+    for (int row = 0; row < 4; ++row) lines.push_back(CountRow(drive, row));
+  }
+  return lines;
+}
+
+std::string_view ErrorHistoryTitle() { return kHistoryTitle; }
+
+std::vector<std::string> ErrorHistoryLines() {
+  std::vector<std::string> lines;
+  const DiskErrorHistoryRing& ring = DiskErrorHistory();
+  for (size_t i = 0; i < kHistoryRecords; ++i) {
+    const uint8_t* r = &ring.Records[i * kHistoryRecordSize];
+    if (IsEmpty(r)) break;
+    lines.push_back(RecordLine(r));
+  }
+  return lines;
 }
 
 }  // namespace fdu

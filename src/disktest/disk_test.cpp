@@ -3,6 +3,7 @@
 #include <bitset>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/keys.h"
 #include "console/pc.h"
@@ -47,6 +48,23 @@ constexpr MenuRow kMenuRows[] = {
     {"        ", "O", "          Write and read odd/even tracks"},
 };
 
+// What the menu says a command does ("Display the error count"): the E
+// screen has no title of its own.
+std::string_view MenuCaption(char command) {
+  for (const MenuRow& m : kMenuRows) {
+    if (m.command.size() == 1 && m.command[0] == command) {
+      return m.description.substr(m.description.find_first_not_of(' '));
+    }
+  }
+  return {};
+}
+
+// The menu's line of the test mode, 33 columns.
+std::string_view ModeLine() {
+  return DiskSettings().ContinuousTesting ? "Continuous test mode is selected."
+                                          : "Single test mode is selected.    ";
+}
+
 void DrawMenu() {
   DiskTestSettings& s = DiskSettings();
   ClearScreen();
@@ -67,9 +85,7 @@ void DrawMenu() {
   PrintFieldText(Paint(kRunBright, 21) +
                  (s.SelectedLetter == kNoLetter ? std::string("No drive is selected.") : drive));
   SetCursor(20, 1);
-  PrintFieldText(Paint(kRunBright, 33) + (s.ContinuousTesting
-                                              ? "Continuous test mode is selected."
-                                              : "Single test mode is selected.    "));
+  PrintFieldText(Paint(kRunBright, 33) + std::string(ModeLine()));
   s.AttemptLimit = kAttemptLimit;
 }
 
@@ -164,7 +180,13 @@ void RunCommand(uint8_t c, OperationOptions options) {
   if (name == nullptr) return;
   const uint64_t after = DiskErrorsCounted();
   const uint64_t found = after >= before ? after - before : after + kCounterLimit - before;
-  Pc().run_log().TestRan({name, static_cast<uint32_t>(found), true});
+  // The counts and the history as the E and H commands would show them now.
+  const std::vector<std::string> counts = ErrorCountLines();
+  const std::vector<std::string> history = ErrorHistoryLines();
+  const platform::RunPage pages[] = {{MenuCaption('E'), counts}, {ErrorHistoryTitle(), history}};
+  std::string_view mode = ModeLine();
+  mode = mode.substr(0, mode.find_last_not_of(' ') + 1);
+  Pc().run_log().TestRan({name, static_cast<uint32_t>(found), true, mode, pages});
 }
 
 // The operation commands of a line, chained, and in continuous testing the

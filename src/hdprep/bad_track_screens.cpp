@@ -22,10 +22,18 @@ constexpr size_t kEntriesPerPage = 16;
 constexpr size_t kMaxTypedLine = 40;
 constexpr uint8_t kEntryRow = 4;
 
-void ListHeader() {
-  PrintFieldText("     " + Paint(kRunReverse, 8) + "CYLINDER" + "       " + Paint(kRunReverse, 4) +
-                 "HEAD" + "\r\n\n");
+std::string ListHeaderText() {
+  return "     " + Paint(kRunReverse, 8) + "CYLINDER" + "       " + Paint(kRunReverse, 4) + "HEAD" +
+         "\r\n\n";
 }
+
+void ListHeader() { PrintFieldText(ListHeaderText()); }
+
+std::string EntryLine(const BadTrackEntry& entry) {
+  return "    " + RightAligned(entry.cylinder, 6) + "      " + RightAligned(entry.head, 6);
+}
+
+std::string TotalLine(size_t count) { return "Total number of bad tracks =" + RightAligned(count, 6); }
 
 void DrawEntryScreen() {
   ClearScreen();
@@ -103,7 +111,7 @@ void ShowBadTrackList(const BadTrackList& list) {
   if (list.empty()) return;
   ListHeader();
   for (size_t i = 0; i < list.size(); ++i) {
-    PrepText("    " + RightAligned(list[i].cylinder, 6) + "      " + RightAligned(list[i].head, 6));
+    PrepText(EntryLine(list[i]));
     if ((i + 1) % kEntriesPerPage != 0) {
       PrepText("\n\r");
       continue;
@@ -125,9 +133,9 @@ void DisplayBadTrackList() {
   ClearScreen();
   BadTrackList list = sector->list;
   SortBadTracks(list);
-  PrepTitle("BAD TRACK LIST");
+  PrepTitle(kBadTrackListTitle);
   ShowBadTrackList(list);
-  PrepText("\n\r\r\nTotal number of bad tracks =" + RightAligned(list.size(), 6));
+  PrepText("\n\r\r\n" + TotalLine(list.size()));
   ReturnFooter(false);
   WaitForEscape(kKeptKeysEscapeWait);
 }
@@ -152,6 +160,15 @@ void EnterBadTracks() {
   PrepText("Do you want to save new bad track list? (Y/N) ");
   if (ReadYesNoEsc() != 'Y') return;  // nothing is written
   SaveBadTracks(*sector, additions);
+}
+
+std::vector<std::string> BadTrackListLines(BadTrackList list) {
+  SortBadTracks(list);
+  std::vector<std::string> lines;
+  if (!list.empty()) lines.push_back(FieldTextCharacters(ListHeaderText()));
+  for (const BadTrackEntry& entry : list) lines.push_back(EntryLine(entry));
+  lines.push_back(TotalLine(list.size()));
+  return lines;
 }
 
 }  // namespace fdu::hdprep

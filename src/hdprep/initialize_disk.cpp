@@ -1,12 +1,15 @@
 #include "hdprep/initialize_disk.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "console/pc.h"
 #include "console/pc_codes.h"
 #include "console/print.h"
 #include "console/text.h"
+#include "hdprep/bad_track_screens.h"
 #include "hdprep/interleave.h"
 #include "hdprep/prep_buffers.h"
 #include "hdprep/prep_output.h"
@@ -55,6 +58,19 @@ bool Confirmed() {
     if (key == kEscape) return false;
     if (key == kEnter) return true;
   }
+}
+
+// An initialization told to the machine's run log as its last screen
+// closes: the tracks that would not format, and one error more for a disk
+// that could not be initialized (also when only its sector 0 could not be
+// written); the list when sector 0 holds it now.
+void TellRunLog(const BadTrackList* bad_tracks, bool failed) {
+  const uint32_t errors = (bad_tracks ? static_cast<uint32_t>(bad_tracks->size()) : 0) + (failed ? 1 : 0);
+  std::vector<std::string> lines;
+  if (bad_tracks && !failed) lines = BadTrackListLines(*bad_tracks);
+  const platform::RunPage pages[] = {{kBadTrackListTitle, lines}};
+  Pc().run_log().TestRan({"Prepare HardDisk: Initialize", errors, true, {},
+                          std::span(pages, lines.empty() ? 0 : 1)});
 }
 
 }  // namespace
@@ -129,14 +145,10 @@ void InitializeHardDisk() {
   PrepText(WithDriveLetter("Initializing the hard disk C: "));
   const uint8_t drive = BiosDriveNumber();
   const FormatOutcome outcome = FormatEveryTrack(drive, Session().InterleaveFactor);
-  // The tracks that would not format, or one error for a disk that could
-  // not be initialized at all, for the machine's run log.
-  Pc().run_log().TestRan({"Prepare HardDisk: Initialize",
-                          outcome.bad_tracks ? static_cast<uint32_t>(outcome.bad_tracks->size()) : 1,
-                          true});
   if (!outcome.bad_tracks) {
     if (outcome.too_many) PrepText("Too many bad tracks.");
     Fail();
+    TellRunLog(nullptr, true);
     return;
   }
 
@@ -151,6 +163,7 @@ void InitializeHardDisk() {
   if (disk.Write(drive, 1, Place(0, 0, 1), buffer).carry) {
     ClearScreen();
     Fail();
+    TellRunLog(&*outcome.bad_tracks, true);
     return;
   }
   ClearScreen();
@@ -158,6 +171,7 @@ void InitializeHardDisk() {
   SetCursor(1, 1);
   PrintFieldText("\r\nInitialization complete. ");
   WaitForEscape();
+  TellRunLog(&*outcome.bad_tracks, false);
 }
 
 }  // namespace fdu::hdprep

@@ -5,26 +5,13 @@
 #include <algorithm>
 
 #include "hunt/draw.h"
+#include "machine/core/json_text.h"
 
 namespace hunt {
 
 namespace {
 
-std::string JsonString(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      out += fmt::format("\\u{:04x}", u);
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
+using machine::JsonString;
 
 // "3 min 12 s", "0.4 s", "1 h 02 min".
 std::string Duration(double seconds) {

@@ -13,26 +13,9 @@ namespace {
 
 constexpr uint8_t kNoDirectory = 0x07;  // AL unchanged: the BIOS has no list of its own
 constexpr uint8_t kMoreThanEightHeads = 0x08;
-constexpr uint8_t kSectorsPerTrack = 17;
 // A directory that never reaches its end entry is cut off after one segment's
 // worth of entries instead of being walked for ever.
 constexpr size_t kMaxDirectoryEntries = 0x10000 / kDiskTypeDirectoryEntrySize;
-
-struct Geometry {
-  uint16_t cylinders;
-  uint8_t heads;
-  uint16_t precompensation;
-  uint16_t landing_zone;
-};
-
-constexpr Geometry kBuiltInGeometry[kBuiltInDiskTypes] = {
-    {306, 4, 128, 305},     {615, 4, 300, 615},    {615, 6, 300, 615},    {940, 8, 512, 940},
-    {940, 6, 512, 940},     {615, 4, 0xFFFF, 615}, {462, 8, 256, 511},    {733, 5, 0xFFFF, 733},
-    {900, 15, 0xFFFF, 901}, {820, 3, 0xFFFF, 820}, {855, 5, 0xFFFF, 855}, {855, 7, 0xFFFF, 855},
-    {306, 8, 128, 319},     {733, 7, 0xFFFF, 733}, {0, 0, 0, 0},          {612, 4, 0, 663},
-    {977, 5, 300, 977},     {977, 7, 0xFFFF, 977}, {1024, 7, 512, 1023},  {733, 5, 300, 732},
-    {733, 7, 300, 733},     {733, 5, 300, 733},    {306, 4, 0, 336},
-};
 
 constexpr void PutWord(std::array<uint8_t, kDiskTypeTableSize>& bytes, size_t at, uint16_t v) {
   bytes[at] = static_cast<uint8_t>(v & 0xFF);
@@ -47,7 +30,7 @@ constexpr std::array<uint8_t, kDiskTypeTableSize> BuildDiskTypeTable() {
   PutWord(bytes, 2, kRecords);
   // The end entry (first type 0) is already zero.
   for (size_t i = 0; i < kBuiltInDiskTypes; ++i) {
-    const Geometry& g = kBuiltInGeometry[i];
+    const BuiltInDiskGeometry& g = kBuiltInDiskGeometry[i];
     const size_t at = kRecords + i * kDiskParameterRecordSize;
     if (g.cylinders == 0) continue;  // type 15: all zero
     PutWord(bytes, at + 0, g.cylinders);
@@ -55,7 +38,7 @@ constexpr std::array<uint8_t, kDiskTypeTableSize> BuildDiskTypeTable() {
     PutWord(bytes, at + 5, g.precompensation);
     bytes[at + 8] = g.heads > 8 ? kMoreThanEightHeads : 0;
     PutWord(bytes, at + 12, g.landing_zone);
-    bytes[at + 14] = kSectorsPerTrack;
+    bytes[at + 14] = kBuiltInSectorsPerTrack;
   }
   return bytes;
 }
@@ -196,14 +179,7 @@ const DiskParameterRecord* FindDiskType(uint8_t type) {
 }
 
 uint16_t DiskCapacityMb(const DiskParameterRecord& record) {
-  if (record.Cylinders == 0) return 0;
-  const uint32_t sectors_per_cylinder =
-      static_cast<uint32_t>(record.Heads) * record.SectorsPerTrack;
-  const uint32_t sectors = sectors_per_cylinder * (record.Cylinders - 1u);
-  // 2048 sectors of 512 bytes make a megabyte. Geometries a BIOS list can
-  // describe go past what 16 bits hold; those read as the largest value
-  // rather than wrapping to a small, wrong size.
-  return static_cast<uint16_t>(std::min<uint32_t>(sectors >> 11, 0xFFFF));
+  return DiskCapacityMb(record.Cylinders, record.Heads, record.SectorsPerTrack);
 }
 
 }  // namespace fdu

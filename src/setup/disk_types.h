@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+#include "setup/disk_type_table.h"
+
 namespace fdu {
 
 // The PC/AT fixed disk parameter record, 16 bytes, little-endian words.
@@ -33,7 +35,6 @@ struct DiskParameterRecord {
 // (first type, last type, offset of the first record) ending with first type
 // 0, then the records. One run, types 1-23; type 15 is all zero.
 inline constexpr size_t kDiskTypeDirectoryEntrySize = 4;
-inline constexpr uint8_t kBuiltInDiskTypes = 23;
 inline constexpr size_t kDiskTypeTableSize =
     2 * kDiskTypeDirectoryEntrySize + kBuiltInDiskTypes * kDiskParameterRecordSize;
 extern const std::array<uint8_t, kDiskTypeTableSize> DiskTypeTable;

@@ -7,29 +7,25 @@
 #include "setup/setup_config.h"
 #include "setup/setup_field_draw.h"
 #include "setup/setup_fields.h"
+#include "setup/setup_texts.h"
 #include "setup/typed_entry.h"
 
 namespace fdu {
 
 namespace {
 
-std::string Clock(uint8_t first, char separator, uint8_t second, uint8_t third) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%2u%c%02u%c%02u", first % 100u, separator, second % 100u,
-                separator, third % 100u);
-  return text;
-}
+using setup_texts::ClockText;
 
 }  // namespace
 
 std::string SetupTimeText() {
   const SetupConfig& config = Config();
-  return Clock(config.Hours, ':', config.Minutes, config.Seconds);
+  return ClockText(config.Hours, ':', config.Minutes, config.Seconds);
 }
 
 std::string SetupDateText() {
   const SetupConfig& config = Config();
-  return Clock(config.Month, '/', config.Day, config.Year);
+  return ClockText(config.Month, '/', config.Day, config.Year);
 }
 
 void AdvanceSetupClock() {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "setup/setup_texts.h"
+
 namespace fdu {
 
 // SystemOptionsByte (CMOS register 3Fh) bits.
@@ -35,8 +37,8 @@ inline constexpr uint8_t kAdapterGdaColour40 = 5;
 inline constexpr uint8_t kAdapterGdaColour80 = 6;
 inline constexpr uint8_t kAdapterGdaMonochrome = 7;
 
-inline constexpr size_t kDisketteTextWidth = 42;
-inline constexpr size_t kDisplayAdapterTextWidth = 37;
+inline constexpr size_t kDisketteTextWidth = setup_texts::kDisketteTextWidth;
+inline constexpr size_t kDisplayAdapterTextWidth = setup_texts::kDisplayAdapterTextWidth;
 
 // The 42-column text of a DisketteTypeCode (leading blank, padded). Codes the
 // program has no name for (5-15 can only come from a foreign CMOS) give 42

@@ -12,19 +12,16 @@
 #include "setup/setup_config.h"
 #include "setup/setup_fields.h"
 #include "setup/setup_numbers.h"
+#include "setup/setup_texts.h"
 #include "setup/typed_entry.h"
 
 namespace fdu {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kSpeedTexts = {"   6 Mhz", "   8 Mhz", "  10 Mhz",
-                                                         "12.5 Mhz", "  16 Mhz"};
-constexpr std::string_view kHighSpeed = "High    ";
-constexpr std::string_view kStandardSpeed = "Standard";
-constexpr std::string_view kOn = "On ";
-constexpr std::string_view kOff = "Off";
-constexpr std::string_view kNoAdapterInstalled = " No display adapter installed        ";
+using setup_texts::kNoAdapterInstalled;
+using setup_texts::kOff;
+using setup_texts::kOn;
 static_assert(kNoAdapterInstalled.size() == kDisplayAdapterTextWidth);
 
 constexpr uint8_t kStandardMemoryRow = 4;
@@ -93,23 +90,18 @@ void DrawTypedArea(const SetupField& field, uint8_t palette_index) {
 std::string HardDiskTypeText(uint8_t type) { return DecimalField(type).substr(2); }
 
 std::string HardDiskDetailsText(uint8_t type) {
-  if (type == 0) return std::string(9, ' ') + "Not installed" + std::string(24, ' ');
+  if (type == 0) return std::string(9, ' ') + std::string(setup_texts::kNotInstalled) + std::string(24, ' ');
   const DiskParameterRecord* record = FindDiskType(type);
   // A type CMOS holds but no table knows has no geometry to show.
   if (record == nullptr) return std::string(45, ' ');
   const DiskParameterRecord geometry = *record;
-  return std::string(3, ' ') + DecimalField(DiskCapacityMb(geometry)) +
-         " Mbytes   Cylinders:" + DecimalField(geometry.Cylinders) +
-         "   Heads:" + DecimalField(geometry.Heads).substr(2);
+  return std::string(3, ' ') + DecimalField(DiskCapacityMb(geometry)) + std::string(setup_texts::kMbytes) +
+         DecimalField(geometry.Cylinders) + std::string(setup_texts::kHeads) +
+         DecimalField(geometry.Heads).substr(2);
 }
 
 std::string SystemSpeedText(uint8_t speed_codes, bool high_speed) {
-  const uint8_t standard = speed_codes & 0x0F;
-  const uint8_t high = speed_codes >> 4;
-  if (standard >= kSpeedTexts.size() || high >= kSpeedTexts.size()) {
-    return std::string(high_speed ? kHighSpeed : kStandardSpeed);
-  }
-  return std::string(kSpeedTexts[high_speed ? high : standard]);
+  return std::string(setup_texts::SpeedText(speed_codes, high_speed));
 }
 
 std::string DisplayFieldText(uint8_t adapter_code, bool terminal) {
@@ -145,7 +137,7 @@ void DrawFields() {
     const SetupField& entry = fields[field];
     if (!entry.FieldShown) continue;
     PrintPlaced({entry.label_row, entry.label_column, kPalBody, entry.label});
-    if (field == kFieldMemory) PrintPlaced({entry.label_row, kKbytesColumn, kPalBody, "Kbytes"});
+    if (field == kFieldMemory) PrintPlaced({entry.label_row, kKbytesColumn, kPalBody, setup_texts::kKbytes});
     DrawField(field, field == CurrentField());
   }
 }

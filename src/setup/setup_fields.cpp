@@ -2,27 +2,30 @@
 
 #include "console/program_records.h"
 #include "setup/setup_field_draw.h"
+#include "setup/setup_texts.h"
 
 namespace fdu {
 
 namespace {
 
+constexpr const auto& kLabels = setup_texts::kFieldLabels;
+
 // The full form, as a machine with every option has it.
 constexpr SetupFields kFullForm = {{
     // label, label at, value at, width, shown, choices, typed, typed max
-    {"Expansion memory:", 4, 46, 4, 64, 5, true, false, false, 0},
-    {"Diskette drive A:", 7, 6, 7, 24, 42, true, true, false, 0},
-    {"Diskette drive B:", 8, 6, 8, 24, 42, true, true, false, 0},
-    {"Hard disk drive C: Type:", 9, 6, 9, 31, 3, true, true, true, 3},
-    {"Hard disk drive D: Type:", 10, 6, 10, 31, 3, true, true, true, 3},
-    {"Primary display adapter:", 13, 6, 13, 31, 37, true, true, false, 0},
-    {"Date:", 16, 6, 16, 20, 8, true, false, true, 8},
-    {"Time:", 16, 31, 16, 37, 8, true, false, true, 8},
-    {"System speed:", 17, 6, 17, 20, 8, true, true, false, 0},
-    {"Clock speed switch:", 17, 31, 17, 51, 3, true, true, false, 0},
-    {"Front panel controls:", 17, 31, 17, 53, 3, true, true, false, 0},
-    {"LCD panel:", 17, 59, 17, 73, 3, true, true, false, 0},
-    {"Keyclick:", 18, 6, 18, 20, 3, true, true, false, 0},
+    {kLabels[0], 4, 46, 4, 64, 5, true, false, false, 0},
+    {kLabels[1], 7, 6, 7, 24, 42, true, true, false, 0},
+    {kLabels[2], 8, 6, 8, 24, 42, true, true, false, 0},
+    {kLabels[3], 9, 6, 9, 31, 3, true, true, true, 3},
+    {kLabels[4], 10, 6, 10, 31, 3, true, true, true, 3},
+    {kLabels[5], 13, 6, 13, 31, 37, true, true, false, 0},
+    {kLabels[6], 16, 6, 16, 20, 8, true, false, true, 8},
+    {kLabels[7], 16, 31, 16, 37, 8, true, false, true, 8},
+    {kLabels[8], 17, 6, 17, 20, 8, true, true, false, 0},
+    {kLabels[9], 17, 31, 17, 51, 3, true, true, false, 0},
+    {kLabels[10], 17, 31, 17, 53, 3, true, true, false, 0},
+    {kLabels[11], 17, 59, 17, 73, 3, true, true, false, 0},
+    {kLabels[12], 18, 6, 18, 20, 3, true, true, false, 0},
 }};
 
 // Target of each movement from each field. Field 0 is never the current

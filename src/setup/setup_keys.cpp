@@ -13,13 +13,14 @@
 #include "setup/setup_screen.h"
 #include "setup/typed_entry.h"
 
+#include "setup/setup_texts.h"
+
 namespace fdu {
 
 namespace {
 
-constexpr std::string_view kConfigErased =
-    "The configuration data has been erased; the default values are shown above.";
-constexpr std::string_view kMemorySizeChanged = "The memory size has changed since the last save.";
+using setup_texts::kConfigErased;
+using setup_texts::kMemorySizeChanged;
 constexpr std::string_view kSavePrompt = "Press F5 again to save settings and reboot the system.";
 constexpr std::string_view kSavePromptTerminal =
     "Press E again to save settings and reboot the system.";

@@ -9,6 +9,7 @@
 #include "console/print.h"
 #include "setup/setup_config.h"
 #include "setup/setup_field_draw.h"
+#include "setup/setup_texts.h"
 
 namespace fdu {
 
@@ -34,8 +35,8 @@ constexpr std::array<Caption, 8> kCaptions = {{
 constexpr std::array<PlacedText, 7> kStaticTexts = {{
     {1, 27, kPalFrame, " Setup System Configuration "},
     {3, 3, kPalBody, "Memory:"},
-    {4, 6, kPalBody, "Standard memory:"},
-    {4, 29, kPalBody, "Kbytes"},
+    {4, 6, kPalBody, setup_texts::kStandardMemory},
+    {4, 29, kPalBody, setup_texts::kKbytes},
     {6, 3, kPalBody, "Mass Storage:"},
     {12, 3, kPalBody, "Video Display:"},
     {15, 3, kPalBody, "General System Options:"},

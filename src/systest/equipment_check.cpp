@@ -12,6 +12,7 @@
 #include "console/startup_facts.h"
 #include "console/text.h"
 #include "systest/bios_block_move.h"
+#include "systest/equipment_items.h"
 #include "systest/multiport_scan.h"
 
 namespace fdu {
@@ -34,7 +35,8 @@ std::string SizeLine(uint16_t kilobytes, std::string_view rest) {
 }
 
 void PrintCountLine(uint8_t row, unsigned count, std::string_view item) {
-  PrintText(At(row, 10) + "(" + FormatHex(count, 1) + ")  -  " + std::string(item));
+  PrintText(At(row, 10) + "(" + FormatHex(count, 1) + std::string(equipment_items::kCountSeparator) +
+            std::string(item));
 }
 
 }  // namespace
@@ -72,22 +74,28 @@ uint16_t EquipmentCheck() {
   Console().PaletteIndex = kPalBody;
   ScanMultiportBoards();
 
-  PrintPlaced({3, 5, kPalEmphasis, "Equipment Installed"});
+  using namespace equipment_items;
+  PrintPlaced({3, 5, kPalEmphasis, kHeading});
   Console().PaletteIndex = kPalBody;
   platform::Bios& bios = Pc().bios();
-  PrintText(At(5, 5) + SizeLine(bios.BaseMemoryKb(), "k)  -  On Board Memory"));
-  PrintText(At(6, 5) + SizeLine(bios.ExtendedMemoryKb(), "k)  -  Expansion Memory"));
+  PrintText(At(5, 5) + SizeLine(bios.BaseMemoryKb(), kOnBoardMemory));
+  PrintText(At(6, 5) + SizeLine(bios.ExtendedMemoryKb(), kExpansionMemory));
 
   const uint16_t equipment = bios.EquipmentWord();
-  PrintCountLine(7, DisplayMemoryAnswers(kMonochromeSegment) ? 1 : 0, "Monochrome Display Adapter");
-  PrintCountLine(8, DisplayMemoryAnswers(kColourSegment) ? 1 : 0, "Graphics Display Adapter");
-  PrintCountLine(9, ((equipment >> 6) & 0x03) + 1, "Diskette Drives");
-  PrintCountLine(10, Pc().memory().ReadByte(kHardDiskCount), "Hard Disk Drives");
-  PrintCountLine(11, (equipment >> 14) & 0x03, "Parallel Ports");
-  PrintCountLine(12, (equipment >> 9) & 0x07, "Serial Ports");
-  PrintCountLine(13, (equipment >> 1) & 0x01, "Math Coprocessor");
-  PrintCountLine(14, Facts().FrontPanelPresent ? 1 : 0, "LCD Panel");
-  PrintCountLine(15, MultiportBoardCount(), "Multiport Adapters");
+  const std::array<unsigned, kCountedItems> counts = {
+      DisplayMemoryAnswers(kMonochromeSegment) ? 1u : 0u,
+      DisplayMemoryAnswers(kColourSegment) ? 1u : 0u,
+      ((equipment >> 6) & 0x03u) + 1,
+      Pc().memory().ReadByte(kHardDiskCount),
+      (equipment >> 14) & 0x03u,
+      (equipment >> 9) & 0x07u,
+      (equipment >> 1) & 0x01u,
+      Facts().FrontPanelPresent ? 1u : 0u,
+      MultiportBoardCount(),
+  };
+  for (size_t item = 0; item < kCountedItems; ++item) {
+    PrintCountLine(static_cast<uint8_t>(7 + item), counts[item], kCounted[item]);
+  }
 
   PrintText(At(17, 5) + "Is the above system configuration correct?  (Y/N) ");
   RestoreCursorShape();

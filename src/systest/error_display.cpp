@@ -23,10 +23,26 @@ uint8_t& ErrorLinesOnPage() {
   return lines;
 }
 
+// While ErrorLinesOf runs a list operation, its lines go here instead of to
+// the screen.
+std::vector<std::string>*& Collected() {
+  static std::vector<std::string>* lines = nullptr;
+  return lines;
+}
+
+// The count field of a counted line: five columns and a blank, six blanks for 0.
+std::array<uint8_t, kCountFieldWidth + 1> CountField(uint16_t count) {
+  std::array<uint8_t, kCountFieldWidth + 1> field;
+  field.fill(' ');
+  field[kCountFieldWidth] = kTextEnd;
+  if (count != 0) FormatDecimalField(count, field, kCountFieldWidth - 2);
+  return field;
+}
+
 void DrawPage() {
   DrawFrame(kTestFrameHeight);
   Console().PaletteIndex = kPalBody;
-  PrintPlaced({1, 31, kPalFrame, " Error History File "});
+  PrintPlaced({1, 31, kPalFrame, kErrorHistoryTitle});
   Console().PaletteIndex = kPalBody;
 }
 
@@ -64,6 +80,12 @@ void ShowErrorHistoryFile() {
 }
 
 void BeginErrorLine(uint16_t count) {
+  const std::array<uint8_t, kCountFieldWidth + 1> field = CountField(count);
+  const std::string_view shown(reinterpret_cast<const char*>(field.data()), kCountFieldWidth);
+  if (Collected() != nullptr) {
+    Collected()->emplace_back(shown);
+    return;
+  }
   if (++ErrorLinesOnPage() > kErrorLinesPerPage) {
     PrintText(At(22, 5) + "Press Any Key for Next Page of Errors" + std::string(20, ' '));
     WaitKey();
@@ -72,22 +94,42 @@ void BeginErrorLine(uint16_t count) {
     ErrorLinesOnPage() = 1;  // this line is the first of the new page
   }
   IndentLine();
-  std::array<uint8_t, kCountFieldWidth + 1> field;
-  field.fill(' ');
-  field[kCountFieldWidth] = kTextEnd;
-  if (count != 0) FormatDecimalField(count, field, kCountFieldWidth - 2);
-  PrintFieldText(std::string_view(reinterpret_cast<const char*>(field.data()), kCountFieldWidth));
+  PrintFieldText(shown);
+}
+
+void ContinueErrorLine(std::string_view text) {
+  if (Collected() != nullptr) {
+    if (!Collected()->empty()) Collected()->back() += FieldTextCharacters(text);
+    return;
+  }
+  PrintFieldText(text);
 }
 
 void ListErrorCount(uint16_t count, std::string_view text) {
   if (count == 0) return;
   BeginErrorLine(count);
-  PrintFieldText(text);
+  ContinueErrorLine(text);
 }
 
 void ListErrorNote(std::string_view text) {
+  if (Collected() != nullptr) {
+    Collected()->push_back(FieldTextCharacters(text));
+    return;
+  }
   IndentLine();
   PrintFieldText(text);
+}
+
+std::vector<std::string> ErrorLinesOf(void (*list)()) {
+  std::vector<std::string> lines;
+  if (list == nullptr) return lines;
+  // Put back however the list operation is left: the next display prints.
+  struct Collecting {
+    explicit Collecting(std::vector<std::string>* to) { Collected() = to; }
+    ~Collecting() { Collected() = nullptr; }
+  } collecting(&lines);
+  list();
+  return lines;
 }
 
 void ListHardDiskErrors() {

@@ -4,6 +4,10 @@
 
 #include <string>
 
+#include "console/console_state.h"
+#include "console/keys.h"
+#include "console/print.h"
+#include "console/text.h"
 #include "test_support/fake_tests.h"
 #include "test_support/machine_fixture.h"
 
@@ -133,6 +137,38 @@ TEST_F(ErrorDisplayTest, NoErrorsAndOnlyEscLeaves) {
     }
     EXPECT_TRUE(run.Snap("back").Contains(c.back));
   }
+}
+
+}  // namespace
+}  // namespace fdu
+
+namespace fdu {
+namespace {
+
+// The run log's account of a run takes the list operation's lines without
+// printing them; the display prints again afterwards.
+TEST(ErrorLinesOfTest, GivesTheLinesAsTheDisplayReadsThemAndLeavesTheScreenAlone) {
+  std::vector<std::string> lines;
+  const test_support::RunResult run = test_support::RunOnProfile("", "snap after\n", [&] {
+    ClearScreen();
+    PrintPlaced({3, 3, kPalBody, "untouched"});
+    SetCursor(6, 1);
+    lines = ErrorLinesOf([] {
+      ListErrorCount(12, "            Clock test\r\n");
+      ListErrorCount(0, "            not listed\r\n");
+      ListErrorNote("                  Card is not installed\r\n");
+      BeginErrorLine(0);
+      ContinueErrorLine("            " + Paint(kRunBright, 4) + "Zero\r\n");
+    });
+    ListErrorNote("printed\r\n");
+    WaitKey();
+  });
+  EXPECT_EQ(lines, (std::vector<std::string>{"   12             Clock test", "                  Card is not installed",
+                                             "                  Zero"}));
+  const test_support::Snapshot& after = run.Snap("after");
+  EXPECT_EQ(after.Text(3, 3, 9), "untouched");
+  EXPECT_EQ(after.Text(6, 5, 7), "printed");
+  for (int row = 7; row <= 20; ++row) EXPECT_EQ(after.Text(row, 1, 80), std::string(80, ' ')) << row;
 }
 
 }  // namespace

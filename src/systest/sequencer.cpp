@@ -1,6 +1,10 @@
 #include "systest/sequencer.h"
 
 #include <algorithm>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/console_state.h"
 #include "console/keys.h"
@@ -8,6 +12,7 @@
 #include "console/pc_codes.h"
 #include "console/print.h"
 #include "systest/error_display.h"
+#include "systest/test_menu.h"
 #include "systest/test_contract.h"
 
 namespace fdu {
@@ -27,15 +32,27 @@ uint32_t CountedErrors() {
   return sum;
 }
 
+// The menu's words without the blanks that fill its field.
+std::string_view Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 // One test's pass, told to the machine's run log with the errors it added
 // (each counter is increased only by its owner, so the sum's growth is the
-// test's own).
+// test's own), the mode it ran in (read before it: the keyboard test may
+// set it back) and the lines the error display now has for it.
 void RunOne(uint8_t entry, const ComponentTest& test) {
   const uint32_t before = CountedErrors();
+  const std::string_view mode = Trimmed(TestModeText());
   test.run();
   const uint32_t after = CountedErrors();
+  const std::vector<std::string> error_lines = ErrorLinesOf(test.list);
+  const platform::RunPage pages[] = {{Trimmed(kErrorHistoryTitle), error_lines}};
   Pc().run_log().TestRan({TestName(entry), after > before ? after - before : 0,
-                          test.judged == nullptr || test.judged()});
+                          test.judged == nullptr || test.judged(), mode,
+                          std::span(pages, error_lines.empty() ? 0 : 1)});
 }
 
 // One pass over the eleven tests; false when the user asked to stop.

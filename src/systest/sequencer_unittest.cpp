@@ -33,7 +33,7 @@ class SequencerTest : public testing::Test {
 TEST_F(SequencerTest, ResetsThenRunsTheTestsThatAreOnInTheirOrder) {
   fakes_.behaviour[1].busy_slices = 3;
   const test_support::RunResult run = Run(std::string(kSelectAndRun) + "snap after\n");
-  EXPECT_EQ(fakes_.log, "reset1 reset5 run1 run5 ");
+  EXPECT_EQ(fakes_.log, "reset1 reset5 run1 list1 run5 list5 ");
   // A clean run goes straight back to the menu, which keeps the selection.
   const test_support::Snapshot& after = run.Snap("after");
   EXPECT_EQ(after.Text(1, 32, 18), " System Test Menu ");
@@ -54,12 +54,12 @@ TEST_F(SequencerTest, ContinuousModeRepeatsThePassUntilEsc) {
   ASSERT_TRUE(log.starts_with("reset1 reset5 ")) << log;
   std::string passes = log.substr(14);
   int whole = 0;
-  while (passes.starts_with("run1 run5 ")) {
-    passes.erase(0, 10);
+  while (passes.starts_with("run1 list1 run5 list5 ")) {
+    passes.erase(0, 22);
     ++whole;
   }
   EXPECT_GE(whole, 2) << log;
-  EXPECT_EQ(passes, "run1 ") << log;
+  EXPECT_EQ(passes, "run1 list1 ") << log;
   EXPECT_EQ(run.Snap("after").Text(1, 32, 18), " System Test Menu ");
 }
 
@@ -71,13 +71,13 @@ TEST_F(SequencerTest, EscBetweenTestsEndsTheRunBeforeTheNextTest) {
     std::string message;  // row 25 of the menu afterwards
   };
   const Case cases[] = {
-      {"the test asked to stop", "", "reset1 reset5 run1 ", ""},
+      {"the test asked to stop", "", "reset1 reset5 run1 list1 ", ""},
       {"Esc typed after other keys: they are thrown away",
-       "wait 200ms\nnow key A\nnow key B\nnow key Space\nnow key Esc\n", "reset1 reset5 run1 ", ""},
+       "wait 200ms\nnow key A\nnow key B\nnow key Space\nnow key Esc\n", "reset1 reset5 run1 list1 ", ""},
       {"what follows the Esc stays for the menu", "wait 200ms\nnow key A\nnow key Esc\nnow key Q\n",
-       "reset1 reset5 run1 ", "Invalid entry."},
+       "reset1 reset5 run1 list1 ", "Invalid entry."},
       {"keys without Esc are thrown away and the run goes on", "wait 200ms\nnow key A\nnow key B\n",
-       "reset1 reset5 run1 run5 ", ""},
+       "reset1 reset5 run1 list1 run5 list5 ", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -103,7 +103,7 @@ TEST_F(SequencerTest, AnExtendedKeyEndsOnePollWithoutStoppingTheRun) {
   const test_support::RunResult run =
       Run("key F2\nkey Y\nkey Down\nkey Space\nkey Down\nkey Space\nkey Home\nkey Right\n"
           "key Space\nkey F5\nwait 200ms\nnow key F2\nnow key Esc\nsnap after\n");
-  EXPECT_EQ(fakes_.log, "reset1 reset2 reset5 run1 run2 ");
+  EXPECT_EQ(fakes_.log, "reset1 reset2 reset5 run1 list1 run2 list2 ");
   EXPECT_EQ(run.Snap("after").Text(1, 32, 18), " System Test Menu ");
 }
 
@@ -118,7 +118,7 @@ TEST_F(SequencerTest, CountersStartAtZeroAfterTheResets) {
   EXPECT_EQ(run.Snap("second").Text(4, 5, 34), "Test complete - errors were found.");
   const test_support::LookAt look(run);
   EXPECT_EQ(ErrorCounters().DisplayTestErrors, 1);
-  EXPECT_EQ(fakes_.log, "reset1 reset5 run1 run5 reset1 run1 ");
+  EXPECT_EQ(fakes_.log, "reset1 reset5 run1 list1 run5 list5 reset1 run1 list1 ");
 }
 
 TEST_F(SequencerTest, ResultDialogAsksAndOnlyYesOrNoAnswers) {

@@ -107,9 +107,7 @@ struct MenuState {
 MenuState& Menu() { return CurrentRecords().Record<MenuState>(); }
 
 std::string_view ValueText(uint8_t entry) {
-  if (entry >= kFirstTestModeEntry) {
-    return TestMode() == kContinuousTest ? " Continuous Test" : " Single Test    ";
-  }
+  if (entry >= kFirstTestModeEntry) return TestModeText();
   return TestIsOn(entry) ? " On     " : " Off    ";
 }
 
@@ -212,6 +210,10 @@ Next Dispatch(const platform::KeyStroke& key) {
 }
 
 }  // namespace
+
+std::string_view TestModeText() {
+  return TestMode() == kContinuousTest ? " Continuous Test" : " Single Test    ";
+}
 
 void MarkTestEntries(bool lcd_panel, bool speed_switch_row15, bool speed_switch_row12) {
   MenuState& menu = Menu();

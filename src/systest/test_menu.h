@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace fdu {
 
@@ -23,6 +24,9 @@ uint8_t& CurrentTestEntry();
 // are not available.
 enum class TestMenuMove : uint8_t { kNext, kPrevious, kSideways };
 uint8_t MoveTarget(TestMenuMove move, uint8_t from);
+
+// The test-mode field's value as the menu shows it (" Single Test    ").
+std::string_view TestModeText();
 
 void DrawSystemTestMenu();
 // Draws the menu and runs its keys; returns when F8 asks for the main menu.

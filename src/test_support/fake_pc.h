@@ -426,15 +426,29 @@ class FakeCoprocessor : public platform::Coprocessor {
 // Keeps what the program said of its test runs, for tests to look at.
 class FakeRunLog : public platform::RunLog {
  public:
+  struct Page {
+    std::string title;
+    std::vector<std::string> lines;
+  };
   void TestRan(const platform::TestRun& run) override {
-    runs_.push_back({std::string(run.test), run.errors, run.verdict});
+    Run kept{std::string(run.test), run.errors, run.verdict, std::string(run.mode), {}, results_shown_};
+    for (const platform::RunPage& page : run.pages) {
+      kept.pages.push_back({std::string(page.title), {page.lines.begin(), page.lines.end()}});
+    }
+    runs_.push_back(std::move(kept));
+    results_shown_ = 0;
   }
+  void ResultsShown() override { ++results_shown_; }
   struct Run {
     std::string test;
     uint32_t errors = 0;
     bool verdict = true;
+    std::string mode;
+    std::vector<Page> pages;
+    int results_shown = 0;  // before the run's end
   };
   std::vector<Run> runs_;
+  int results_shown_ = 0;
 };
 
 class FakePc : public platform::Platform {

@@ -70,7 +70,7 @@ void FakeList() {
   Fakes().log += "list" + std::to_string(N) + " ";
   for (size_t i = 0; i < b.list_counts.size(); ++i) {
     BeginErrorLine(b.list_counts[i]);
-    PrintFieldText("            Line " + std::to_string(i + 1) + "\r\n");
+    ContinueErrorLine("            Line " + std::to_string(i + 1) + "\r\n");
   }
 }
 

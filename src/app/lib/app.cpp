@@ -12,12 +12,14 @@
 #include "app/lib/output_file.h"
 #include "app/lib/profile_list.h"
 #include "app/lib/profile_lookup.h"
+#include "app/lib/report_run.h"
 #include "app/lib/state_dir.h"
 #include "app/lib/state_lock.h"
 #include "frontend/common/duration.h"
 #include "frontend/common/exit_status.h"
 #include "frontend/common/key_list.h"
 #include "frontend/common/quote.h"
+#include "frontend/headless/png_snapshots.h"
 #include "frontend/common/signal_watch.h"
 #include "frontend/headless/run_headless.h"
 #include "frontend/headless/script.h"
@@ -93,10 +95,10 @@ std::string LoadScriptText(const std::string& path, const std::string& what, siz
   return std::move(*text);
 }
 
-std::vector<frontend::Directive> LoadScript(const std::string& path) {
+std::vector<frontend::Directive> LoadScript(const std::string& path, frontend::ScriptRules rules) {
   std::string text = LoadScriptText(path, "key script", kMaxScriptBytes);
   try {
-    return frontend::ParseScript(text, frontend::EscapeInput(path));
+    return frontend::ParseScript(text, frontend::EscapeInput(path), rules);
   } catch (const frontend::ScriptError& e) {
     throw Failure{e.what()};
   }
@@ -142,7 +144,8 @@ std::optional<std::pair<std::string, bool>> HuntRecordPlace(const CommandLine& l
 int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
                        const machine::Program& program, std::ostream& out, std::ostream& err,
                        hunt::HuntSession* hunt) {
-  std::vector<frontend::Directive> script = LoadScript(line.script_path);
+  std::vector<frontend::Directive> script =
+      LoadScript(line.script_path, {.names_are_file_names = !line.png_dir.empty()});
   // Watched before the state is made and until it is gone: SIGTERM, SIGINT
   // or SIGHUP switches the machine off (a kept CMOS written) and the
   // temporary state is removed on the way out, as at the end of a script.
@@ -181,25 +184,55 @@ int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,
     snapshots = &file->stream();
   }
 
+  const machine::Profile& machine_profile = hunt ? hunt->faulty_profile() : profile;
+  frontend::RunHooks hooks = hunt_run ? hunt_run->Hooks() : frontend::RunHooks{};
+  std::optional<frontend::PngSnapshots> pictures;
+  if (!line.png_dir.empty()) {
+    try {
+      EnsureDirectory(line.png_dir);
+    } catch (const StateError& e) {
+      throw Failure{std::string("--png: ") + e.what()};
+    }
+    std::string error;
+    pictures = frontend::PngSnapshots::Open(line.png_dir, machine_profile, error);
+    if (!pictures) throw Failure{error};
+    hooks.snapshot = [&pictures](std::string_view name, const machine::ScreenView& screen) {
+      pictures->Take(name, screen);
+    };
+  }
+
+  std::optional<ReportRun> report;
+  if (!line.report_path.empty()) {
+    report.emplace(line.report_path, machine_profile, ProfileDescriptionOf(line.profile), err);
+    report->Listen(options);
+  }
+
   int code = 0;
   bool state_lost = false;
   try {
-    frontend::RunHooks hooks = hunt_run ? hunt_run->Hooks() : frontend::RunHooks{};
     hooks.signals = &signals;
-    code = frontend::RunHeadless(hunt ? hunt->faulty_profile() : profile, options,
-                                 std::move(script), program, *snapshots, line.attributes,
+    code = frontend::RunHeadless(machine_profile, options, std::move(script), program, *snapshots,
+                                 line.attributes,
                                  [&](machine::Machine& m) { state_lost = m.state_lost(); }, err,
                                  hooks);
   } catch (const frontend::VirtualTimeLimit& e) {
+    // The machine was switched off where it stood: its report tells so.
+    if (report) report->Write(hunt);
     throw Failure{frontend::EscapeInput(line.script_path) + ": " + e.what() + " of " +
                   frontend::FormatDuration(e.limit) + "; give a longer one with --max-virtual"};
   } catch (const machine::HostError& e) {
+    if (report) report->Write(hunt);
     throw Failure{frontend::EscapeInput(line.script_path) + ": " + e.what()};
   }
+  const bool report_lost = report && !report->Write(hunt);
   // What the machine kept could not be written (said on standard error):
   // the run did not do all it was asked.
-  const int status = frontend::InteractiveExitStatus(
-      {code, false, state_lost || (hunt_run && hunt_run->record_lost()), signals.signal_number()});
+  // A picture that could not be written is said once, and fails the run.
+  const bool pictures_lost = pictures && !pictures->error().empty();
+  if (pictures_lost) err << "fdu: --png: " << pictures->error() << "\n";
+  const bool lost =
+      state_lost || pictures_lost || report_lost || (hunt_run && hunt_run->record_lost());
+  const int status = frontend::InteractiveExitStatus({code, false, lost, signals.signal_number()});
   return file ? file->CloseForStatus(status, err) : status;
 }
 
@@ -264,6 +297,11 @@ int RunInteractive(const CommandLine& line, const machine::Profile& profile,
       hunt_run->Listen(options);
     }
     const machine::Profile& machine_profile = hunt ? hunt->faulty_profile() : profile;
+    std::optional<ReportRun> report;
+    if (!line.report_path.empty()) {
+      report.emplace(line.report_path, machine_profile, ProfileDescriptionOf(line.profile), err);
+      report->Listen(options);
+    }
     int code = 0;
     frontend::HostHunt* host_hunt = hunt_run ? &*hunt_run : nullptr;
 #ifdef FDU_HAVE_WINDOW
@@ -274,15 +312,17 @@ int RunInteractive(const CommandLine& line, const machine::Profile& profile,
     {
       code = frontend::RunTerminal(machine_profile, std::move(options), program, host_hunt);
     }
-    if (!hunt_run) return code;
     // The seed is said only now, with the terminal given back, and what the
     // verdict screen said of the record again.
-    if (!hunt_run->note().empty()) err << "fdu: " << hunt_run->note() << "\n";
-    out << hunt_run->EndLine();
-    // A record that could not be written fails the run, as headless, as
-    // kept state that could not be written does: a signal's status stands.
+    if (hunt_run && !hunt_run->note().empty()) err << "fdu: " << hunt_run->note() << "\n";
+    if (hunt_run) out << hunt_run->EndLine();
+    // A hunt's record that could not be written fails the run, as kept
+    // state that could not be written does: a signal's status stands. A
+    // report that could not be written fails a run that went well.
     constexpr int kSignalBase = 128;
-    return hunt_run->record_lost() && code < kSignalBase ? kSetupError : code;
+    const bool report_lost = report && !report->Write(hunt);
+    if (hunt_run && hunt_run->record_lost() && code < kSignalBase) return kSetupError;
+    return report_lost && code == 0 ? kSetupError : code;
   } catch (const StateError& e) {
     throw Failure{e.what()};
   }

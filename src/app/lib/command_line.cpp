@@ -40,6 +40,12 @@ constexpr const char* kHelpFooter =
     "to hunt-SEED.json in the state directory (--state DIR, else the hunt's own under\n"
     "$XDG_STATE_HOME/fdu/hunt-SEED-PROFILE/ for the terminal and window).\n"
     "\n"
+    "--report FILE writes a service report when the machine is switched off, however the\n"
+    "run ends: the equipment, the CMOS settings and every test run with its result lines,\n"
+    "as an HTML page with pictures of the result screens (printable on A4), or as JSON for\n"
+    "a FILE ending in .json. --png DIR writes each snapshot of a headless run also as\n"
+    "DIR/NAME.png, drawn as the window draws it (console-data's fonts).\n"
+    "\n"
     "Exit status: the utility's DOS exit code; 2 after a usage, profile, script or state\n"
     "error, or when what the machine keeps or prints could not be written; 128 + N after\n"
     "signal N (SIGTERM, SIGINT, SIGHUP); 3 when the machine hangs (a HLT nothing can end,\n"
@@ -82,6 +88,15 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   CLI::Option* snapshots =
       cli.add_option("--snapshots", line.snapshots_path, "write the snapshots to this file")
           ->type_name("FILE");
+  CLI::Option* png =
+      cli.add_option("--png", line.png_dir,
+                     "each snapshot also as DIR/NAME.png, as the window draws the screen")
+          ->type_name("DIR");
+  CLI::Option* report =
+      cli.add_option("--report", line.report_path,
+                     "at power-off write a service report of the run: HTML, or JSON for a "
+                     "name ending in .json")
+          ->type_name("FILE");
   CLI::Option* limit =
       cli.add_option("--max-virtual", max_virtual, "virtual time limit of a headless run")
           ->type_name("DURATION");
@@ -120,6 +135,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   headless->needs(script);
   attrs->needs(headless);
   snapshots->needs(headless);
+  png->needs(headless);
+  for (CLI::Option* o : {monitor, reveal}) report->excludes(o);
   limit->needs(headless);
   turbo->excludes(headless);
   window->excludes(headless);
@@ -146,6 +163,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (!duration.value) return UsageError("--max-virtual: " + duration.error);
     if (*duration.value <= 0) return UsageError("--max-virtual: the limit must be above zero");
     line.max_virtual = *duration.value;
+  }
+  if (png->count() > 0 && line.png_dir.empty()) return UsageError("--png: the directory name is empty");
+  if (report->count() > 0 && line.report_path.empty()) {
+    return UsageError("--report: the file name is empty");
   }
   if (profile_option->count() > 0) line.profile = profile;
   if (seed_option->count() > 0) {

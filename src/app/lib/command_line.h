@@ -18,6 +18,8 @@ struct CommandLine {
   std::string script_path;  // with headless
   bool attributes = false;
   std::string snapshots_path;  // empty: standard output
+  std::string png_dir;         // each snapshot also as DIR/NAME.png; empty: none
+  std::string report_path;     // the service report written at power-off; empty: none
   machine::Nanos max_virtual = 600 * machine::kSecond;
   bool print_profile = false;
   bool list_profiles = false;

@@ -82,6 +82,8 @@ bool RunIterations(ExpansionMemoryState& s) {
 
 void OfferHistory() {
   PrintPlaced({24, 1, kPalBody, "Error happened, press <SPACE> to display error history"});
+  // The pass's log with its error line is gone once the history is shown.
+  Pc().run_log().ResultsShown();
   if (ReadKeyCharacter() == kSpace) ShowExpansionErrorHistory();
 }
 
@@ -154,8 +156,7 @@ void ListExpansionMemoryErrors() {
   // The bank of the first entry kept, also when this pass recorded none (the
   // errors were an earlier pass's, or the count had stopped at FFFFh).
   line.replace(line.find("100000"), 2, FormatHex(FirstEntryBank(), 2));
-  BeginErrorLine(s.ExpansionErrorCount);
-  PrintFieldText(line + "\r\n");
+  ListErrorCount(s.ExpansionErrorCount, line + "\r\n");
 }
 
 void RegisterExpansionMemoryTest() {

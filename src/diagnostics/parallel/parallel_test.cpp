@@ -150,8 +150,13 @@ void RunPasses(ParallelTestState& s) {
     if (s.TestSelected[kControlStatusTest]) ControlStatusLineTest(s);
     if (s.TestSelected[kParallelInterruptTest]) InterruptTest(s, handler);
     if (s.FailedThisPass[lpt]) ++errors;
-    if (EscapePressed()) return;
+    // The passes' lines give way to the menu once the user goes back.
+    if (EscapePressed()) {
+      Pc().run_log().ResultsShown();
+      return;
+    }
     if (!s.Continuous) {
+      Pc().run_log().ResultsShown();
       WaitForEscape();
       return;
     }
@@ -197,6 +202,7 @@ void ErrorHistory(const ParallelTestState& s) {
   PrintPlaced({7, 5, kPalBody, "Test Description                Pass Count          Fail Count"});
   const uint8_t next = HistoryRows(s, 0, kHistoryFirstRow);
   if (s.PortTable[1] != 0) HistoryRows(s, 1, static_cast<uint8_t>(next + 1));
+  Pc().run_log().ResultsShown();
   WaitForEscape();
 }
 

@@ -149,6 +149,8 @@ void RunPasses(SerialTestState& s, const SerialPortContext& port, uint16_t& erro
     }
     if (PortState(port).FailedThisPass) ++errors;
     if (s.Settings.Continuous && !s.KeyPressed) continue;
+    // The passes' lines give way to the menu once a key is pressed.
+    Pc().run_log().ResultsShown();
     while (!s.KeyPressed) {
       PollKeyboard(s);
       if (!s.KeyPressed) Pc().cpu().Idle();
@@ -250,6 +252,7 @@ void ShowHistory(const SerialTestState& s) {
     PrintHistoryRows(Com2Context());
   }
   PrintText(SerialMenuEscLine());
+  Pc().run_log().ResultsShown();
   WaitForEscape();
 }
 

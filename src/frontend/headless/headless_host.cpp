@@ -71,6 +71,7 @@ void HeadlessHost::Snap(std::string_view name, const machine::ScreenView& screen
   out_ << FormatSnapshot(name, now, screen, bells_, attributes_);
   out_.flush();
   bells_ = 0;
+  if (snapshot_taker_) snapshot_taker_(name, screen);
 }
 
 bool HeadlessHost::Stopping(machine::HostContext& machine) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 #include "frontend/common/signal_watch.h"
@@ -27,6 +28,9 @@ class HeadlessHost : public machine::Host {
   // Who takes the script's answer (a hunt's); without one it is passed over.
   using AnswerTaker = std::function<void(const Directive& answer, machine::Nanos now)>;
   void set_answer_taker(AnswerTaker taker) { answer_taker_ = std::move(taker); }
+  // Who sees each snapshot's screen besides the output (--png's pictures).
+  using SnapshotTaker = std::function<void(std::string_view name, const machine::ScreenView& screen)>;
+  void set_snapshot_taker(SnapshotTaker taker) { snapshot_taker_ = std::move(taker); }
 
   machine::Nanos WaitInput(machine::HostContext& machine, machine::Nanos now,
                            machine::Nanos deadline) override;
@@ -70,6 +74,7 @@ class HeadlessHost : public machine::Host {
   const SignalWatch* signals_ = nullptr;
   bool stopped_by_signal_ = false;
   AnswerTaker answer_taker_;
+  SnapshotTaker snapshot_taker_;
 };
 
 }  // namespace frontend

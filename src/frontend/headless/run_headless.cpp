@@ -16,6 +16,7 @@ int RunHeadless(const machine::Profile& profile, machine::MachineOptions options
   HeadlessHost host(std::move(script), out, attributes);
   host.StopOnSignal(hooks.signals);
   host.set_answer_taker(hooks.answer);
+  host.set_snapshot_taker(hooks.snapshot);
   machine::Machine machine(profile, std::move(options), &host);
   // What went wrong with the kept state goes to the user, not the snapshots.
   auto report = [&machine, &messages] {

@@ -29,14 +29,15 @@ struct VirtualTimeLimit : machine::HostError {
 };
 
 // What a run may add: who takes the script's answer (a hunt), a line
-// written to `out` after the last snapshot (the hunt's verdict), and the
-// signals that stop it. A signal `signals` sees stops the run at the next
-// platform call or input point, the machine switched off in good order and
-// nothing more written (the caller tells the signal from `signals` and
-// ends with 128 + it).
+// written to `out` after the last snapshot (the hunt's verdict), who else
+// sees each snapshot (--png), and the signals that stop it. A signal
+// `signals` sees stops the run at the next platform call or input point,
+// the machine switched off in good order and nothing more written (the
+// caller tells the signal from `signals` and ends with 128 + it).
 struct RunHooks {
   HeadlessHost::AnswerTaker answer;
   std::function<std::string()> end_line;
+  HeadlessHost::SnapshotTaker snapshot;  // each snapshot's screen (--png)
   const SignalWatch* signals = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "frontend/headless/script.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
 
 #include "frontend/common/byte_order_mark.h"
@@ -174,11 +176,35 @@ Directive ParseDirective(const std::vector<Word>& words, size_t first) {
   return d;
 }
 
+// A snapshot name that is to be a file name too (ScriptRules).
+void CheckFileName(const std::string& name, std::map<std::string, int>& seen, int line) {
+  const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '-';
+  });
+  if (!plain || name.front() == '.' || name.size() > kMaxFileNameLength) {
+    throw LineError("the snapshot name " + Quote(name) +
+                    " is no plain file name for --png (letters, digits, \".\", \"_\" and \"-\", "
+                    "not starting with a dot, at most " + std::to_string(kMaxFileNameLength) +
+                    " characters)");
+  }
+  if (name == "end") {
+    throw LineError("the snapshot name \"end\" is the final snapshot's, whose picture --png writes as end.png");
+  }
+  auto [at, added] = seen.try_emplace(name, line);
+  if (!added) {
+    throw LineError("the snapshot name " + Quote(name) + " is taken by line " +
+                    std::to_string(at->second) + ": with --png its picture would be written over");
+  }
+}
+
 }  // namespace
 
-std::vector<Directive> ParseScript(std::string_view text, std::string_view source) {
+std::vector<Directive> ParseScript(std::string_view text, std::string_view source,
+                                   ScriptRules rules) {
   text = WithoutByteOrderMark(text);
   std::vector<Directive> directives;
+  std::map<std::string, int> snapshot_lines;
   int answer_line = 0;
   int line_number = 0;
   size_t start = 0;
@@ -206,6 +232,9 @@ std::vector<Directive> ParseScript(std::string_view text, std::string_view sourc
                           " gives it");
         }
         answer_line = line_number;
+      }
+      if (d.kind == Directive::Kind::kSnap && rules.names_are_file_names) {
+        CheckFileName(d.text, snapshot_lines, line_number);
       }
       d.now = now;
       d.line = line_number;

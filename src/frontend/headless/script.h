@@ -45,9 +45,20 @@ struct ScriptError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What a run asks of a script beyond the directives' own form.
+struct ScriptRules {
+  // Each snapshot is also a file DIR/NAME.png (--png DIR): a name is a
+  // plain file name (letters, digits, ".", "_" and "-", not starting with a
+  // dot, at most kMaxFileNameLength long), used once, and not "end", the
+  // final snapshot's, so no picture is written over another or outside DIR.
+  bool names_are_file_names = false;
+};
+inline constexpr size_t kMaxFileNameLength = 100;
+
 // Reads a whole script; `source` names it in messages. Throws ScriptError
 // at the first bad line. A script holds one answer at most: a hunt takes
 // one, so a second is refused here, before anything runs.
-std::vector<Directive> ParseScript(std::string_view text, std::string_view source);
+std::vector<Directive> ParseScript(std::string_view text, std::string_view source,
+                                   ScriptRules rules = {});
 
 }  // namespace frontend

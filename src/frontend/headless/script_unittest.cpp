@@ -177,6 +177,46 @@ TEST(ParseScriptTest, AnswerTakesAPartAndADetailOnceAScript) {
   }
 }
 
+// With --png a snapshot's name is a file in DIR: nothing that leaves it,
+// hides, or writes over another picture.
+TEST(ParseScriptTest, WithPicturesASnapshotNameIsAPlainFileNameUsedOnce) {
+  const ScriptRules pictures{.names_are_file_names = true};
+  const std::vector<Directive> fine =
+      ParseScript("snap main-menu\nsnap setup_2\nnow snap v1.07\n", "t.keys", pictures);
+  ASSERT_EQ(fine.size(), 3u);
+  EXPECT_EQ(fine[2].text, "v1.07");
+  const std::string no_plain_name = "is no plain file name for --png";
+  struct Case {
+    std::string script;
+    std::string message;  // what the error holds, after "t.keys:LINE: "
+    int line;
+  } cases[] = {
+      {"snap ../outside", "the snapshot name \"../outside\" " + no_plain_name, 1},
+      {"snap a/b", "the snapshot name \"a/b\" " + no_plain_name, 1},
+      {"snap /etc/passwd", "the snapshot name \"/etc/passwd\" " + no_plain_name, 1},
+      {"snap .hidden", "the snapshot name \".hidden\" " + no_plain_name, 1},
+      {"snap ..", "the snapshot name \"..\" " + no_plain_name, 1},
+      {"key F1\nsnap a:b", "the snapshot name \"a:b\" " + no_plain_name, 2},
+      {"snap " + std::string(101, 'x'), no_plain_name, 1},
+      {"snap end", "the snapshot name \"end\" is the final snapshot's", 1},
+      {"snap menu\nkey F1\nnow snap menu",
+       "the snapshot name \"menu\" is taken by line 1: with --png its picture would be written over", 3},
+  };
+  for (const Case& c : cases) {
+    // Without pictures the same script is taken.
+    EXPECT_NO_THROW(ParseScript(c.script, "t.keys")) << c.script;
+    try {
+      ParseScript(c.script, "t.keys", pictures);
+      ADD_FAILURE() << "no error for: " << c.script;
+    } catch (const ScriptError& e) {
+      const std::string what = e.what();
+      EXPECT_TRUE(what.starts_with("t.keys:" + std::to_string(c.line) + ": ")) << what;
+      EXPECT_NE(what.find(c.message), std::string::npos) << what;
+    }
+  }
+  EXPECT_NO_THROW(ParseScript("snap " + std::string(100, 'x'), "t.keys", pictures));
+}
+
 TEST(ParseScriptTest, AnOverlongWordIsQuotedShort) {
   try {
     ParseScript("key " + std::string(10000, 'Q') + "\n", "t.keys");

@@ -6,20 +6,21 @@
 #include <utility>
 
 #include "machine/calls/calls.h"
+#include "machine/system/machine.h"
 #include "platform/platform.h"
 
 namespace machine {
-
-class Machine;
 
 class MachinePlatform : public platform::Platform, private platform::RunLog {
  public:
   MachinePlatform(Machine& machine, Processor& cpu, MemoryBus& mem, PortBus& ports,
                   I80287* coprocessor, NumericErrorLatch* coprocessor_busy,
-                  std::function<void(const platform::TestRun&)> test_runs)
+                  std::function<void(const platform::TestRun&)> test_runs,
+                  RunWatcher* watcher)
       : machine_(machine),
         calls_(cpu, mem, ports, coprocessor, coprocessor_busy),
-        test_runs_(std::move(test_runs)) {}
+        test_runs_(std::move(test_runs)),
+        watcher_(watcher) {}
 
   platform::Video& video() override { return calls_.video; }
   platform::Keyboard& keyboard() override { return calls_.keyboard; }
@@ -42,11 +43,16 @@ class MachinePlatform : public platform::Platform, private platform::RunLog {
   // the machine: no device sees it.
   void TestRan(const platform::TestRun& run) override {
     if (test_runs_) test_runs_(run);
+    if (watcher_) watcher_->TestRan(run, machine_);
+  }
+  void ResultsShown() override {
+    if (watcher_) watcher_->ResultsShown(machine_);
   }
 
   Machine& machine_;
   Calls calls_;
   std::function<void(const platform::TestRun&)> test_runs_;
+  RunWatcher* watcher_;
 };
 
 }  // namespace machine

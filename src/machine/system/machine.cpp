@@ -37,7 +37,8 @@ Machine::Machine(const Profile& profile, MachineOptions options, Host* host)
   host_side_ = std::make_unique<HostSide>(*board_, *firmware_, messages_);
   platform_ = std::make_unique<MachinePlatform>(*this, board_->processor(), board_->memory(),
                                                 board_->ports(), board_->coprocessor(),
-                                                board_->coprocessor_latch(), options_.test_runs);
+                                                board_->coprocessor_latch(), options_.test_runs,
+                                                options_.watcher);
   monitor_ = std::make_unique<MonitorPort>(*board_);
 }
 
@@ -53,11 +54,14 @@ void Machine::PowerOn() {
   host_side_->ForgetReset();
   board_->PowerOnReset(cold);
   firmware_->PowerOnSelfTest(cold);
+  if (options_.watcher) options_.watcher->PoweredOn(*this);
 }
 
 void Machine::PowerDown() {
-  if (powered_) Save();
+  if (!powered_) return;
+  Save();
   powered_ = false;
+  if (options_.watcher) options_.watcher->SwitchedOff(*this);
 }
 
 void Machine::Save() {
@@ -94,6 +98,14 @@ Board& Machine::board() { return *board_; }
 bool Machine::state_lost() const {
   return firmware_->battery().failing() || board_->drives().lost();
 }
+
+uint8_t Machine::PeekMemory(uint32_t address) const { return *board_->memory().Raw(address); }
+
+bool Machine::RamAt(uint32_t address) const {
+  return board_->memory().KindAt(address) == MemoryBus::Kind::kRam;
+}
+
+std::array<uint8_t, 64> Machine::CmosBytes() const { return board_->rtc().Snapshot(); }
 
 std::vector<uint8_t> Machine::HardDiskSectorOrder(int unit, uint16_t cylinder,
                                                   uint8_t head) const {

@@ -5,7 +5,9 @@
 // (host.h), and the monitor's port-level view.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +35,22 @@ enum class Pacing {
   kVirtual,   // no sleeping at all; idle waits jump to the next event (headless)
 };
 
+class Machine;
+
+// Looks on from outside the machine for the host's own record of the run (a
+// service report): hears what the program says of its tests
+// (platform/run_log.h) with the machine as it stands at that moment, and
+// sees the machine after each power-on self test and once more as it is
+// switched off. Nothing it does reaches the machine.
+class RunWatcher {
+ public:
+  virtual ~RunWatcher() = default;
+  virtual void PoweredOn(const Machine& /*machine*/) {}
+  virtual void TestRan(const platform::TestRun& /*run*/, const Machine& /*machine*/) {}
+  virtual void ResultsShown(const Machine& /*machine*/) {}
+  virtual void SwitchedOff(const Machine& /*machine*/) {}
+};
+
 struct MachineOptions {
   Pacing pacing = Pacing::kVirtual;
   std::string state_dir;  // where CMOS and disk images live; empty: nothing kept
@@ -43,6 +61,8 @@ struct MachineOptions {
   // Hears what the program says of the tests it ran (platform/run_log.h),
   // for the host's own records; none: nobody listens.
   std::function<void(const platform::TestRun&)> test_runs;
+  // Looks on besides; none: nobody does. Must outlive the machine.
+  RunWatcher* watcher = nullptr;
 };
 
 class Machine {
@@ -73,6 +93,15 @@ class Machine {
   bool state_lost() const;
   // The monitor's view: ports and memory without time, IRQ lines, INT calls.
   MonitorPort& monitor();
+
+  // What the host's records read of the machine, without touching it: the
+  // profile it was built from, a byte of memory as it is stored (faults
+  // aside; the BIOS data area, say), whether RAM answers at an address
+  // (display memory), and the 64 bytes of the CMOS RAM and clock.
+  const Profile& profile() const { return profile_; }
+  uint8_t PeekMemory(uint32_t address) const;
+  bool RamAt(uint32_t address) const;
+  std::array<uint8_t, 64> CmosBytes() const;
 
   // A track of hard disk C (0) or D (1) as its surface is now: the sector
   // numbers in the order they pass the head, as the last format laid them

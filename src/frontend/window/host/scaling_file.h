@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/window/draw/frame_layout.h"
+#include "frontend/common/draw/frame_layout.h"
 
 namespace frontend {
 

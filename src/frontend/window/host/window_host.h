@@ -17,8 +17,8 @@
 #include "frontend/common/hunt_dialog.h"
 #include "frontend/common/key_name_entry.h"
 #include "frontend/common/wall_pacing.h"
-#include "frontend/window/draw/fill_scaler.h"
-#include "frontend/window/draw/frame_renderer.h"
+#include "frontend/common/draw/fill_scaler.h"
+#include "frontend/common/draw/frame_renderer.h"
 #include "frontend/window/host/window_port.h"
 #include "machine/host/host.h"
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/common/draw/frame_layout.h"
 #include "frontend/common/host_menu.h"
-#include "frontend/window/draw/frame_layout.h"
 
 namespace frontend {
 

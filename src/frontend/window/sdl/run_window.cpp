@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "frontend/common/exit_status.h"
-#include "frontend/window/draw/adapter_look.h"
-#include "frontend/window/draw/cell_font.h"
-#include "frontend/window/draw/frame_renderer.h"
+#include "frontend/common/draw/adapter_look.h"
+#include "frontend/common/draw/cell_font.h"
+#include "frontend/common/draw/frame_renderer.h"
+#include "frontend/common/draw/screen_picture.h"
 #include "frontend/window/host/scaling_file.h"
 #include "frontend/window/host/window_host.h"
 #include "frontend/window/sdl/sdl_port.h"
@@ -34,14 +35,12 @@ int RunWindow(const machine::Profile& profile, machine::MachineOptions options,
     std::fputs("fdu: --window needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
     return kFailure;
   }
-  const AdapterLook look = LookOfAdapter(profile.display, profile.refresh_hz);
-  CellFontResult font = LoadCellFont(kConsoleFontDirectory, look.cell_height);
-  if (!font.font) {
-    std::fprintf(stderr, "fdu: %s\n", font.error.c_str());
+  RendererResult drawn = RendererForAdapter(profile.display, profile.refresh_hz);
+  if (!drawn.renderer) {
+    std::fprintf(stderr, "fdu: %s\n", drawn.error.c_str());
     return kFailure;
   }
-  CellFont cells = look.cell_width == 9 ? font.font->WithNinthColumn() : std::move(*font.font);
-  FrameRenderer renderer(look, std::move(cells));
+  FrameRenderer renderer = std::move(*drawn.renderer);
   // How the picture was scaled last time, kept beside the CMOS.
   const ScalingRead scaling = ReadScaling(options.state_dir);
   std::string error;
