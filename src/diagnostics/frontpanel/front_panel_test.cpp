@@ -35,7 +35,6 @@ constexpr uint8_t kFullBlock = 0xDB;
 constexpr uint8_t kUpperHalfBlock = 0xDF;
 
 // The LCD sequence and the box that shows it on the screen.
-constexpr uint8_t kFirstLcdCharacter = 0x21;
 constexpr uint8_t kLastLcdCharacter = 0x7D;
 constexpr uint8_t kSkippedLcdCharacter = 0x5C;  // the LCD's character set has no backslash there
 constexpr uint8_t kLcdCharactersPerPass = 93;   // continuous mode: 92 shown

@@ -14,7 +14,6 @@ namespace fdu {
 
 namespace {
 
-constexpr uint16_t kIdentification = 0xFE00;
 constexpr uint16_t kQueueWordsSize = 8;
 constexpr uint16_t kMessageSize = 4;
 constexpr uint16_t kSharedRamEnd = kBoardSharedRam + kBoardSharedRamSize;

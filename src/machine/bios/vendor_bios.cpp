@@ -18,7 +18,6 @@ constexpr uint8_t kKeyclickBit = 0x80;
 constexpr uint8_t kStandardSpeed = 6;
 constexpr uint8_t kHighSpeed = 8;
 constexpr uint8_t kSwitchEnabled = 0x80;
-constexpr uint8_t kNoCodes = 0x05;
 constexpr uint8_t kTerminalConsole = 0xFF;
 constexpr uint16_t kPanelBase = 0x28D;
 constexpr uint16_t kLcdDataPort = kPanelBase + FrontPanel::kLcdData;
