@@ -314,15 +314,7 @@ def check_left_shift(page):
 
 
 def check_power_off(page):
-    page.js("document.getElementById('power').click()")
-    deadline = time.monotonic() + 10
-    while page.js("return window.fduRunning()"):
-        if time.monotonic() > deadline:
-            raise Failure("the machine did not switch off")
-        time.sleep(0.05)
-    status = page.js("return window.fduExitStatus")
-    if status != 0:
-        raise Failure(f"switched off with status {status}: {page.notice()}")
+    switch_off(page, 0, [])
 
 
 HUNT_SEED, HUNT_FAULTS = 7, 2
@@ -471,7 +463,9 @@ def check_record_not_replaced(page, into, name):
         raise Failure(f"an upload replaced the record {name}")
 
 
-def power_off_hunt(page, status, said):
+def switch_off(page, status, said):
+    """The Power off button: the machine off with `status`, the page's
+    notice saying each of `said`, what it kept saved."""
     page.js("document.getElementById('power').click()")
     deadline = time.monotonic() + 10
     while page.js("return window.fduRunning()"):
@@ -479,7 +473,7 @@ def power_off_hunt(page, status, said):
             raise Failure("the machine did not switch off")
         time.sleep(0.05)
     if page.js("return window.fduExitStatus") != status:
-        raise Failure(f"the hunt ended with status {page.js('return window.fduExitStatus')}, not {status}: "
+        raise Failure(f"switched off with status {page.js('return window.fduExitStatus')}, not {status}: "
                       f"{page.notice()}")
     for words in said:
         if words not in page.notice():
@@ -571,7 +565,7 @@ def check_hunt_runs(page, faults, into):
     page.press("Enter")
     page.wait_shown(f"Hunt {HUNT_SEED}: Right", gone=True)
     check_fullscreen(page)
-    power_off_hunt(page, 0, [f"hunt: {HUNT_SEED} right", record])
+    switch_off(page, 0, [f"hunt: {HUNT_SEED} right", record])
 
     # Part right, the record numbered: the machine is new, its first record
     # kept. A test run first is in the verdict and the record.
@@ -607,7 +601,7 @@ def check_hunt_runs(page, faults, into):
     page.focus()
     page.press("Enter")
     page.wait_shown(f"Hunt {HUNT_SEED}: {title}", gone=True)
-    power_off_hunt(page, 0, [f"hunt: {HUNT_SEED} {verdict}", second])
+    switch_off(page, 0, [f"hunt: {HUNT_SEED} {verdict}", second])
     check_record_not_replaced(page, into, second)
 
     # A record that cannot be written: said on the verdict screen and at
@@ -624,7 +618,7 @@ def check_hunt_runs(page, faults, into):
     page.js(f"Module.FS.chmod('{HUNT_STATE}', 0o755)")
     page.press("Escape")
     page.wait_shown(f"Hunt {HUNT_SEED}: Wrong", gone=True)
-    power_off_hunt(page, 2, [f"hunt: {HUNT_SEED} wrong", "cannot write the hunt record"])
+    switch_off(page, 2, [f"hunt: {HUNT_SEED} wrong", "cannot write the hunt record"])
     if f"hunt-{HUNT_SEED}-3.json" in records(page):
         raise Failure("a record was written into a directory that refused it")
 
