@@ -97,7 +97,8 @@ web: web-deps
 web-test-deps:
 	$(call install_packages,$(WEB_TEST_PACKAGES))
 
-web-test: web web-test-deps
+# The native program tells the page's test what a hunt's seed draws.
+web-test: build web web-test-deps
 	$(WEB_TEST)
 
 # New inputs libFuzzer finds go to build-fuzz/corpus (not kept); crashes to

@@ -106,6 +106,10 @@
     if (names.indexOf(chosen) >= 0) stateFiles.value = chosen;
   }
 
+  // A fault hunt's record, as the program names it: hunt-SEED.json, or
+  // numbered past an earlier one.
+  function isHuntRecord(name) { return /^hunt-\d+(-\d+)?\.json$/.test(name); }
+
   function whenSaved(then) {
     if (!saving) then(); else saved.push(then);
   }
@@ -212,6 +216,15 @@
                                  wallMs: wallMs };
       say('The key script ran headless in ' + wallMs.toFixed(0) + ' ms (status ' + status + ').');
     },
+    huntAnswered: function (record, note) {
+      // The record is in the list of what the machine keeps at once, and
+      // chosen there, ready to download.
+      if (record) {
+        listStateFiles();
+        stateFiles.value = record;
+      }
+      if (note) say(note.charAt(0).toUpperCase() + note.slice(1) + '.');
+    },
     machineOff: function (status, messages) {
       running = false;
       powerButton.textContent = 'Power on';
@@ -220,7 +233,7 @@
       menuButton.disabled = true;
       const lines = messages.split('\n').filter(function (l) { return l.length > 0; });
       say('The machine is off' + (status ? ' (status ' + status + ')' : '') +
-          (lines.length ? ': ' + lines.join(' ') : '.'));
+          (lines.length ? ': ' + lines.join('; ') : '.'));
       window.fduExitStatus = status;
       window.fduMessages = lines;
       whenSaved(function () {
@@ -293,7 +306,8 @@
       return;
     }
     const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    const type = name.endsWith('.json') ? 'application/json' : 'application/octet-stream';
+    link.href = URL.createObjectURL(new Blob([bytes], { type: type }));
     link.download = name;
     document.body.appendChild(link);
     link.click();
@@ -305,6 +319,10 @@
     uploadInput.value = '';
     if (!file) return;
     const name = stateFiles.value;
+    if (isHuntRecord(name)) {
+      say(name + ' is the record of a hunt: it is there to be downloaded, not replaced.');
+      return;
+    }
     if (running) {
       say('Switch the machine off first: it holds ' + name + ' while it runs.');
       return;
@@ -333,6 +351,11 @@
   // For tests: the screen's rows as text, the machine's clock.
   window.fduScreenText = function () {
     return running ? Module.UTF8ToString(Module._fdu_web_screen_text()) : '';
+  };
+  // The picture read back as text: the host menu and the hunt's dialogue
+  // over the machine's screen, as a person sees them.
+  window.fduShownText = function () {
+    return running ? Module.UTF8ToString(Module._fdu_web_shown_text()) : '';
   };
   window.fduScreenAttributes = function () {
     return running ? Module.UTF8ToString(Module._fdu_web_screen_attributes()) : '';

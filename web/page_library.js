@@ -31,6 +31,9 @@ mergeInto(LibraryManager.library, {
   fdu_page_save_state: function () {
     window.fduPage.saveState();
   },
+  fdu_page_hunt_answered: function (record, note) {
+    window.fduPage.huntAnswered(UTF8ToString(record), UTF8ToString(note));
+  },
   fdu_page_machine_off: function (status, messages) {
     window.fduPage.machineOff(status, UTF8ToString(messages));
   },

@@ -4,18 +4,26 @@ http.server, driven in Debian's headless Chromium through chromium-driver.
 
     /usr/bin/python3 web/test_page.py build-web
 
-The main menu within 3 s of loading (its text through fduScreenText() and
-its picture through a screenshot), the main thread idle at the main menu
-(no long tasks), F7's help page, a setup change saved and kept across a
-reload, Left Shift alone lit in the keyboard test, power off, a fault hunt's
-machine. Exits 77
+The main menu within 3 s of loading (its text through fduScreenText(), the
+same read back from the picture through fduShownText(), and its picture
+through a screenshot), the main thread idle at the main menu (no long
+tasks), F7's help page, a setup change saved and kept across a reload, Left
+Shift alone lit in the keyboard test, power off, and a fault hunt answered
+from the host menu: the verdict over the picture, the record downloaded,
+the end said at power off, the full screen item. The hunt's faults come
+from the native program's --reveal (build/fdu, or FDU=PATH). Exits 77
 (skipped), saying why, where Chromium, its driver or Selenium is missing.
 Screenshots are left in build-web/test-output/ for a person to look at.
 """
 
+import json
 import os
+import re
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 import time
 import zlib
 
@@ -29,10 +37,13 @@ IDLE_SECONDS = 3
 # real keyboard event carries along.
 KEYS = {
     "F1": ("F1", 112), "F2": ("F2", 113), "F5": ("F5", 116), "F7": ("F7", 118),
-    "F8": ("F8", 119), "KeyY": ("y", 89), "ArrowDown": ("ArrowDown", 40),
+    "F8": ("F8", 119), "F11": ("F11", 122), "ArrowDown": ("ArrowDown", 40),
+    "ArrowRight": ("ArrowRight", 39), "Home": ("Home", 36), "Escape": ("Escape", 27),
     "Space": (" ", 32), "Enter": ("Enter", 13), "ShiftLeft": ("Shift", 16),
-    "ShiftRight": ("Shift", 16),
+    "ShiftRight": ("Shift", 16), "ContextMenu": ("ContextMenu", 93),
 }
+KEYS.update({f"Key{c}": (c.lower(), ord(c)) for c in "ABCDEFGHIJKLMNOPQRSTUVWXYZ"})
+KEYS.update({f"Digit{c}": (c, ord(c)) for c in "0123456789"})
 
 
 def skip(reason):
@@ -121,6 +132,22 @@ class Page:
         raise Failure(f"{what!r} did not appear within {limit} s; the screen:\n{self.text()}"
                       f"\nthe page says: {self.notice()}")
 
+    def shown(self):
+        """The picture read back as text: the host's menu and dialogue too."""
+        return self.js("return window.fduShownText ? window.fduShownText() : ''") or ""
+
+    def wait_shown(self, what, limit=5.0, gone=False):
+        """Polls the picture's text until `what` (a regular expression) is
+        in it, or with `gone` until it is not; returns the text."""
+        deadline = time.monotonic() + limit
+        while time.monotonic() < deadline:
+            text = self.shown()
+            if bool(re.search(what, text)) != gone:
+                return text
+            time.sleep(0.02)
+        raise Failure(f"{what!r} {'stayed on' if gone else 'did not appear on'} the picture within "
+                      f"{limit} s; it shows:\n{self.shown()}\nthe page says: {self.notice()}")
+
     def notice(self):
         return self.js("return document.getElementById('notice').textContent")
 
@@ -175,11 +202,33 @@ def check_main_menu(page):
     if shown_at > MAIN_MENU_LIMIT_MS:
         raise Failure(f"the main menu came {shown_at:.0f} ms after loading, over {MAIN_MENU_LIMIT_MS} ms")
     print(f"main menu {shown_at:.0f} ms after loading")
+    check_shown_text(page)
     time.sleep(0.3)
     # The colour card's frame of the main menu: cyan, 00AAAAh.
     cyan = count_colour(page.shot("main_menu"), (0x00, 0xAA, 0xAA))
     if cyan < 2000:
         raise Failure(f"the screenshot of the main menu shows {cyan} cyan pixels of its frame")
+
+
+def check_shown_text(page):
+    """The picture read back as text is the machine's screen where nothing
+    is over it, cell for cell; only a cell that is no glyph (the cursor
+    over a character) may differ."""
+    time.sleep(0.3)
+    screen, shown = page.text().split("\n"), page.shown().split("\n")
+    if len(shown) != len(screen):
+        raise Failure(f"the picture reads as {len(shown)} rows, the screen has {len(screen)}")
+    unknown = 0
+    for number, (want, got) in enumerate(zip(screen, shown)):
+        if len(want) != len(got):
+            raise Failure(f"row {number + 1} of the picture reads {got!r}, the screen has {want!r}")
+        for w, g in zip(want, got):
+            if g == "\ufffd":
+                unknown += 1
+            elif g != w:
+                raise Failure(f"row {number + 1} of the picture reads {got!r}, the screen has {want!r}")
+    if unknown > 1:
+        raise Failure(f"{unknown} cells of the picture are no character:\n" + page.shown())
 
 
 def check_idle(page):
@@ -265,25 +314,313 @@ def check_left_shift(page):
 
 
 def check_power_off(page):
+    switch_off(page, 0, [])
+
+
+HUNT_SEED, HUNT_FAULTS = 7, 2
+HUNT_QUERY = f"?hunt=1&seed={HUNT_SEED}&faults={HUNT_FAULTS}"
+# The hunt's state directory in the page's files, named as natively.
+HUNT_STATE = f"/state/fdu/hunt-{HUNT_SEED}-corvex-286"
+# The native program tells what the seed draws (--reveal): the page never
+# shows the faults before the answer.
+NATIVE_FDU = os.environ.get("FDU") or os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                   "..", "build", "fdu")
+
+
+def reveal():
+    """The hunt's faults as the native program reveals them: (kind, part,
+    detail) each."""
+    if not os.access(NATIVE_FDU, os.X_OK):
+        raise Failure(f"{NATIVE_FDU} is missing: the hunt is checked against the native program's "
+                      "--reveal (make build, or FDU=PATH)")
+    run = subprocess.run([NATIVE_FDU, "--hunt", "--seed", str(HUNT_SEED), "--faults", str(HUNT_FAULTS),
+                          "--reveal"], capture_output=True, text=True, timeout=60)
+    faults = [tuple(line.split("\t")) for line in run.stdout.splitlines() if line]
+    if run.returncode != 0 or len(faults) != HUNT_FAULTS or any(len(f) != 3 for f in faults):
+        raise Failure(f"--reveal gave status {run.returncode}: {run.stdout}{run.stderr}")
+    return faults
+
+
+def named(part, detail):
+    return f"{part}, {detail}" if detail else part
+
+
+def row(text):
+    """A row of the host's dialogue as a pattern: the text, blanks to the frame."""
+    return re.escape(text) + r" *║"
+
+
+def key_of(c):
+    if c == " ":
+        return "Space"
+    if c.isascii() and c.isalnum():
+        return ("Digit" if c.isdigit() else "Key") + c.upper()
+    raise Failure(f"the test has no key for {c!r}")
+
+
+def pick(page, letter, taken, shown_after, back_to):
+    """In one of the dialogue's lists: `letter` moves to the next item that
+    begins with it and Enter takes it; the picture then shows `shown_after`.
+    Where that is not `taken`, Esc goes back (to `back_to`) and on to the
+    next item with the letter."""
+    for _ in range(40):
+        page.press(key_of(letter), "Enter", pause=0.05)
+        text = page.wait_shown(shown_after)
+        if re.search(taken, text):
+            return text
+        page.press("Escape", pause=0.05)
+        page.wait_shown(back_to)
+    raise Failure(f"no item of the list gave {taken!r}")
+
+
+def records(page):
+    """The hunt records in the hunt's state directory, as the page's files hold them."""
+    return page.js(f"return Module.FS.readdir('{HUNT_STATE}')"
+                   ".filter(function (n) { return /^hunt-.*\\.json$/.test(n); }).sort()")
+
+
+def give_answer(page, part, detail, open_menu):
+    """Names the fault from the host menu's "Name the fault", as a person
+    would: the part by its letter, its detail from the list or typed."""
+    open_menu()
+    text = page.wait_shown(r"9  Name the fault")
+    if "Show the verdict" in text:
+        raise Failure("the host menu offers the verdict before the answer")
+    page.press("Digit9")
+    parts = r"Which part of this machine has the fault\?"
+    page.wait_shown(parts)
+    text = pick(page, part[0], row(f"Part: {part}") + "|" + row(f"Your answer: {part}"),
+                r"Part: |Your answer: ", parts)
+    if "Detail: _" in text:
+        for c in detail:
+            page.press(key_of(c), pause=0.05)
+        page.press("Enter")
+    elif "Where in it is the fault" in text:
+        if detail:
+            pick(page, detail[0], row(f"Your answer: {named(part, detail)}"), r"Your answer: ",
+                 row(f"Part: {part}"))
+        else:
+            page.press("Home", "Enter")
+    elif detail:
+        raise Failure(f"{part} takes no detail, yet the reveal gives {detail!r}")
+    page.wait_shown(row(f"Your answer: {named(part, detail)}"))
+    before = records(page)
+    page.press("Enter")
+    return before
+
+
+def state_files(page):
+    return page.js("return Array.from(document.getElementById('state-file').options)"
+                   ".map(function (o) { return o.value; })")
+
+
+def download(page, name, into):
+    """The file as a person downloads it: chosen under "What the machine
+    keeps", then the Download button; its bytes once the browser has them."""
+    page.js("document.getElementById('state').open = true")
+    chooser = page.driver.find_element("id", "state-file")
+    page.js("arguments[0].value = arguments[1]", chooser, name)
+    if page.js("return arguments[0].value", chooser) != name:
+        raise Failure(f"{name} is not offered under \"What the machine keeps\": {state_files(page)}")
+    page.driver.find_element("id", "download").click()
+    path = os.path.join(into, name)
+    deadline = time.monotonic() + 10
+    while not os.path.isfile(path) or any(f.endswith(".crdownload") for f in os.listdir(into)):
+        if time.monotonic() > deadline:
+            raise Failure(f"{name} was not downloaded: {os.listdir(into)}; the page says {page.notice()}")
+        time.sleep(0.05)
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def check_record(page, into, name, faults, answer, verdict):
+    record = json.loads(download(page, name, into))
+    expected = {"seed": HUNT_SEED, "profile": "corvex-286", "verdict": verdict,
+                "answer": {"part": answer[0], "detail": answer[1]},
+                "faults": [{"kind": k, "part": p, "detail": d} for k, p, d in faults]}
+    for key, value in expected.items():
+        if record.get(key) != value:
+            raise Failure(f"the downloaded {name} has {key} {record.get(key)!r}, not {value!r}")
+    return record
+
+
+def check_record_not_replaced(page, into, name):
+    """With the machine off, any other kept file takes an upload of its
+    size; a hunt's record is the program's own word and takes none."""
+    kept = page.js(f"return Array.from(Module.FS.readFile('{HUNT_STATE}/{name}'))")
+    forged = os.path.join(into, "forged.json")
+    with open(forged, "wb") as f:
+        f.write(b"x" * len(kept))
+    page.js("document.getElementById('state').open = true")
+    page.js("document.getElementById('state-file').value = arguments[0]", name)
+    page.driver.find_element("id", "upload").send_keys(forged)
+    deadline = time.monotonic() + 5
+    while "not replaced" not in page.notice():
+        if time.monotonic() > deadline:
+            raise Failure(f"an upload into {name} was not refused: {page.notice()}")
+        time.sleep(0.05)
+    if page.js(f"return Array.from(Module.FS.readFile('{HUNT_STATE}/{name}'))") != kept:
+        raise Failure(f"an upload replaced the record {name}")
+
+
+def switch_off(page, status, said):
+    """The Power off button: the machine off with `status`, the page's
+    notice saying each of `said`, what it kept saved."""
     page.js("document.getElementById('power').click()")
     deadline = time.monotonic() + 10
     while page.js("return window.fduRunning()"):
         if time.monotonic() > deadline:
             raise Failure("the machine did not switch off")
         time.sleep(0.05)
-    status = page.js("return window.fduExitStatus")
-    if status != 0:
-        raise Failure(f"switched off with status {status}: {page.notice()}")
+    if page.js("return window.fduExitStatus") != status:
+        raise Failure(f"switched off with status {page.js('return window.fduExitStatus')}, not {status}: "
+                      f"{page.notice()}")
+    for words in said:
+        if words not in page.notice():
+            raise Failure(f"at power off the page does not say {words!r}: {page.notice()}")
+    page.wait_saved()
+
+
+def check_fullscreen(page):
+    """The host menu's full screen item asks the browser for it; headless
+    Chromium may refuse, and then the page must say so."""
+    page.press("ContextMenu")
+    page.wait_shown(r"F  Fullscreen on/off \(F11\) \(now off\)")
+    page.press("KeyF")
+    deadline = time.monotonic() + 3
+    refused = "The browser did not allow the full screen."
+    while time.monotonic() < deadline:
+        if page.js("return document.fullscreenElement === document.getElementById('screen')"):
+            break
+        if refused in page.notice():
+            print("full screen: refused by the browser, and the page said so")
+            return
+        time.sleep(0.05)
+    else:
+        raise Failure("the full screen item neither put the screen over the whole screen nor said why")
+    page.press("ContextMenu")
+    page.wait_shown(r"F  Fullscreen on/off \(F11\) \(now on\)")
+    page.press("ContextMenu")
+    page.press("F11")
+    deadline = time.monotonic() + 3
+    while page.js("return document.fullscreenElement !== null"):
+        if time.monotonic() > deadline:
+            raise Failure("F11 did not leave the full screen")
+        time.sleep(0.05)
+    print("full screen: on from the host menu, off with F11")
 
 
 def check_hunt(page):
-    # A hunt's drawn machine starts like any other, in a state of its own,
-    # and says its seed when switched off.
-    page.open("?hunt=1&seed=7&faults=2")
+    """The hunt answered from the host menu, three times over: right (the
+    Menu key, the first hidden fault whole), part right (the page's Host
+    menu button, after a test, the part of a fault alone: the record
+    numbered past the first) and wrong with its record refused (status 2)."""
+    faults = reveal()
+    into = tempfile.mkdtemp(prefix="fdu-downloads-")
+    try:
+        page.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": into})
+        check_hunt_runs(page, faults, into)
+    finally:
+        shutil.rmtree(into, ignore_errors=True)
+
+
+def check_hunt_runs(page, faults, into):
+    menu_key = lambda: page.press("ContextMenu")
+    menu_button = lambda: page.js("document.getElementById('host-menu').click()")
+    parts = [p for _, p, _ in faults]
+
+    # Right: the first fault, whole.
+    page.open(HUNT_QUERY)
     page.wait_for("Main Menu")
-    check_power_off(page)
-    if "hunt: 7 no answer" not in page.notice():
-        raise Failure(f"the hunt's end was not said: {page.notice()}")
+    page.focus()
+    kept = records(page)
+    _, part, detail = faults[0]
+    if give_answer(page, part, detail, menu_key) != kept:
+        raise Failure("a record was written before the answer was given")
+    text = page.wait_shown(f"Hunt {HUNT_SEED}: Right")
+    page.shot("hunt_verdict")
+    wanted = [("Hidden faults:", ""), ("Your answer:", named(part, detail)),
+              ("Time taken:", ""), ("No test was run.", ""), ("Esc or Enter: back to the machine", "")]
+    wanted += [("", named(p, d)) for _, p, d in faults]
+    for label, what in wanted:
+        if not re.search(re.escape(label) + (" +" + re.escape(what) if what else ""), text):
+            raise Failure(f"the verdict screen has no {label} {what}:\n{text}")
+    if "Hunt" in page.text() or "Main Menu" not in page.text():
+        raise Failure("the verdict is not drawn over the machine's screen but into it:\n" + page.text())
+    record = f"hunt-{HUNT_SEED}.json"
+    if record not in page.notice() or record not in text:
+        raise Failure(f"neither the page nor the verdict says where the record is: {page.notice()}")
+    if page.js("return document.getElementById('state-file').value") != record:
+        raise Failure(f"the page did not choose {record} to download: {state_files(page)}")
+    check_record(page, into, record, faults, (part, detail), "right")
+    page.focus()
+    page.press("Escape")
+    page.wait_shown(f"Hunt {HUNT_SEED}: Right", gone=True)
+    # The menu now offers the verdict again, and no second answer.
+    page.press("ContextMenu")
+    page.wait_shown(r"9  Show the verdict")
+    page.press("Digit9")
+    page.wait_shown(f"Hunt {HUNT_SEED}: Right")
+    page.press("Enter")
+    page.wait_shown(f"Hunt {HUNT_SEED}: Right", gone=True)
+    check_fullscreen(page)
+    switch_off(page, 0, [f"hunt: {HUNT_SEED} right", record])
+
+    # Part right, the record numbered: the machine is new, its first record
+    # kept. A test run first is in the verdict and the record.
+    page.open(HUNT_QUERY)
+    page.wait_for("Main Menu")
+    page.focus()
+    page.press("F2")
+    page.wait_for("Is the above system configuration correct?")
+    page.press("KeyY")
+    page.wait_for("System Test Menu")
+    page.press("ArrowDown", "ArrowRight", "Space", "F5")
+    page.wait_for("PASSED - Register Test")
+    page.press("Enter")
+    page.wait_for("System Test Menu")
+    with_detail = [f for f in faults if f[2]]
+    if with_detail:
+        answer, verdict, title = (with_detail[0][1], ""), "part right", "Part right"
+    else:
+        answer = (next(p for p in ("Coprocessor", "Keyboard", "Real time clock") if p not in parts), "")
+        verdict, title = "wrong", "Wrong"
+    give_answer(page, *answer, menu_button)
+    text = page.wait_shown(f"Hunt {HUNT_SEED}: {title}")
+    if not re.search(r"Coprocessor Test +1 run, 0 errors", text):
+        raise Failure("the verdict does not count the coprocessor test run before it:\n" + text)
+    second = f"hunt-{HUNT_SEED}-2.json"
+    if second not in page.notice():
+        raise Failure(f"the page does not say the record is {second}: {page.notice()}")
+    got = check_record(page, into, second, faults, answer, verdict)
+    if [t["name"] for t in got["tests"]] != ["Coprocessor Test"]:
+        raise Failure(f"the record's tests are {got['tests']}")
+    if record not in state_files(page):
+        raise Failure(f"the first record is gone: {state_files(page)}")
+    page.focus()
+    page.press("Enter")
+    page.wait_shown(f"Hunt {HUNT_SEED}: {title}", gone=True)
+    switch_off(page, 0, [f"hunt: {HUNT_SEED} {verdict}", second])
+    check_record_not_replaced(page, into, second)
+
+    # A record that cannot be written: said on the verdict screen and at
+    # the end, and the run's status is 2, as natively.
+    page.open(HUNT_QUERY)
+    page.wait_for("Main Menu")
+    page.focus()
+    page.js(f"Module.FS.chmod('{HUNT_STATE}', 0o555)")
+    wrong = next(p for p in ("Coprocessor", "Keyboard", "Real time clock") if p not in parts)
+    give_answer(page, wrong, "", menu_key)
+    text = page.wait_shown(f"Hunt {HUNT_SEED}: Wrong")
+    if "cannot write the hunt record" not in text:
+        raise Failure("the verdict screen does not say the record could not be written:\n" + text)
+    page.js(f"Module.FS.chmod('{HUNT_STATE}', 0o755)")
+    page.press("Escape")
+    page.wait_shown(f"Hunt {HUNT_SEED}: Wrong", gone=True)
+    switch_off(page, 2, [f"hunt: {HUNT_SEED} wrong", "cannot write the hunt record"])
+    if f"hunt-{HUNT_SEED}-3.json" in records(page):
+        raise Failure("a record was written into a directory that refused it")
 
 
 def main():

@@ -20,6 +20,11 @@ std::string NumberedPath(const std::string& path, int n) {
   return path.substr(0, at) + "-" + std::to_string(n) + path.substr(at);
 }
 
+// What link() says where the filesystem has no hard links at all.
+bool NoHardLinks(int error) {
+  return error == EPERM || error == EMLINK || error == ENOSYS || error == EOPNOTSUPP;
+}
+
 RecordError Failed(const std::string& path, int error) {
   return RecordError(path + ": cannot write the hunt record: " + std::strerror(error));
 }
@@ -69,15 +74,33 @@ std::string WriteRecord(const std::string& path, const std::string& text, bool n
     sync_dir();
     return path;
   }
-  // link() never replaces: what is there stays.
+  // link() never replaces: what is there stays. A filesystem without hard
+  // links (FAT, the web page's) refuses it; there the name is taken first
+  // with an exclusive create, which fails just the same where a record is,
+  // and the record is put in its place whole.
+  bool links = true;
   for (int n = 1; n < 1000; ++n) {
     const std::string target = NumberedPath(path, n);
-    if (::link(temp.c_str(), target.c_str()) == 0) {
+    if (links && ::link(temp.c_str(), target.c_str()) == 0) {
       ::unlink(temp.c_str());
       sync_dir();
       return target;
     }
-    const int error = errno;
+    int error = errno;
+    if (links && NoHardLinks(error)) links = false;
+    if (!links) {
+      const int taken = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      error = errno;
+      if (taken >= 0) {
+        ::close(taken);
+        if (::rename(temp.c_str(), target.c_str()) == 0) {
+          sync_dir();
+          return target;
+        }
+        error = errno;
+        ::unlink(target.c_str());
+      }
+    }
     if (error != EEXIST) {
       ::unlink(temp.c_str());
       throw Failed(target, error);

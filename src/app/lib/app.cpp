@@ -138,7 +138,7 @@ std::optional<std::pair<std::string, bool>> HuntRecordPlace(const CommandLine& l
                                                             uint64_t seed) {
   if (!line.hunt_record.empty()) return std::pair{line.hunt_record, false};
   if (state_dir.empty()) return std::nullopt;
-  return std::pair{state_dir + "/hunt-" + std::to_string(seed) + ".json", true};
+  return std::pair{DefaultHuntRecordPath(state_dir, seed), true};
 }
 
 int RunHeadlessCommand(const CommandLine& line, const machine::Profile& profile,

@@ -19,6 +19,10 @@ std::string HuntStateDirName(uint64_t seed, const std::string& profile_name) {
   return "hunt-" + std::to_string(seed) + "-" + profile_name;
 }
 
+std::string DefaultHuntRecordPath(const std::string& state_dir, uint64_t seed) {
+  return state_dir + "/hunt-" + std::to_string(seed) + ".json";
+}
+
 HuntRun::HuntRun(hunt::HuntSession& session, std::string record_path, bool numbered,
                  std::ostream& err)
     : session_(session),
@@ -75,8 +79,8 @@ std::string HuntRun::TakeAnswer(const hunt::Answer& answer, machine::Nanos now) 
   }
   if (record_path_.empty()) return "";
   try {
-    const std::string written = hunt::WriteRecord(record_path_, session_.RecordJson(), numbered_);
-    if (written != record_path_) note_ = "the hunt record is in " + written;
+    record_written_ = hunt::WriteRecord(record_path_, session_.RecordJson(), numbered_);
+    if (record_written_ != record_path_) note_ = "the hunt record is in " + record_written_;
   } catch (const hunt::RecordError& e) {
     note_ = e.what();
     record_lost_ = true;

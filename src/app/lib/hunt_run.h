@@ -27,6 +27,10 @@ uint64_t SeedFromClock();
 // not by anything drawn, and apart from the profile's own.
 std::string HuntStateDirName(uint64_t seed, const std::string& profile_name);
 
+// Where a hunt's record goes when no file is named for it: hunt-SEED.json in
+// the state directory, numbered past an earlier record kept there.
+std::string DefaultHuntRecordPath(const std::string& state_dir, uint64_t seed);
+
 // Also what the terminal's and the window's host menus see of the hunt.
 class HuntRun : public frontend::HostHunt {
  public:
@@ -48,6 +52,9 @@ class HuntRun : public frontend::HostHunt {
   std::string EndLine() const;
   // The record could not be written (said on `err`): the run failed.
   bool record_lost() const { return record_lost_; }
+  // The path the record was written to; empty before the answer, without a
+  // record, or when it could not be written.
+  const std::string& record_written() const { return record_written_; }
 
   // Takes the answer at virtual time `now`; writes the record once. Says
   // on `err` where the record went when not where asked, or why it could
@@ -72,6 +79,7 @@ class HuntRun : public frontend::HostHunt {
   std::ostream& err_;
   std::chrono::steady_clock::time_point started_;
   bool record_lost_ = false;
+  std::string record_written_;
   std::string note_;
 };
 

@@ -187,9 +187,11 @@ TEST_F(HuntRunTest, TheHostMenusAnswerOnceAndHearOfTheRecordInsteadOfStandardErr
   WriteTestFile(temp_, "s/hunt-5.json", "an earlier record\n");
   hunt::HuntSession session(profile, 5, 1);
   std::ostringstream err;
-  HuntRun run(session, place, /*numbered=*/true, err);
+  HuntRun run(session, DefaultHuntRecordPath(state, 5), /*numbered=*/true, err);
+  EXPECT_EQ(DefaultHuntRecordPath(state, 5), place);
   frontend::HostHunt& host = run;
   EXPECT_FALSE(host.answered());
+  EXPECT_EQ(run.record_written(), "") << "nothing before the answer";
   // The parts of the machine before its faults: the same whatever the draw.
   std::vector<std::string> named, parts;
   for (const hunt::PartToName& p : host.naming().parts) named.push_back(p.part);
@@ -198,6 +200,7 @@ TEST_F(HuntRunTest, TheHostMenusAnswerOnceAndHearOfTheRecordInsteadOfStandardErr
   const std::string note = host.TakeAnswer({"Keyboard", "J"}, 90 * machine::kSecond);
   EXPECT_EQ(note, "the hunt record is in " + state + "/hunt-5-2.json");
   EXPECT_EQ(run.note(), note) << "kept to be said at the end";
+  EXPECT_EQ(run.record_written(), state + "/hunt-5-2.json") << "the page offers it from there";
   EXPECT_TRUE(err.str().empty()) << err.str();
   EXPECT_TRUE(host.answered());
   EXPECT_EQ(host.VerdictLines(76), session.VerdictLines(76));
@@ -214,6 +217,7 @@ TEST_F(HuntRunTest, TheHostMenusAnswerOnceAndHearOfTheRecordInsteadOfStandardErr
   EXPECT_NE(lost.TakeAnswer({"Keyboard", ""}, 0).find("cannot write the hunt record"),
             std::string::npos);
   EXPECT_TRUE(lost.record_lost());
+  EXPECT_EQ(lost.record_written(), "");
   EXPECT_TRUE(err.str().empty()) << err.str();
 }
 

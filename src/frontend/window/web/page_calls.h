@@ -35,6 +35,10 @@ void fdu_page_beep();
 void fdu_page_fullscreen(int on);
 // Writes the state directory to the browser's storage (IndexedDB).
 void fdu_page_save_state();
+// A fault hunt's answer is taken: `record` the name of its record in the
+// state directory (empty when none was written), `note` what the verdict
+// screen says of it.
+void fdu_page_hunt_answered(const char* record, const char* note);
 // The machine is switched off: `status` the run's exit status, `messages`
 // what it said, one line each.
 void fdu_page_machine_off(int status, const char* messages);

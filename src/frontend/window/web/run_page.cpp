@@ -3,10 +3,12 @@
 // with the address's choices as arguments and mounts the browser's storage
 // at /state before it runs.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -25,10 +27,12 @@
 #include "frontend/headless/script.h"
 #include "frontend/common/draw/adapter_look.h"
 #include "frontend/common/draw/cell_font.h"
+#include "frontend/common/draw/frame_layout.h"
 #include "frontend/common/draw/frame_renderer.h"
 #include "frontend/window/host/window_host.h"
 #include "frontend/window/keys/browser_keys.h"
 #include "frontend/window/web/page_calls.h"
+#include "frontend/window/web/picture_text.h"
 #include "frontend/window/web/web_port.h"
 #include "hunt/draw.h"
 #include "hunt/hunt_session.h"
@@ -51,6 +55,12 @@ constexpr int kFailure = 2;
 
 // The machine running now, for the page's test hooks; null when off.
 const machine::Machine* running = nullptr;
+// Its picture as the page shows it, and how to read it back as text.
+struct Shown {
+  const frontend::WindowHost* host = nullptr;
+  const frontend::PictureText* reader = nullptr;
+};
+Shown shown;
 
 struct PageOptions {
   std::string profile;  // empty: the built-in machine
@@ -116,6 +126,44 @@ machine::Profile LoadProfile(const PageOptions& options) {
   return machine::LoadProfileFile(*path);
 }
 
+// The hunt as the page's host menu sees it: the run's own, and the page
+// told at the answer where the record is, so that it offers it for download
+// at once. The verdict screen names the record as the page lists it: the
+// path of the state directory in the page's files means nothing to someone
+// at a browser.
+class PageHunt : public frontend::HostHunt {
+ public:
+  PageHunt(app::HuntRun& run, frontend::WebPort& port) : run_(run), port_(port) {}
+
+  const hunt::NamingModel& naming() const override { return run_.naming(); }
+  bool answered() const override { return run_.answered(); }
+  std::string TakeAnswer(const hunt::Answer& answer, machine::Nanos now) override {
+    if (run_.answered()) return run_.TakeAnswer(answer, now);
+    note_ = run_.TakeAnswer(answer, now);
+    const std::string& written = run_.record_written();
+    std::string name;
+    if (!written.empty()) {
+      name = written.substr(written.rfind('/') + 1);
+      note_ = "the hunt record is kept as " + name +
+              ": download it under \"What the machine keeps\", below the screen";
+      // In the browser's storage at once, not at the next wait for a key.
+      port_.SaveStateIfChanged();
+    }
+    fdu_page_hunt_answered(name.c_str(), note_.c_str());
+    return note_;
+  }
+  std::vector<std::string> VerdictLines(size_t width) const override {
+    return run_.VerdictLines(width);
+  }
+  // What the verdict screen said of the record, to be said again at the end.
+  const std::string& note() const { return note_; }
+
+ private:
+  app::HuntRun& run_;
+  frontend::WebPort& port_;
+  std::string note_;
+};
+
 void Off(int status, const std::vector<std::string>& messages) {
   std::string text;
   for (const std::string& m : messages) text += m + "\n";
@@ -136,6 +184,7 @@ int RunPage(const PageOptions& page) {
   if (!font.font) throw std::runtime_error(font.error);
   frontend::CellFont cells =
       look.cell_width == 9 ? font.font->WithNinthColumn() : std::move(*font.font);
+  const frontend::PictureText reader(look, frontend::LayoutFor(look), cells);
   frontend::FrameRenderer renderer(look, std::move(cells));
 
   machine::MachineOptions options;
@@ -144,10 +193,27 @@ int RunPage(const PageOptions& page) {
   options.state_dir = app::DefaultStateDir(
       hunt ? app::HuntStateDirName(hunt->seed(), own.name) : own.name, kStateRoot, nullptr);
   app::EnsureDirectory(options.state_dir);
+  // The record where the native program puts it: hunt-SEED.json in the
+  // hunt's state directory, an earlier one kept. HuntRun's own messages go
+  // to the browser's console; the page hears of the answer from PageHunt.
+  std::optional<app::HuntRun> hunt_run;
+  if (hunt) {
+    hunt_run.emplace(*hunt, app::DefaultHuntRecordPath(options.state_dir, hunt->seed()),
+                     /*numbered=*/true, std::cerr);
+    hunt_run->Listen(options);
+  }
 
   frontend::WebPort port(renderer.layout().width, renderer.layout().height, options.state_dir);
+  // The page scales the canvas itself, by whole multiples: the host draws
+  // the picture at its own size, and the page keeps no scaling choice.
   frontend::WindowHost host(port, std::move(renderer),
-                            profile.keyboard != machine::KeyboardType::kAt84, page.turbo);
+                            profile.keyboard != machine::KeyboardType::kAt84, page.turbo,
+                            frontend::Scaling::kWhole, {});
+  std::optional<PageHunt> page_hunt;
+  if (hunt_run) {
+    page_hunt.emplace(*hunt_run, port);
+    host.SetHunt(&*page_hunt);
+  }
   int status = 1;
   bool failed = false;
   bool state_lost = false;
@@ -157,6 +223,7 @@ int RunPage(const PageOptions& page) {
     if (!before.empty()) host.ShowNotice(before.front());
     said.insert(said.end(), before.begin(), before.end());
     running = &machine;
+    shown = Shown{&host, &reader};
     try {
       status = machine::RunPowerOnLoop(machine, fdu::FieldDiagnostics);
     } catch (const std::exception& e) {
@@ -164,16 +231,24 @@ int RunPage(const PageOptions& page) {
       failed = true;
     }
     running = nullptr;
+    shown = {};
     for (const std::string& m : host.messages()) said.push_back(m);
     for (std::string& m : machine.TakeMessages()) said.push_back(std::move(m));
     state_lost = machine.state_lost();
   }
-  // Naming the fault from the host menu is still to come: the seed is said
-  // at the end, as in the terminal and the window.
-  if (hunt) said.push_back("hunt: " + std::to_string(hunt->seed()) + " no answer");
+  // The verdict line as the terminal and the window end with it, and what
+  // the verdict screen said of the record.
+  if (hunt_run) {
+    std::string end = hunt_run->EndLine();
+    if (!end.empty() && end.back() == '\n') end.pop_back();
+    said.push_back(std::move(end));
+    if (!page_hunt->note().empty()) said.push_back(page_hunt->note());
+  }
   // The machine has written what it keeps as it went off.
   port.SaveStateIfChanged();
-  const int exit_status = frontend::InteractiveExitStatus({status, failed, state_lost, 0});
+  // A record that could not be written fails the run, as natively.
+  const int exit_status = frontend::InteractiveExitStatus(
+      {status, failed, state_lost || (hunt_run && hunt_run->record_lost()), 0});
   Off(exit_status, said);
   return exit_status;
 }
@@ -218,6 +293,19 @@ EMSCRIPTEN_KEEPALIVE const char* fdu_web_screen_text() {
     text += frontend::ScreenRowText(screen, row);
     text += '\n';
   }
+  return text.c_str();
+}
+
+// The 25 rows of the picture as the page shows it, read back by the font:
+// the host menu and the hunt's dialogue over the machine's screen, which
+// fdu_web_screen_text never holds. Cells on the 80-column grid the host
+// draws on; U+FFFD for one that is no character (the cursor over a
+// letter). Empty while off or before the first picture. For the tests.
+EMSCRIPTEN_KEEPALIVE const char* fdu_web_shown_text() {
+  static std::string text;
+  text.clear();
+  if (shown.host == nullptr) return text.c_str();
+  text = shown.reader->Read(shown.host->picture());
   return text.c_str();
 }
 
@@ -284,6 +372,10 @@ EMSCRIPTEN_KEEPALIVE const char* fdu_web_profiles() {
 }  // extern "C"
 
 int main(int argc, char** argv) {
+  // The usual mask of a shell: the C library here starts with 0777, which
+  // would leave a file made with the mask (a hunt's record) unreadable,
+  // also to the page's own download.
+  ::umask(022);
   std::string error;
   std::optional<PageOptions> page = ParseArguments(argc, argv, error);
   if (!page) {
