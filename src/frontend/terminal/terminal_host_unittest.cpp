@@ -243,6 +243,11 @@ TEST(TerminalHostTest, HostMenu) {
        {{Ch('a'), Ch(0x1D)}},
        {"down 1E", "up 1E"},
        true},
+      // As where the terminal reports every key, and in the window.
+      {"the host key gives up a PC key's name being typed",
+       {{Ch(0x1D), Ch('8'), Ch('a')}, {Ch(0x1D)}, {Ch('2')}},
+       {"reset"},
+       false},
   };
   for (const Case& c : cases) {
     FakePort port;
