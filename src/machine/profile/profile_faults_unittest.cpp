@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/profile/profile.h"
+#include "machine/profile/profile_testing.h"
 
 #include <string>
 #include <vector>
@@ -111,12 +112,7 @@ TEST(ParseFaultsTest, BadEntriesNameTheFileTheKeyAndTheProblem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text));
-    try {
-      Parse(c.text);
-      ADD_FAILURE() << "no error";
-    } catch (const ProfileError& e) {
-      EXPECT_EQ(e.what(), std::string(c.message));
-    }
+    EXPECT_EQ(ProfileErrorOf(c.text), c.message);
   }
 }
 
@@ -227,12 +223,7 @@ TEST(ParseFaultsTest, BadTrackDefectsNameTheKeyAndTheProblem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text));
-    try {
-      ParseProfile(c.text, "f.toml");
-      ADD_FAILURE() << "accepted";
-    } catch (const ProfileError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
+    EXPECT_EQ(ProfileErrorOf(c.text), c.message);
   }
 }
 
@@ -307,12 +298,7 @@ TEST(ParseFaultsTest, BadCoprocessorFaultsNameTheKeyAndTheProblem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text));
-    try {
-      Coprocessor(c.text);
-      ADD_FAILURE() << "no error";
-    } catch (const ProfileError& e) {
-      EXPECT_EQ(e.what(), std::string(c.message));
-    }
+    EXPECT_EQ(ProfileErrorOf(c.text), c.message);
   }
 }
 
@@ -451,25 +437,11 @@ TEST(ParseFaultsTest, BadMemoryAndControllerFaultsAreNamed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    try {
-      ParseProfile(c.text, "f.toml");
-      ADD_FAILURE() << "no error";
-    } catch (const ProfileError& e) {
-      EXPECT_EQ(e.what(), std::string(c.message));
-    }
+    EXPECT_EQ(ProfileErrorOf(c.text), c.message);
   }
   std::string many;
   for (int i = 0; i < 65; ++i) many += entry + "kind = \"parity\"\naddress = 0\n";
-  EXPECT_THROW(
-      {
-        try {
-          ParseProfile(many, "f.toml");
-        } catch (const ProfileError& e) {
-          EXPECT_STREQ(e.what(), "f.toml: faults.memory: at most 64 entries, got 65");
-          throw;
-        }
-      },
-      ProfileError);
+  EXPECT_EQ(ProfileErrorOf(many), "f.toml: faults.memory: at most 64 entries, got 65");
 }
 
 TEST(ParseFaultsTest, ShippedMemoryAndControllerFaultProfiles) {
@@ -558,12 +530,7 @@ TEST(ParseFaultsTest, BadParallelPortFaultsNameThePortAndTheKey) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text));
-    try {
-      ParseProfile(c.text, "f.toml");
-      ADD_FAILURE() << "no error";
-    } catch (const ProfileError& e) {
-      EXPECT_EQ(e.what(), std::string(c.message));
-    }
+    EXPECT_EQ(ProfileErrorOf(c.text), c.message);
   }
 }
 
@@ -588,16 +555,12 @@ TEST(ParseFaultsTest, ReadsTheColourCardsDeadLines) {
   }
   // The monochrome card drives other lines, and no card none at all.
   for (const char* adapter : {"monochrome", "ega", "none"}) {
-    try {
-      ParseProfile(std::string("[display]\nadapter = \"") + adapter +
-                       "\"\nrefresh_hz = 50\ndisplayed_lines = 350\ntotal_lines = 370\n"
-                       "[faults.display]\nblue_dead = true\n",
-                   "f.toml");
-      ADD_FAILURE() << adapter;
-    } catch (const ProfileError& e) {
-      EXPECT_STREQ(e.what(), "f.toml: faults.display.blue_dead: only the colour card "
-                             "(display.adapter = \"colour\") has it");
-    }
+    EXPECT_EQ(ProfileErrorOf(std::string("[display]\nadapter = \"") + adapter +
+                             "\"\nrefresh_hz = 50\ndisplayed_lines = 350\ntotal_lines = 370\n"
+                             "[faults.display]\nblue_dead = true\n"),
+              "f.toml: faults.display.blue_dead: only the colour card "
+              "(display.adapter = \"colour\") has it")
+        << adapter;
   }
   EXPECT_THROW(ParseProfile("[faults.display]\nred_dead = 1\n", "f.toml"), ProfileError);
   EXPECT_THROW(ParseProfile("[faults.display]\nviolet_dead = true\n", "f.toml"), ProfileError);

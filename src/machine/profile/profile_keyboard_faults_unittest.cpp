@@ -5,6 +5,7 @@
 #include <string>
 
 #include "machine/profile/profile.h"
+#include "machine/profile/profile_testing.h"
 
 namespace machine {
 namespace {
@@ -54,12 +55,7 @@ TEST(ParseKeyboardFaultsTest, BadFaultsAreNamed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text));
-    try {
-      ParseProfile(c.text, "f.toml");
-      ADD_FAILURE() << "no error";
-    } catch (const ProfileError& e) {
-      EXPECT_EQ(e.what(), std::string(c.message));
-    }
+    EXPECT_EQ(ProfileErrorOf(c.text), c.message);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "machine/profile/profile.h"
+#include "machine/profile/profile_testing.h"
 
 namespace machine {
 namespace {
@@ -98,12 +99,7 @@ TEST(ParseMultiportTest, BadEntriesNameTheBoardTheKeyAndTheProblem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text));
-    try {
-      ParseProfile(c.text, "f.toml");
-      ADD_FAILURE() << "no error";
-    } catch (const ProfileError& e) {
-      EXPECT_EQ(e.what(), std::string(c.message));
-    }
+    EXPECT_EQ(ProfileErrorOf(c.text), c.message);
   }
 }
 

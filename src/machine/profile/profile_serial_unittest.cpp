@@ -6,18 +6,12 @@
 #include <string>
 
 #include "machine/profile/profile.h"
+#include "machine/profile/profile_testing.h"
 
 namespace machine {
 namespace {
 
-std::string ErrorOf(std::string_view text) {
-  try {
-    ParseProfile(text, "s.toml");
-  } catch (const ProfileError& e) {
-    return e.what();
-  }
-  return "no error";
-}
+std::string ErrorOf(std::string_view text) { return ProfileErrorOf(text, "s.toml"); }
 
 TEST(ProfileSerialTest, ReadsEachPortsWiringPlugAndFaults) {
   struct Case {

@@ -1,0 +1,29 @@
+// For the profile's unit tests: what reading a profile says is wrong with
+// it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "machine/profile/profile.h"
+
+namespace machine {
+
+// The message of the ProfileError that `read` throws; "(no error)" where
+// it throws none.
+inline std::string ProfileErrorOf(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const ProfileError& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+// The message for the profile `text` read as the file `name`.
+inline std::string ProfileErrorOf(std::string_view text, std::string_view name = "f.toml") {
+  return ProfileErrorOf([&] { ParseProfile(text, name); });
+}
+
+}  // namespace machine
