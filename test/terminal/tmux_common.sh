@@ -4,6 +4,9 @@
 # the binary, and starts a private tmux server in a work folder (prefix $1)
 # that is removed at exit.
 
+# shellcheck source=../waits.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../waits.sh"
+
 if ! command -v tmux >/dev/null 2>&1; then
   echo "tmux is not installed: skipped"
   exit 77
@@ -39,6 +42,28 @@ start_session() {
   local name=$1 columns=$2 rows=$3 command=$4
   tm -f "$work/tmux.conf" -u new-session -d -s "$name" -x "$columns" -y "$rows" \
     -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "$command"
+}
+
+# write_pane NAME [--stderr] ARGS...: $work/NAME.sh, a pane's shell that
+# runs fdu with ARGS (with --stderr, its standard error goes to
+# $work/NAME.stderr rather than the pane), notes its exit status in
+# $work/NAME.status and the terminal's modes as fdu left them in
+# $work/NAME.stty, and stays so the pane can still be read.
+write_pane() {
+  local name=$1 errors=
+  shift
+  if [ "${1:-}" = --stderr ]; then
+    errors=" 2>$(printf '%q' "$work/$name.stderr")"
+    shift
+  fi
+  cat > "$work/$name.sh" <<PANE
+#!/bin/sh
+$(printf '%q' "$fdu")$(printf ' %q' "$@")$errors
+echo \$? > "$work/$name.tmp" && mv "$work/$name.tmp" "$work/$name.status"
+stty -a > "$work/$name.stty"
+exec sleep 600
+PANE
+  chmod +x "$work/$name.sh"
 }
 
 now_ms() { date +%s%3N; }

@@ -4,6 +4,9 @@
 # Xvfb, xdotool or xwd is missing or fdu was built without the window,
 # starts a virtual display of its own, and removes everything at exit.
 
+# shellcheck source=../waits.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../waits.sh"
+
 screen_size=${2:-1024x768}
 for tool in Xvfb xdotool xwd; do
   if ! command -v $tool >/dev/null 2>&1; then
@@ -46,11 +49,7 @@ fail() {
 # A display of its own: Xvfb picks a free number and tells it.
 Xvfb -displayfd 3 -screen 0 "${screen_size}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
 xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
+wait_until 5000 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
 export DISPLAY=":$(cat "$work/display")"
 unset WAYLAND_DISPLAY
 
@@ -66,5 +65,17 @@ press() {
     xdotool key --clearmodifiers "$key"
     sleep 0.3
   done
+}
+# fdu's window once it shows, its id in `window`.
+find_window() {
+  window=$(xdotool search --onlyvisible --name "^fdu" 2>/dev/null | head -1)
+  [ -n "$window" ]
+}
+# Waits up to 20 s for fdu's window, then gives it the focus and a moment to
+# draw.
+wait_for_window() {
+  wait_until 20000 find_window || return 1
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  sleep 2
 }
 differs() { ! cmp -s "$out/$1.xwd" "$out/$2.xwd"; }
