@@ -56,10 +56,7 @@ TEST(ParseFaultsTest, ReadsTheFrontPanelAndClockSelectFaults) {
 }
 
 TEST(ParseFaultsTest, BadEntriesNameTheFileTheKeyAndTheProblem) {
-  struct Case {
-    std::string_view text;
-    std::string_view message;
-  };
+  using Case = RefusedProfile;
   const Case cases[] = {
       {"faults = 3\n", "f.toml: faults: expected a table, got an integer"},
       {"[faults]\nrtc = true\n", "f.toml: faults.rtc: expected a table, got a boolean"},
@@ -110,10 +107,7 @@ TEST(ParseFaultsTest, BadEntriesNameTheFileTheKeyAndTheProblem) {
        "f.toml: faults.clock_select.stuck_standard: the machine has one speed only "
        "(vendor.speed_selectable = false)"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text));
-    EXPECT_EQ(ProfileErrorOf(c.text), c.message);
-  }
+  ExpectRefused(cases);
 }
 
 TEST(ParseFaultsTest, ShippedSpeedAndPanelProfilesAreTheMachinesTheirNamesSay) {
@@ -192,10 +186,7 @@ TEST(ParseFaultsTest, ShippedDiskFaultProfilesCarryTheirDefects) {
 }
 
 TEST(ParseFaultsTest, BadTrackDefectsNameTheKeyAndTheProblem) {
-  struct Case {
-    std::string_view text;
-    std::string_view message;
-  };
+  using Case = RefusedProfile;
   const Case cases[] = {
       {"[[faults.hdc.track]]\ncylinder = 1\nhead = 0\n",
        "f.toml: faults.hdc.track[0].track: needs exactly one of failing_formats or "
@@ -221,10 +212,7 @@ TEST(ParseFaultsTest, BadTrackDefectsNameTheKeyAndTheProblem) {
        "f.toml: faults.hdc.sector[0].sector: needs exactly one of failing_reads, unreadable = "
        "true, unwritable = true or flipped_bits"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text));
-    EXPECT_EQ(ProfileErrorOf(c.text), c.message);
-  }
+  ExpectRefused(cases);
 }
 
 I80287Faults Coprocessor(std::string_view text) {
@@ -269,10 +257,7 @@ TEST(ParseFaultsTest, ReadsEachCoprocessorFault) {
 }
 
 TEST(ParseFaultsTest, BadCoprocessorFaultsNameTheKeyAndTheProblem) {
-  struct Case {
-    std::string_view text;
-    std::string_view message;
-  };
+  using Case = RefusedProfile;
   const Case cases[] = {
       {"[faults]\ncoprocessor = 1\n", "f.toml: faults.coprocessor: expected a table, got an integer"},
       {"[faults.coprocessor]\nstuck = true\n", "f.toml: faults.coprocessor.stuck: unknown key"},
@@ -296,10 +281,7 @@ TEST(ParseFaultsTest, BadCoprocessorFaultsNameTheKeyAndTheProblem) {
        "f.toml: faults.coprocessor.error_not_wired: the profile has no coprocessor "
        "(coprocessor.present = false)"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text));
-    EXPECT_EQ(ProfileErrorOf(c.text), c.message);
-  }
+  ExpectRefused(cases);
 }
 
 TEST(ParseFaultsTest, ShippedCoprocessorFaultProfilesEachCarryTheirFault) {
@@ -387,10 +369,7 @@ TEST(ParseFaultsTest, ReadsKeyboardControllerFaults) {
 }
 
 TEST(ParseFaultsTest, BadMemoryAndControllerFaultsAreNamed) {
-  struct Case {
-    std::string text;
-    std::string_view message;
-  };
+  using Case = RefusedProfile;
   const std::string entry = "[[faults.memory]]\n";
   const Case cases[] = {
       {"[faults.memory]\nkind = \"parity\"\n",
@@ -435,10 +414,7 @@ TEST(ParseFaultsTest, BadMemoryAndControllerFaultsAreNamed) {
       {"[faults.kbc]\na20 = true\n", "f.toml: faults.kbc.a20: unknown key"},
       {"[faults]\nkbc = []\n", "f.toml: faults.kbc: expected a table, got an array"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(ProfileErrorOf(c.text), c.message);
-  }
+  ExpectRefused(cases);
   std::string many;
   for (int i = 0; i < 65; ++i) many += entry + "kind = \"parity\"\naddress = 0\n";
   EXPECT_EQ(ProfileErrorOf(many), "f.toml: faults.memory: at most 64 entries, got 65");
@@ -507,10 +483,7 @@ TEST(ParseFaultsTest, ReadsEachParallelPortFaultIntoItsPort) {
 }
 
 TEST(ParseFaultsTest, BadParallelPortFaultsNameThePortAndTheKey) {
-  struct Case {
-    std::string_view text;
-    std::string_view message;
-  };
+  using Case = RefusedProfile;
   const Case cases[] = {
       {"[[parallel]]\nfaults = 1\n",
        "f.toml: parallel[0].faults: expected a table, got an integer"},
@@ -528,10 +501,7 @@ TEST(ParseFaultsTest, BadParallelPortFaultsNameThePortAndTheKey) {
       {"[[parallel]]\n[parallel.faults]\nirq_not_wired = 1\n",
        "f.toml: parallel[0].faults.irq_not_wired: expected a boolean, got an integer"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text));
-    EXPECT_EQ(ProfileErrorOf(c.text), c.message);
-  }
+  ExpectRefused(cases);
 }
 
 }  // namespace machine

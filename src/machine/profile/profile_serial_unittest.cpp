@@ -11,8 +11,6 @@
 namespace machine {
 namespace {
 
-std::string ErrorOf(std::string_view text) { return ProfileErrorOf(text, "s.toml"); }
-
 TEST(ProfileSerialTest, ReadsEachPortsWiringPlugAndFaults) {
   struct Case {
     std::string_view text;
@@ -61,10 +59,7 @@ TEST(ProfileSerialTest, ReadsEachPortsWiringPlugAndFaults) {
 }
 
 TEST(ProfileSerialTest, BadSerialValuesNameTheKeyAndTheProblem) {
-  struct Case {
-    std::string_view text;
-    std::string_view message;
-  };
+  using Case = RefusedProfile;
   const Case cases[] = {
       {"[[serial]]\nbase = 0x300\n",
        "s.toml: serial[0].irq: missing: 0x300 is not a usual serial port address, so its IRQ "
@@ -104,10 +99,7 @@ TEST(ProfileSerialTest, BadSerialValuesNameTheKeyAndTheProblem) {
       {"[[serial]]\nbase = 0x288\nirq = 5\n",
        "s.toml: serial[0].base: 0x288 overlaps the front panel's ports (0x28D)"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text));
-    EXPECT_EQ(ErrorOf(c.text), c.message);
-  }
+  ExpectRefused(cases, "s.toml");
   // Without the adapter and the panel those ports are free.
   EXPECT_NO_THROW(ParseProfile("[display]\nadapter = \"none\"\n[vendor]\nfront_panel = false\n"
                                "[[serial]]\nbase = 0x3D8\nirq = 5\n[[serial]]\nbase = 0x288\n"

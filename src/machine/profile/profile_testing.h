@@ -2,7 +2,10 @@
 // it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +27,20 @@ inline std::string ProfileErrorOf(const std::function<void()>& read) {
 // The message for the profile `text` read as the file `name`.
 inline std::string ProfileErrorOf(std::string_view text, std::string_view name = "f.toml") {
   return ProfileErrorOf([&] { ParseProfile(text, name); });
+}
+
+// A profile text that must be refused, and the message that says why.
+struct RefusedProfile {
+  std::string text;
+  std::string_view message;
+};
+
+// Each text, read as the file `name`, is refused with its message.
+inline void ExpectRefused(std::span<const RefusedProfile> cases, std::string_view name = "f.toml") {
+  for (const RefusedProfile& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ProfileErrorOf(c.text, name), c.message);
+  }
 }
 
 }  // namespace machine
