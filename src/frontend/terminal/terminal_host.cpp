@@ -7,17 +7,11 @@
 namespace frontend {
 
 TerminalHost::TerminalHost(TerminalPort& port, KeyDecoder decoder, bool turbo, bool enhanced)
-    : port_(port),
+    : ControlledHost([&port] { return port.WallNow(); }, [&port](int64_t ns) { port.Sleep(ns); },
+                     turbo),
+      port_(port),
       decoder_(std::move(decoder)),
-      enhanced_(enhanced),
-      controls_([&port] { return port.WallNow(); }, [&port](int64_t ns) { port.Sleep(ns); }, turbo) {}
-
-machine::Nanos TerminalHost::WaitInput(machine::HostContext& machine, machine::Nanos now,
-                                       machine::Nanos deadline) {
-  const machine::Nanos resume = WaitForInput(machine, now, deadline);
-  controls_.pacing().Resume(std::max(resume, now));
-  return resume;
-}
+      enhanced_(enhanced) {}
 
 machine::Nanos TerminalHost::WaitForInput(machine::HostContext& machine, machine::Nanos now,
                                           machine::Nanos deadline) {

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/common/host_controls.h"
-#include "frontend/common/host_hunt.h"
+#include "frontend/common/controlled_host.h"
 #include "frontend/terminal/enhanced_keys.h"
 #include "frontend/terminal/key_map.h"
 #include "frontend/terminal/shown_screen.h"
@@ -19,11 +18,8 @@
 
 namespace frontend {
 
-class TerminalHost : public machine::Host {
+class TerminalHost : public ControlledHost {
  public:
-  static constexpr int64_t kInputInterval = HostControls::kInputInterval;
-  static constexpr int64_t kDrawInterval = HostControls::kDrawInterval;
-  static constexpr int64_t kNoticeMinimum = HostControls::kNoticeMinimum;
 
   // Shown where the terminal reports keys only as they are pressed: on the
   // status row this long from the first picture, long enough to be read,
@@ -35,22 +31,8 @@ class TerminalHost : public machine::Host {
   // terminal reports every key's press and release (the keyboard
   // enhancement is on), else keys come as presses with their modifiers.
   TerminalHost(TerminalPort& port, KeyDecoder decoder, bool turbo, bool enhanced = false);
-  // A fault hunt: the host menu gets "Name the fault".
-  void SetHunt(HostHunt* hunt) { controls_.SetHunt(hunt); }
-
-  machine::Nanos WaitInput(machine::HostContext& machine, machine::Nanos now,
-                           machine::Nanos deadline) override;
   void Poll(machine::HostContext& machine, machine::Nanos now) override;
-  void AfterTimeStep(machine::Nanos now) override { controls_.pacing().AfterTimeStep(now); }
   void Bell() override { port_.Beep(); }
-
-  bool turbo() const { return controls_.turbo(); }
-  // The machine's messages shown during the run, to be said again once the
-  // terminal is back.
-  const std::vector<std::string>& messages() const { return controls_.messages(); }
-  // The machine was switched off from here (the host menu, a signal) rather
-  // than left by its program.
-  bool powered_off() const { return controls_.powered_off(); }
 
  private:
   struct Handled {
@@ -58,7 +40,7 @@ class TerminalHost : public machine::Host {
     bool by_machine = false;  // a key or a host request went to the machine: a wait ends
   };
   machine::Nanos WaitForInput(machine::HostContext& machine, machine::Nanos now,
-                               machine::Nanos deadline);
+                               machine::Nanos deadline) override;
   // Reads and hands on what the terminal sent.
   Handled HandleInput(machine::HostContext& machine);
   Handled ReadInput(machine::HostContext& machine);
@@ -82,7 +64,6 @@ class TerminalHost : public machine::Host {
   KeyDecoder decoder_;
   bool enhanced_;
   EnhancedKeyDecoder enhanced_decoder_;
-  HostControls controls_;
   int64_t keys_notice_until_ = -1;  // wall time; set at the first picture
   bool keys_notice_drawn_ = false;  // the last picture had it on the status row
   int64_t last_input_check_ = INT64_MIN / 2;

@@ -51,25 +51,18 @@ std::wstring_view OnOff(bool on) { return on ? L" (now on)" : L" (now off)"; }
 
 WindowHost::WindowHost(WindowPort& port, FrameRenderer renderer, bool enhanced_keyboard, bool turbo,
                        Scaling scaling, KeepScaling keep_scaling)
-    : port_(port),
+    : ControlledHost([&port] { return port.WallNow(); }, [&port](int64_t ns) { port.Sleep(ns); },
+                     turbo, kWindowItems),
+      port_(port),
       renderer_(std::move(renderer)),
       enhanced_(enhanced_keyboard),
       scaling_(scaling),
       keep_scaling_(std::move(keep_scaling)),
-      controls_([&port] { return port.WallNow(); }, [&port](int64_t ns) { port.Sleep(ns); }, turbo,
-                kWindowItems),
       epoch_(port.WallNow()),
       pixels_(renderer_.PixelCount(), 0) {}
 
 void WindowHost::ShowNotice(const std::string& message) {
   controls_.ShowNotice(Utf8ToWide(message));
-}
-
-machine::Nanos WindowHost::WaitInput(machine::HostContext& machine, machine::Nanos now,
-                                     machine::Nanos deadline) {
-  const machine::Nanos resume = WaitForInput(machine, now, deadline);
-  controls_.pacing().Resume(std::max(resume, now));
-  return resume;
 }
 
 machine::Nanos WindowHost::WaitForInput(machine::HostContext& machine, machine::Nanos now,

@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/common/host_controls.h"
-#include "frontend/common/host_hunt.h"
+#include "frontend/common/controlled_host.h"
 #include "frontend/common/draw/fill_scaler.h"
 #include "frontend/common/draw/frame_renderer.h"
 #include "frontend/window/host/window_port.h"
@@ -21,11 +20,8 @@
 
 namespace frontend {
 
-class WindowHost : public machine::Host {
+class WindowHost : public ControlledHost {
  public:
-  static constexpr int64_t kInputInterval = HostControls::kInputInterval;
-  static constexpr int64_t kDrawInterval = HostControls::kDrawInterval;
-  static constexpr int64_t kNoticeMinimum = HostControls::kNoticeMinimum;
 
   // Said when a choice of scaling could not be kept for the next run.
   using KeepScaling = std::function<std::string(Scaling)>;
@@ -36,20 +32,11 @@ class WindowHost : public machine::Host {
   // `keep_scaling`, which gives what went wrong, empty when it was kept.
   WindowHost(WindowPort& port, FrameRenderer renderer, bool enhanced_keyboard, bool turbo,
              Scaling scaling = Scaling::kWhole, KeepScaling keep_scaling = {});
-  // A fault hunt: the host menu gets "Name the fault".
-  void SetHunt(HostHunt* hunt) { controls_.SetHunt(hunt); }
-
-  machine::Nanos WaitInput(machine::HostContext& machine, machine::Nanos now,
-                           machine::Nanos deadline) override;
   void Poll(machine::HostContext& machine, machine::Nanos now) override;
-  void AfterTimeStep(machine::Nanos now) override { controls_.pacing().AfterTimeStep(now); }
   void Bell() override { port_.Beep(); }
 
-  bool turbo() const { return controls_.turbo(); }
-  bool powered_off() const { return controls_.powered_off(); }
   Scaling scaling() const { return scaling_; }
   bool fullscreen() const { return fullscreen_; }
-  const std::vector<std::string>& messages() const { return controls_.messages(); }
   // Shown until the user has had time to read it and typed on.
   void ShowNotice(const std::string& message);
   // The picture last drawn, for tests.
@@ -62,7 +49,7 @@ class WindowHost : public machine::Host {
     bool by_machine = false;  // something went to the machine: a wait ends
   };
   machine::Nanos WaitForInput(machine::HostContext& machine, machine::Nanos now,
-                               machine::Nanos deadline);
+                               machine::Nanos deadline) override;
   Handled HandleEvents(machine::HostContext& machine, const std::vector<WindowEvent>& events);
   bool Carry(machine::HostContext& machine, HostAction action);
   // The key as typed: with Shift where one of the host's is held.
@@ -89,7 +76,6 @@ class WindowHost : public machine::Host {
   Scaling scaling_;
   KeepScaling keep_scaling_;
   bool fullscreen_ = false;
-  HostControls controls_;
   std::set<machine::KeyId> shifts_held_;  // the host's Shift keys down, for typed names
   int64_t epoch_;  // wall time of frame 0
   std::set<machine::KeyId> keys_down_;  // makes sent whose breaks are still due
