@@ -228,12 +228,6 @@ I80287Faults StuckBit(int reg, int bit, bool high) {
 }
 
 TEST(ParseFaultsTest, ReadsEachCoprocessorFault) {
-  I80287Faults sqrt;
-  sqrt.sqrt_operand_bit = 53;
-  I80287Faults wire;
-  wire.error_not_wired = true;
-  I80287Faults init;
-  init.init_leaves_bit8_clear = true;
   struct Case {
     std::string_view text;
     I80287Faults expected;
@@ -245,9 +239,9 @@ TEST(ParseFaultsTest, ReadsEachCoprocessorFault) {
        StuckBit(4, 62, false)},
       {"[faults.coprocessor]\nstuck_register = 0\nstuck_bit = 79\nstuck_at = 1\n",
        StuckBit(0, 79, true)},
-      {"[faults.coprocessor]\nsqrt_operand_bit = 53\n", sqrt},
-      {"[faults.coprocessor]\nerror_not_wired = true\n", wire},
-      {"[faults.coprocessor]\ninit_leaves_bit8_clear = true\n", init},
+      {"[faults.coprocessor]\nsqrt_operand_bit = 53\n", {.sqrt_operand_bit = 53}},
+      {"[faults.coprocessor]\nerror_not_wired = true\n", {.error_not_wired = true}},
+      {"[faults.coprocessor]\ninit_leaves_bit8_clear = true\n", {.init_leaves_bit8_clear = true}},
       {"[faults.coprocessor]\nerror_not_wired = false\n", {}},
   };
   for (const Case& c : cases) {
@@ -285,21 +279,15 @@ TEST(ParseFaultsTest, BadCoprocessorFaultsNameTheKeyAndTheProblem) {
 }
 
 TEST(ParseFaultsTest, ShippedCoprocessorFaultProfilesEachCarryTheirFault) {
-  I80287Faults sqrt;
-  sqrt.sqrt_operand_bit = 53;
-  I80287Faults wire;
-  wire.error_not_wired = true;
-  I80287Faults init;
-  init.init_leaves_bit8_clear = true;
   struct Case {
     const char* file;
     I80287Faults expected;
   };
   const Case cases[] = {
       {"faulty-coprocessor-stuck-bit.toml", StuckBit(4, 62, false)},
-      {"faulty-coprocessor-sqrt-1733.toml", sqrt},
-      {"faulty-coprocessor-no-irq13.toml", wire},
-      {"faulty-coprocessor-control-word.toml", init},
+      {"faulty-coprocessor-sqrt-1733.toml", {.sqrt_operand_bit = 53}},
+      {"faulty-coprocessor-no-irq13.toml", {.error_not_wired = true}},
+      {"faulty-coprocessor-control-word.toml", {.init_leaves_bit8_clear = true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
