@@ -13,18 +13,10 @@
 set -u
 
 fdu=${1:?usage: run_kitty.sh PATH/TO/fdu}
-# shellcheck source=../waits.sh
-source "$(dirname "$0")/../waits.sh"
-for tool in kitty Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$tool is not installed: skipped"
-    exit 77
-  fi
-done
-if [ ! -x "$fdu" ]; then
-  echo "FAIL: $fdu is not an executable"
-  exit 1
-fi
+# shellcheck source=../script_helpers.sh
+source "$(dirname "$0")/../script_helpers.sh"
+need_tools kitty Xvfb xdotool
+need_executable "$fdu"
 fdu=$(cd "$(dirname "$fdu")" && pwd)/$(basename "$fdu")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/fdu-kitty.XXXXXX")

@@ -4,17 +4,11 @@
 # the binary, and starts a private tmux server in a work folder (prefix $1)
 # that is removed at exit.
 
-# shellcheck source=../waits.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../waits.sh"
+# shellcheck source=../script_helpers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../script_helpers.sh"
 
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is not installed: skipped"
-  exit 77
-fi
-if [ ! -x "$fdu" ]; then
-  echo "FAIL: $fdu is not an executable"
-  exit 1
-fi
+need_tools tmux
+need_executable "$fdu"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
 socket="$work/tmux.sock"

@@ -25,14 +25,9 @@ set -u
 fdu=${1:?usage: run_xvfb_scaling.sh PATH/TO/fdu OUTDIR}
 out=${2:?usage: run_xvfb_scaling.sh PATH/TO/fdu OUTDIR}
 picture=$(dirname "$0")/xwd_picture.py
-if ! command -v openbox >/dev/null 2>&1; then
-  echo "openbox is not installed: skipped"
-  exit 77
-fi
-if ! command -v python3 >/dev/null 2>&1; then
-  echo "python3 is not installed: skipped"
-  exit 77
-fi
+# shellcheck source=../script_helpers.sh
+source "$(dirname "$0")/../script_helpers.sh"
+need_tools openbox python3
 
 # shellcheck source=xvfb_common.sh
 source "$(dirname "$0")/xvfb_common.sh" fdu-scaling 1280x1024

@@ -4,20 +4,12 @@
 # Xvfb, xdotool or xwd is missing or fdu was built without the window,
 # starts a virtual display of its own, and removes everything at exit.
 
-# shellcheck source=../waits.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../waits.sh"
+# shellcheck source=../script_helpers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../script_helpers.sh"
 
 screen_size=${2:-1024x768}
-for tool in Xvfb xdotool xwd; do
-  if ! command -v $tool >/dev/null 2>&1; then
-    echo "$tool is not installed: skipped"
-    exit 77
-  fi
-done
-if [ ! -x "$fdu" ]; then
-  echo "FAIL: $fdu is not an executable"
-  exit 1
-fi
+need_tools Xvfb xdotool xwd
+need_executable "$fdu"
 if env -u DISPLAY -u WAYLAND_DISPLAY "$fdu" --window 2>&1 </dev/null | grep -q "built without SDL2"; then
   echo "fdu was built without the window: skipped"
   exit 77
