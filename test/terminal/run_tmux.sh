@@ -93,8 +93,7 @@ leave() {
   tm send-keys -t "$name" F8
   sleep 0.3
   tm send-keys -t "$name" F8
-  wait_for_file "$work/$name.status"
-  [ "$(cat "$work/$name.status" 2>/dev/null)" = 0 ] || fail "$name: fdu did not end with status 0"
+  ended_with "$name" 0 || fail "$name: fdu did not end with status 0"
 }
 
 export PANE=fold
@@ -179,8 +178,7 @@ for signal in TERM:143 INT:130 HUP:129; do
   pid=$(ps -o pid= --ppid "$shell_pid" | tr -d ' ' | head -n 1)
   [ -n "$pid" ] || fail "$name: fdu is not running under the pane's shell"
   kill "-${signal%%:*}" "$pid"
-  wait_for_file "$work/$name.status"
-  [ "$(cat "$work/$name.status" 2>/dev/null)" = "$expected" ] ||
+  ended_with "$name" "$expected" ||
     fail "after SIG${signal%%:*} the status is $(cat "$work/$name.status" 2>/dev/null), not $expected"
   [ -f "$work/state-$name/cmos.bin" ] ||
     fail "after SIG${signal%%:*} the machine was not switched off in order"

@@ -39,6 +39,12 @@ unseen() {
     if grep -qiF -- "$word" <<<"$text"; then fail "before the answer $where says \"$word\""; fi
   done
 }
+# Switches the machine off from the host menu of session NAME.
+power_off() {
+  tm send-keys -t "$1" C-]
+  sleep 0.3
+  tm send-keys -t "$1" 1
+}
 unseen "the screen" "$(screen)"
 tm send-keys -t hunt C-]
 wait_for_text "9  Name the fault" 3000 || fail "the host menu has no \"Name the fault\""
@@ -100,11 +106,8 @@ wait_gone "Hunt $seed: Right" 3000 || fail "Enter did not close the verdict"
 [ "$(stat -c %Y.%s "$record")" = "$written" ] || fail "the record was written again"
 ls "$work/state" | grep -q "hunt-$seed-2.json" && fail "a second record was written"
 
-tm send-keys -t hunt C-]
-sleep 0.3
-tm send-keys -t hunt 1
-wait_for_file "$work/hunt.status"
-[ "$(cat "$work/hunt.status" 2>/dev/null)" = 0 ] || fail "fdu did not end with status 0 after power off"
+power_off hunt
+ended_with hunt 0 || fail "fdu did not end with status 0 after power off"
 wait_for_text "hunt: $seed right" 3000 || fail "no verdict line at the end"
 [ -s "$work/hunt.stderr" ] && fail "something was said on standard error: $(cat "$work/hunt.stderr")"
 
@@ -135,11 +138,8 @@ done
 grep -qF '"verdict": "wrong"' "$work/state-small/hunt-$seed.json" || fail "80x24: no record of a wrong answer"
 tm send-keys -t small Escape
 wait_gone "Hunt $seed: Wrong" 3000 || fail "80x24: Esc did not close the verdict"
-tm send-keys -t small C-]
-sleep 0.3
-tm send-keys -t small 1
-wait_for_file "$work/small.status"
-[ "$(cat "$work/small.status" 2>/dev/null)" = 0 ] || fail "80x24: fdu did not end with status 0"
+power_off small
+ended_with small 0 || fail "80x24: fdu did not end with status 0"
 wait_for_text "hunt: $seed wrong" 3000 || fail "80x24: no verdict line at the end"
 
 echo "1 passed, 0 failed"

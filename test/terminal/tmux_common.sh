@@ -60,6 +60,12 @@ PANE
   chmod +x "$work/$name.sh"
 }
 
+# ended_with NAME STATUS: fdu in the pane written by write_pane NAME ends
+# within 10 s, with STATUS.
+ended_with() {
+  wait_for_file "$work/$1.status" && [ "$(cat "$work/$1.status")" = "$2" ]
+}
+
 now_ms() { date +%s%3N; }
 
 # Waits until the pane shows TEXT, at most LIMIT_MS milliseconds; leaves in
