@@ -2,6 +2,8 @@
 # a failure that says what went wrong, and short key scripts.
 #
 #   source "$(dirname "$0")/common.sh"   (with fdu=PATH/TO/fdu set)
+# shellcheck source=../script_helpers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../script_helpers.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -33,11 +33,7 @@ stop() {
   kill -0 "$pid" 2>/dev/null || fail "fdu $* ended before SIG$signal: $(cat "$work/err")"
   kill "-$signal" "$pid"
   local status=0
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "fdu $* went on for 10 s after SIG$signal"
+  wait_for_exit "$pid" || fail "fdu $* went on for 10 s after SIG$signal"
   wait "$pid" || status=$?
   pid=
   [[ $status == "$expected" ]] || fail "fdu $* ended with $status after SIG$signal, not $expected"

@@ -13,16 +13,10 @@
 set -u
 
 fdu=${1:?usage: run_kitty.sh PATH/TO/fdu}
-for tool in kitty Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$tool is not installed: skipped"
-    exit 77
-  fi
-done
-if [ ! -x "$fdu" ]; then
-  echo "FAIL: $fdu is not an executable"
-  exit 1
-fi
+# shellcheck source=../script_helpers.sh
+source "$(dirname "$0")/../script_helpers.sh"
+need_tools kitty Xvfb xdotool
+need_executable "$fdu"
 fdu=$(cd "$(dirname "$fdu")" && pwd)/$(basename "$fdu")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/fdu-kitty.XXXXXX")
@@ -44,22 +38,9 @@ fail() {
   exit 1
 }
 
+shows() { screen | grep -qF -- "$1"; }
 # Waits up to LIMIT_MS until the screen shows TEXT.
-wait_for_text() {
-  local text=$1 limit=$(( $2 / 50 ))
-  for _ in $(seq 1 "$limit"); do
-    screen | grep -qF -- "$text" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-wait_for_file() {
-  for _ in $(seq 1 200); do
-    [ -f "$1" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
+wait_for_text() { wait_until "$2" shows "$1"; }
 
 # X key codes of the evdev keymap Xvfb starts with. xdotool is given key
 # codes for the modifiers: by name it presses Left Ctrl along with Right
@@ -73,11 +54,7 @@ key() { xdotool key --delay 60 "$@"; sleep 0.2; }
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-wait_for_file "$work/display" || fail "Xvfb did not start"
-for _ in $(seq 1 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
+wait_until 10000 test -s "$work/display" || fail "Xvfb did not start"
 display=$(head -n 1 "$work/display")
 [ -n "$display" ] || fail "Xvfb did not name its display"
 export DISPLAY=:$display
@@ -167,10 +144,8 @@ shift_backgrounds() {
 xdotool keydown "$k_shift_l"
 sleep 1.2
 xdotool keyup "$k_shift_l"
-for _ in $(seq 1 40); do
-  [ "$(shift_backgrounds)" = "40 47 " ] && break
-  sleep 0.05
-done
+left_shift_tested() { [ "$(shift_backgrounds)" = "40 47 " ]; }
+wait_until 2000 left_shift_tested
 [ "$(shift_backgrounds)" = "40 47 " ] ||
   fail "Left Shift held alone is not marked tested (backgrounds: $(shift_backgrounds))"
 echo "Left Shift held alone: tested, Right Shift untouched"
@@ -183,8 +158,8 @@ key "$k_bracketright"
 xdotool keyup "$k_ctrl_l"
 wait_for_text "Host menu" 3000 || fail "Ctrl-] with Caps Lock on did not open the host menu"
 key Escape
-for _ in $(seq 1 40); do screen | grep -qF "Host menu" || break; sleep 0.05; done
-screen | grep -qF "Host menu" && fail "Esc did not close the host menu"
+menu_closed() { ! shows "Host menu"; }
+wait_until 2000 menu_closed || fail "Esc did not close the host menu"
 key "$k_caps"
 
 xdotool keydown "$k_ctrl_l" "$k_alt_l"

@@ -22,18 +22,8 @@ PANE=fdu
 # shellcheck source=tmux_common.sh
 source "$(dirname "$0")/tmux_common.sh" fdu-tmux
 
-# The pane's shell runs fdu, then notes its exit status and the terminal's
-# modes as fdu left them, and stays so the pane can still be read.
-cat > "$work/pane.sh" <<PANE
-#!/bin/sh
-"$fdu" --state "$work/state"
-echo \$? > "$work/status.tmp" && mv "$work/status.tmp" "$work/status"
-stty -a > "$work/stty"
-exec sleep 600
-PANE
-chmod +x "$work/pane.sh"
-
-start_session fdu 80 26 "$work/pane.sh" || fail "tmux did not start"
+write_pane fdu --state "$work/state"
+start_session fdu 80 26 "$work/fdu.sh" || fail "tmux did not start"
 
 wait_for_text "Field Diagnostics Utility" 30000 ||
   fail "the main menu did not appear"
@@ -61,11 +51,8 @@ if (( idle_seconds > 0 )); then
     fail "idle costs $percent% of one core, more than $idle_limit_percent%"
   # The notice has had its time while the menu waited for a key: the row's
   # facts are back without a key pressed.
-  for _ in $(seq 1 300); do
-    status_row | grep -qF "Speed: standard" && break
-    sleep 0.01
-  done
-  status_row | grep -qF "Speed: standard" || fail "the status row's facts did not come back"
+  status_facts() { status_row | grep -qF "Speed: standard"; }
+  wait_until 3000 status_facts || fail "the status row's facts did not come back"
 fi
 
 tm send-keys -t fdu F7
@@ -75,12 +62,8 @@ echo "F7 to help page shown: ${waited_ms} ms (including tmux's own capture)"
 tm send-keys -t fdu F8
 sleep 0.3
 tm send-keys -t fdu F8
-for _ in $(seq 1 500); do
-  [ -f "$work/status" ] && break
-  sleep 0.02
-done
-[ -f "$work/status" ] || fail "fdu did not end after F8 F8"
-status=$(cat "$work/status")
+wait_for_file "$work/fdu.status" || fail "fdu did not end after F8 F8"
+status=$(cat "$work/fdu.status")
 [ "$status" = 0 ] || fail "fdu ended with status $status, expected 0"
 
 # The terminal as fdu left it: out of the full-screen mode, cursor shown,
@@ -88,7 +71,7 @@ status=$(cat "$work/status")
 [ "$(tm display-message -p -t fdu '#{alternate_on}')" = 0 ] || fail "still in the alternate screen"
 [ "$(tm display-message -p -t fdu '#{cursor_flag}')" = 1 ] || fail "the cursor was left hidden"
 for mode in icanon echo isig icrnl; do
-  grep -Eq "(^| )$mode( |$)" "$work/stty" || fail "terminal mode $mode was not restored"
+  grep -Eq "(^| )$mode( |$)" "$work/fdu.stty" || fail "terminal mode $mode was not restored"
 done
 if tm capture-pane -p -t fdu | grep -qF "Field Diagnostics Utility"; then
   fail "the utility's screen is still on the terminal"
@@ -100,13 +83,7 @@ fi
 # its exit status lands in $work/NAME.status.
 start_sized() {
   local name=$1 columns=$2 rows=$3
-  cat > "$work/$name.sh" <<PANE
-#!/bin/sh
-"$fdu" --state "$work/state-$name"
-echo \$? > "$work/$name.tmp" && mv "$work/$name.tmp" "$work/$name.status"
-exec sleep 600
-PANE
-  chmod +x "$work/$name.sh"
+  write_pane "$name" --state "$work/state-$name"
   start_session "$name" "$columns" "$rows" "$work/$name.sh" || fail "tmux did not start $name"
 }
 row() { tm capture-pane -p -t "$1" | sed -n "$2p"; }
@@ -116,11 +93,7 @@ leave() {
   tm send-keys -t "$name" F8
   sleep 0.3
   tm send-keys -t "$name" F8
-  for _ in $(seq 1 500); do
-    [ -f "$work/$name.status" ] && break
-    sleep 0.02
-  done
-  [ "$(cat "$work/$name.status" 2>/dev/null)" = 0 ] || fail "$name: fdu did not end with status 0"
+  ended_with "$name" 0 || fail "$name: fdu did not end with status 0"
 }
 
 export PANE=fold
@@ -197,14 +170,7 @@ leave warn
 for signal in TERM:143 INT:130 HUP:129; do
   name=sig${signal%%:*}
   expected=${signal##*:}
-  cat > "$work/$name.sh" <<PANE
-#!/bin/sh
-"$fdu" --state "$work/state-$name"
-echo \$? > "$work/$name.tmp" && mv "$work/$name.tmp" "$work/$name.status"
-stty -a > "$work/$name.stty"
-exec sleep 600
-PANE
-  chmod +x "$work/$name.sh"
+  write_pane "$name" --state "$work/state-$name"
   export PANE=$name
   start_session "$name" 80 26 "$work/$name.sh" || fail "tmux did not start $name"
   wait_for_text "Field Diagnostics Utility" 30000 || fail "$name: no main menu"
@@ -212,11 +178,7 @@ PANE
   pid=$(ps -o pid= --ppid "$shell_pid" | tr -d ' ' | head -n 1)
   [ -n "$pid" ] || fail "$name: fdu is not running under the pane's shell"
   kill "-${signal%%:*}" "$pid"
-  for _ in $(seq 1 500); do
-    [ -f "$work/$name.status" ] && break
-    sleep 0.02
-  done
-  [ "$(cat "$work/$name.status" 2>/dev/null)" = "$expected" ] ||
+  ended_with "$name" "$expected" ||
     fail "after SIG${signal%%:*} the status is $(cat "$work/$name.status" 2>/dev/null), not $expected"
   [ -f "$work/state-$name/cmos.bin" ] ||
     fail "after SIG${signal%%:*} the machine was not switched off in order"

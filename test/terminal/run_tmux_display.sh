@@ -19,16 +19,11 @@ row() { tm capture-pane -p -t display | sed -n "$1p"; }
 # Row N with its colours and attributes as escape sequences.
 row_sgr() { tm capture-pane -e -p -t display | sed -n "$1p"; }
 
-cat > "$work/pane.sh" <<PANE
-#!/bin/sh
-"$fdu" --state "$work/state"
-exec sleep 600
-PANE
-chmod +x "$work/pane.sh"
+write_pane display --state "$work/state"
 
 # 90 x 30: the screen at columns 6..85 and rows 3..27, the status row on 28,
 # room for a frame of four columns and two rows round them.
-start_session display 90 30 "$work/pane.sh" || fail "tmux did not start"
+start_session display 90 30 "$work/display.sh" || fail "tmux did not start"
 wait_for_text "Field Diagnostics Utility" 30000 || fail "the main menu did not appear"
 
 # The system test with the display test alone on.

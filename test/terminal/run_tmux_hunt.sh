@@ -25,14 +25,8 @@ reveal=$("$fdu" --hunt --seed "$seed" --reveal) || fail "--reveal failed"
 [ "$reveal" = "$(printf 'keyboard-stuck-key\tKeyboard\tO')" ] ||
   fail "seed $seed no longer draws the stuck key O: $reveal"
 
-cat > "$work/pane.sh" <<PANE
-#!/bin/sh
-"$fdu" --hunt --seed $seed --state "$work/state" 2>"$work/stderr"
-echo \$? > "$work/status.tmp" && mv "$work/status.tmp" "$work/status"
-exec sleep 600
-PANE
-chmod +x "$work/pane.sh"
-start_session hunt 80 26 "$work/pane.sh" || fail "tmux did not start"
+write_pane hunt --stderr --hunt --seed "$seed" --state "$work/state"
+start_session hunt 80 26 "$work/hunt.sh" || fail "tmux did not start"
 wait_for_text "Field Diagnostics Utility" 30000 || fail "the main menu did not appear"
 screen() { tm capture-pane -p -t hunt; }
 
@@ -45,11 +39,17 @@ unseen() {
     if grep -qiF -- "$word" <<<"$text"; then fail "before the answer $where says \"$word\""; fi
   done
 }
+# Switches the machine off from the host menu of session NAME.
+power_off() {
+  tm send-keys -t "$1" C-]
+  sleep 0.3
+  tm send-keys -t "$1" 1
+}
 unseen "the screen" "$(screen)"
 tm send-keys -t hunt C-]
 wait_for_text "9  Name the fault" 3000 || fail "the host menu has no \"Name the fault\""
 unseen "the host menu" "$(screen)"
-unseen "standard error" "$(cat "$work/stderr")"
+unseen "standard error" "$(cat "$work/hunt.stderr")"
 
 tm send-keys -t hunt 9
 wait_for_text "Which part of this machine has the fault?" 3000 || fail "9 did not list the parts"
@@ -106,28 +106,16 @@ wait_gone "Hunt $seed: Right" 3000 || fail "Enter did not close the verdict"
 [ "$(stat -c %Y.%s "$record")" = "$written" ] || fail "the record was written again"
 ls "$work/state" | grep -q "hunt-$seed-2.json" && fail "a second record was written"
 
-tm send-keys -t hunt C-]
-sleep 0.3
-tm send-keys -t hunt 1
-for _ in $(seq 1 500); do
-  [ -f "$work/status" ] && break
-  sleep 0.02
-done
-[ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "fdu did not end with status 0 after power off"
+power_off hunt
+ended_with hunt 0 || fail "fdu did not end with status 0 after power off"
 wait_for_text "hunt: $seed right" 3000 || fail "no verdict line at the end"
-[ -s "$work/stderr" ] && fail "something was said on standard error: $(cat "$work/stderr")"
+[ -s "$work/hunt.stderr" ] && fail "something was said on standard error: $(cat "$work/hunt.stderr")"
 
 # ---- 80 x 24 ----
 # The terminal's title carries the status row's facts there, and nothing of
 # the fault; the dialogue and the verdict fit the 24 rows. The part alone,
 # and another one: wrong.
-cat > "$work/small.sh" <<PANE
-#!/bin/sh
-"$fdu" --hunt --seed $seed --state "$work/state-small" 2>"$work/small.stderr"
-echo \$? > "$work/small.tmp" && mv "$work/small.tmp" "$work/small.status"
-exec sleep 600
-PANE
-chmod +x "$work/small.sh"
+write_pane small --stderr --hunt --seed "$seed" --state "$work/state-small"
 export PANE=small
 start_session small 80 24 "$work/small.sh" || fail "tmux did not start at 80x24"
 wait_for_text "Field Diagnostics Utility" 30000 || fail "80x24: no main menu"
@@ -150,14 +138,8 @@ done
 grep -qF '"verdict": "wrong"' "$work/state-small/hunt-$seed.json" || fail "80x24: no record of a wrong answer"
 tm send-keys -t small Escape
 wait_gone "Hunt $seed: Wrong" 3000 || fail "80x24: Esc did not close the verdict"
-tm send-keys -t small C-]
-sleep 0.3
-tm send-keys -t small 1
-for _ in $(seq 1 500); do
-  [ -f "$work/small.status" ] && break
-  sleep 0.02
-done
-[ "$(cat "$work/small.status" 2>/dev/null)" = 0 ] || fail "80x24: fdu did not end with status 0"
+power_off small
+ended_with small 0 || fail "80x24: fdu did not end with status 0"
 wait_for_text "hunt: $seed wrong" 3000 || fail "80x24: no verdict line at the end"
 
 echo "1 passed, 0 failed"

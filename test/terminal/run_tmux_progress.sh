@@ -20,13 +20,7 @@ source "$(dirname "$0")/tmux_common.sh" fdu-progress
 # Starts fdu in a session NAME of COLUMNS x ROWS with its own new state.
 start_sized() {
   local name=$1 columns=$2 rows=$3
-  cat > "$work/$name.sh" <<PANE
-#!/bin/sh
-"$fdu" --state "$work/state-$name"
-echo \$? > "$work/$name.status"
-exec sleep 600
-PANE
-  chmod +x "$work/$name.sh"
+  write_pane "$name" --state "$work/state-$name"
   start_session "$name" "$columns" "$rows" "$work/$name.sh" || fail "tmux did not start $name"
 }
 # The disk test's read pass over C, its display left off.
@@ -52,11 +46,9 @@ start_sized row 80 26
 PANE=row wait_for_text "Speed: standard" 15000 || fail "80x26: the row's facts did not come"
 start_pass row
 status_row() { tm capture-pane -p -t row | sed -n 26p; }
+row_has() { status_row | grep -qE -- "$1"; }
 # Shown once the pass has gone on for a second.
-for _ in $(seq 1 500); do
-  status_row | grep -qE "$progress" && break
-  sleep 0.01
-done
+wait_until 5000 row_has "$progress"
 first=$(status_row)
 grep -qE "^ LCD ▐.{16}▌  $progress +Ctrl-\] menu *$" <<<"$first" ||
   fail "80x26: no progress of the read pass on the status row: [$first]"
@@ -76,10 +68,7 @@ grep -qF "Enter your selection > R" <<<"$screen_before" || fail "80x26: the comm
 grep -qF "Disk C: track" <<<"$screen_before" && fail "80x26: the progress is on the machine's screen"
 # Esc ends the pass; the facts come back once the work is over.
 tm send-keys -t row Escape
-for _ in $(seq 1 500); do
-  status_row | grep -qF "Speed: standard" && break
-  sleep 0.01
-done
+wait_until 5000 row_has "Speed: standard"
 status_row | grep -qF "Speed: standard" || fail "80x26: the row's facts did not come back after the pass: [$(status_row)]"
 status_row | grep -qF "Disk C:" && fail "80x26: progress stayed after the pass"
 
@@ -88,19 +77,15 @@ PANE=title
 start_sized title 80 25
 start_pass title
 title() { tm display-message -p -t title '#{pane_title}'; }
-for _ in $(seq 1 500); do
-  title | grep -qE "$progress" && break
-  sleep 0.01
-done
+title_has() { title | grep -qE -- "$1"; }
+title_lacks() { ! title_has "$1"; }
+wait_until 5000 title_has "$progress"
 title | grep -qE "^fdu  LCD .*  $progress  Speed: standard  Keyclick: off  Ctrl-\] menu$" ||
   fail "80x25: no progress in the terminal's title: [$(title)]"
 echo "title during the pass: $(title)"
 grep -qF "Disk C: track" <<<"$(screen_rows title)" && fail "80x25: the progress is on the machine's screen"
 tm send-keys -t title Escape
-for _ in $(seq 1 500); do
-  title | grep -qE "track" || break
-  sleep 0.01
-done
+wait_until 5000 title_lacks "track"
 title | grep -qE "track" && fail "80x25: progress stayed in the title after the pass"
 
 echo "1 passed, 0 failed"

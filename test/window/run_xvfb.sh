@@ -71,13 +71,7 @@ shot after_test 0
 press F8
 sleep 0.5
 press F8 F8
-for _ in $(seq 100); do
-  kill -0 "$fdu_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$fdu_pid" 2>/dev/null; then
-  fail "fdu did not leave after F8"
-fi
+wait_for_exit "$fdu_pid" || fail "fdu did not leave after F8"
 wait "$fdu_pid"
 status=$?
 fdu_pid=
@@ -90,14 +84,7 @@ start_fdu() {
   ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
     "$fdu" --window --state "$work/state" "$@" >"$work/fdu.out" 2>"$work/fdu.err" &
   fdu_pid=$!
-  for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --name "^fdu" 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window appeared"
-  xdotool windowfocus --sync "$window" 2>/dev/null
-  sleep 2
+  wait_for_window || fail "no window appeared"
 }
 # SIGTERM, SIGINT and SIGHUP close the window as its close button does: the
 # machine is switched off in good order (a new machine's CMOS is written
@@ -170,11 +157,7 @@ press F7
 shot hunt_machine_runs_on
 differs hunt_after_verdict hunt_machine_runs_on || fail "the machine did not run on after the verdict"
 press Escape Menu 1
-for _ in $(seq 100); do
-  kill -0 "$fdu_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$fdu_pid" 2>/dev/null && fail "the hunt's machine did not switch off from the menu"
+wait_for_exit "$fdu_pid" || fail "the hunt's machine did not switch off from the menu"
 wait "$fdu_pid"
 status=$?
 fdu_pid=

@@ -25,14 +25,9 @@ set -u
 fdu=${1:?usage: run_xvfb_scaling.sh PATH/TO/fdu OUTDIR}
 out=${2:?usage: run_xvfb_scaling.sh PATH/TO/fdu OUTDIR}
 picture=$(dirname "$0")/xwd_picture.py
-if ! command -v openbox >/dev/null 2>&1; then
-  echo "openbox is not installed: skipped"
-  exit 77
-fi
-if ! command -v python3 >/dev/null 2>&1; then
-  echo "python3 is not installed: skipped"
-  exit 77
-fi
+# shellcheck source=../script_helpers.sh
+source "$(dirname "$0")/../script_helpers.sh"
+need_tools openbox python3
 
 # shellcheck source=xvfb_common.sh
 source "$(dirname "$0")/xvfb_common.sh" fdu-scaling 1280x1024
@@ -40,10 +35,8 @@ source "$(dirname "$0")/xvfb_common.sh" fdu-scaling 1280x1024
 # A window manager: fullscreen and the window's frame are its to give.
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
-  sleep 0.05
-done
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; }
+wait_until 5000 wm_ready
 # Said as it starts; a moment more and it manages new windows.
 sleep 1
 
@@ -55,14 +48,8 @@ start() {
   "$fdu" --window --state "$work/$state" "$@" 2>"$work/fdu.err" &
   fdu_pid=$!
   window=
-  for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --name "^fdu" 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window appeared ($(xdotool search --name "^fdu" 2>&1 | head -3 | tr '\n' ' '); fdu $(kill -0 "$fdu_pid" 2>/dev/null && echo runs || echo ended))"
-  xdotool windowfocus --sync "$window" 2>/dev/null
-  sleep 2
+  wait_for_window ||
+    fail "no window appeared ($(xdotool search --name "^fdu" 2>&1 | head -3 | tr '\n' ' '); fdu $(process_ended "$fdu_pid" && echo ended || echo runs))"
 }
 # Leaves at the main menu with F8 F8; status 0.
 leave() {
@@ -70,11 +57,7 @@ leave() {
   sleep 0.5
   press F8
   local status=0
-  for _ in $(seq 100); do
-    kill -0 "$fdu_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$fdu_pid" 2>/dev/null && fail "fdu did not leave after F8 F8"
+  wait_for_exit "$fdu_pid" || fail "fdu did not leave after F8 F8"
   wait "$fdu_pid" || status=$?
   fdu_pid=
   [ "$status" = 0 ] || fail "fdu ended with status $status"

@@ -4,17 +4,12 @@
 # Xvfb, xdotool or xwd is missing or fdu was built without the window,
 # starts a virtual display of its own, and removes everything at exit.
 
+# shellcheck source=../script_helpers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../script_helpers.sh"
+
 screen_size=${2:-1024x768}
-for tool in Xvfb xdotool xwd; do
-  if ! command -v $tool >/dev/null 2>&1; then
-    echo "$tool is not installed: skipped"
-    exit 77
-  fi
-done
-if [ ! -x "$fdu" ]; then
-  echo "FAIL: $fdu is not an executable"
-  exit 1
-fi
+need_tools Xvfb xdotool xwd
+need_executable "$fdu"
 if env -u DISPLAY -u WAYLAND_DISPLAY "$fdu" --window 2>&1 </dev/null | grep -q "built without SDL2"; then
   echo "fdu was built without the window: skipped"
   exit 77
@@ -46,11 +41,7 @@ fail() {
 # A display of its own: Xvfb picks a free number and tells it.
 Xvfb -displayfd 3 -screen 0 "${screen_size}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
 xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
+wait_until 5000 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
 export DISPLAY=":$(cat "$work/display")"
 unset WAYLAND_DISPLAY
 
@@ -66,5 +57,17 @@ press() {
     xdotool key --clearmodifiers "$key"
     sleep 0.3
   done
+}
+# fdu's window once it shows, its id in `window`.
+find_window() {
+  window=$(xdotool search --onlyvisible --name "^fdu" 2>/dev/null | head -1)
+  [ -n "$window" ]
+}
+# Waits up to 20 s for fdu's window, then gives it the focus and a moment to
+# draw.
+wait_for_window() {
+  wait_until 20000 find_window || return 1
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  sleep 2
 }
 differs() { ! cmp -s "$out/$1.xwd" "$out/$2.xwd"; }

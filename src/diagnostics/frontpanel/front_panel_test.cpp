@@ -103,35 +103,32 @@ void DrawPushbuttonScreen() {
   PrintPlaced({11, 5, kPalBody, "   1          2          3"});
 }
 
+// The next character typed, the pushbuttons shown as they are pressed
+// meanwhile and the cursor kept at `row`, `column` (where it is when row is
+// negative); false on Esc, which leaves the test.
+bool NextCharacter(FrontPanelTestState& s, uint8_t& c, int row = -1, int column = -1) {
+  for (;;) {
+    PollPushbuttons();
+    if (row >= 0) SetCursor(static_cast<uint8_t>(row), static_cast<uint8_t>(column));
+    if (TakeCharacter(&c)) break;
+    Pc().cpu().Idle();
+  }
+  if (c != kEscape) return true;
+  LeaveWithEscape(s);
+  return false;
+}
+
 // The pushbutton part of a single pass; false when the user left with Esc.
 bool PushbuttonPart(FrontPanelTestState& s) {
   DrawPushbuttonScreen();
   uint8_t c = 0;
-  for (;;) {
-    PollPushbuttons();
-    if (!TakeCharacter(&c)) {
-      Pc().cpu().Idle();
-      continue;
-    }
-    if (c == kEscape) {
-      LeaveWithEscape(s);
-      return false;
-    }
-    if (c == kEnter) break;
-  }
+  do {
+    if (!NextCharacter(s, c)) return false;
+  } while (c != kEnter);
   RestoreCursorShape();
   PrintPlaced({13, 5, kPalBody, "Are the front panel pushbuttons working properly?  (Y/N) "});
   for (;;) {
-    PollPushbuttons();
-    SetCursor(13, 62);
-    if (!TakeCharacter(&c)) {
-      Pc().cpu().Idle();
-      continue;
-    }
-    if (c == kEscape) {
-      LeaveWithEscape(s);
-      return false;
-    }
+    if (!NextCharacter(s, c, 13, 62)) return false;
     if (IsYes(c)) return true;
     if (IsNo(c)) {
       ++ErrorCounters().PushbuttonErrors;

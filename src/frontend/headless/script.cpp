@@ -4,9 +4,9 @@
 #include <map>
 #include <optional>
 
-#include "frontend/common/byte_order_mark.h"
 #include "frontend/common/duration.h"
 #include "frontend/common/quote.h"
+#include "frontend/common/script_lines.h"
 
 namespace frontend {
 
@@ -19,13 +19,7 @@ struct Word {
   bool quoted = false;
 };
 
-class LineError {
- public:
-  explicit LineError(std::string what) : message(std::move(what)) {}
-  std::string message;
-};
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+using LineError = ScriptLineError;
 
 std::string Quote(std::string_view word) { return QuoteInput(word); }
 
@@ -33,7 +27,7 @@ std::vector<Word> SplitLine(std::string_view line) {
   std::vector<Word> words;
   size_t i = 0;
   while (i < line.size()) {
-    if (IsSpace(line[i])) {
+    if (IsScriptSpace(line[i])) {
       ++i;
       continue;
     }
@@ -60,11 +54,11 @@ std::vector<Word> SplitLine(std::string_view line) {
         word.text += c;
       }
       if (!closed) throw LineError("the text has no closing quote");
-      if (i < line.size() && !IsSpace(line[i]) && line[i] != '#') {
+      if (i < line.size() && !IsScriptSpace(line[i]) && line[i] != '#') {
         throw LineError("a space must follow the closing quote");
       }
     } else {
-      while (i < line.size() && !IsSpace(line[i])) word.text += line[i++];
+      while (i < line.size() && !IsScriptSpace(line[i])) word.text += line[i++];
     }
     words.push_back(std::move(word));
   }
@@ -202,18 +196,13 @@ void CheckFileName(const std::string& name, std::map<std::string, int>& seen, in
 
 std::vector<Directive> ParseScript(std::string_view text, std::string_view source,
                                    ScriptRules rules) {
-  text = WithoutByteOrderMark(text);
   std::vector<Directive> directives;
   std::map<std::string, int> snapshot_lines;
   int answer_line = 0;
-  int line_number = 0;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    ++line_number;
-    start = end + 1;
+  ScriptLines lines(text);
+  std::string_view line;
+  while (lines.Next(line)) {
+    const int line_number = lines.number();
     try {
       std::vector<Word> words = SplitLine(line);
       if (words.empty()) continue;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "frontend/common/byte_order_mark.h"
 #include "frontend/common/duration.h"
 #include "frontend/common/quote.h"
+#include "frontend/common/script_lines.h"
 
 namespace frontend {
 
@@ -18,13 +18,7 @@ constexpr uint32_t kMaxPort = 0xFFFF;
 constexpr uint32_t kMaxByte = 0xFF;
 constexpr uint32_t kMaxAddress = 0xFFFFFF;  // 24 address lines
 
-class LineError {
- public:
-  explicit LineError(std::string what) : message(std::move(what)) {}
-  std::string message;
-};
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+using LineError = ScriptLineError;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -223,33 +217,29 @@ std::optional<uint32_t> ParseMonitorNumber(std::string_view word) {
 }
 
 MonitorScript ReadMonitorScript(std::string_view text, std::string_view source) {
-  text = WithoutByteOrderMark(text);
+  ScriptLines lines(text);
+  text = lines.text();
   MonitorScript script;
   // Made once at its full length rather than grown by copies: at most one
   // command a line, and none shorter than "cli" and its line end.
-  size_t lines = 1;
+  size_t count = 1;
   for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) {
-    ++lines;
+    ++count;
   }
-  script.commands.reserve(std::min(lines, text.size() / 4 + 1));
+  script.commands.reserve(std::min(count, text.size() / 4 + 1));
   std::vector<std::string_view> words;
-  int line_number = 0;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(start, end - start);
-    ++line_number;
-    start = end + 1;
+  std::string_view line;
+  while (lines.Next(line)) {
+    const int line_number = lines.number();
     words.clear();
     for (size_t i = 0; i < line.size();) {
-      if (IsSpace(line[i])) {
+      if (IsScriptSpace(line[i])) {
         ++i;
         continue;
       }
       if (line[i] == '#') break;
       const size_t first = i;
-      while (i < line.size() && !IsSpace(line[i]) && line[i] != '#') ++i;
+      while (i < line.size() && !IsScriptSpace(line[i]) && line[i] != '#') ++i;
       words.push_back(line.substr(first, i - first));
     }
     if (words.empty()) continue;

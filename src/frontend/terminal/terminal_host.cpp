@@ -2,30 +2,16 @@
 
 #include <algorithm>
 
-#include "frontend/common/cp437_wide.h"
-#include "frontend/common/host_action.h"
 #include "frontend/common/key_events.h"
 
 namespace frontend {
 
 TerminalHost::TerminalHost(TerminalPort& port, KeyDecoder decoder, bool turbo, bool enhanced)
-    : port_(port),
+    : ControlledHost([&port] { return port.WallNow(); }, [&port](int64_t ns) { port.Sleep(ns); },
+                     turbo),
+      port_(port),
       decoder_(std::move(decoder)),
-      enhanced_(enhanced),
-      turbo_(turbo),
-      pacing_([&port] { return port.WallNow(); }, [&port](int64_t ns) { port.Sleep(ns); }, turbo) {}
-
-void TerminalHost::ShowNotice(std::wstring text) {
-  notice_ = std::move(text);
-  notice_since_ = port_.WallNow();
-}
-
-machine::Nanos TerminalHost::WaitInput(machine::HostContext& machine, machine::Nanos now,
-                                       machine::Nanos deadline) {
-  const machine::Nanos resume = WaitForInput(machine, now, deadline);
-  pacing_.Resume(std::max(resume, now));
-  return resume;
-}
+      enhanced_(enhanced) {}
 
 machine::Nanos TerminalHost::WaitForInput(machine::HostContext& machine, machine::Nanos now,
                                           machine::Nanos deadline) {
@@ -73,7 +59,7 @@ machine::Nanos TerminalHost::WaitForInput(machine::HostContext& machine, machine
 }
 
 void TerminalHost::Poll(machine::HostContext& machine, machine::Nanos now) {
-  pacing_.Start(now);
+  controls_.pacing().Start(now);
   // The first change on the screen after a key is the answer the user waits
   // for: it goes out now rather than at the next input check. Later changes
   // keep to the drawing rate, so a busy program is not slowed by drawing.
@@ -103,7 +89,7 @@ void TerminalHost::Pause(machine::HostContext& machine, machine::Nanos now) {
   Draw(machine);
   // Pacing goes on from here rather than running the pause's wall time
   // through unpaced.
-  pacing_.Resume(now);
+  controls_.pacing().Resume(now);
 }
 
 TerminalHost::Handled TerminalHost::HandleInput(machine::HostContext& machine) {
@@ -118,11 +104,7 @@ bool TerminalHost::AnswerOnScreen(machine::HostContext& machine) const {
 
 TerminalHost::Handled TerminalHost::ReadInput(machine::HostContext& machine) {
   if (port_.StopRequested()) {
-    // Switching off lets the machine keep its CMOS and disk images on the
-    // way out; asking once is enough.
-    if (!stop_sent_) machine.RequestPowerOff();
-    stop_sent_ = true;
-    powered_off_ = true;
+    controls_.PowerOff(machine);
     return {true, true};
   }
   std::vector<TermInput> inputs = port_.ReadAvailable();
@@ -137,21 +119,15 @@ TerminalHost::Handled TerminalHost::ReadInput(machine::HostContext& machine) {
         port_.Resized();
         break;
       case TermKey::Kind::kHostKey:
-        PressHostKey(menu_, hunt_);
+        controls_.PressHostKey();
         break;
       case TermKey::Kind::kCombo:
-        if (hunt_.open()) {
-          hunt_.Press(key.combo, machine.Now());
-        } else if (entry_.active()) {
-          handed_on |= TypeKeyName(machine, key.combo);
-        } else if (menu_.open()) {
-          handed_on |= Carry(machine, menu_.Press(key.combo));
-        } else {
-          // A notice has been seen once the user types on after a while.
-          if (port_.WallNow() - notice_since_ >= kNoticeMinimum) notice_.clear();
-          GiveKeyEvents(machine, PressEvents(key.combo));
-          handed_on = true;
+        if (const std::optional<bool> host = ForHost(machine, key.combo)) {
+          handed_on |= *host;
+          break;
         }
+        GiveKeyEvents(machine, PressEvents(key.combo));
+        handed_on = true;
         break;
     }
   }
@@ -168,21 +144,15 @@ bool TerminalHost::HandleEnhanced(machine::HostContext& machine,
         port_.Resized();
         break;
       case EnhancedEvent::Kind::kHostKey:
-        entry_.Stop();
-        PressHostKey(menu_, hunt_);
+        controls_.PressHostKey();
         break;
       case EnhancedEvent::Kind::kMake:
-        if (hunt_.open()) {
-          hunt_.Press(KeyCombo{{}, e.key}, machine.Now());
-        } else if (entry_.active()) {
-          handed_on |= TypeKeyName(machine, KeyCombo{{}, e.key});
-        } else if (menu_.open()) {
-          handed_on |= Carry(machine, menu_.Press(KeyCombo{{}, e.key}));
-        } else {
-          if (port_.WallNow() - notice_since_ >= kNoticeMinimum) notice_.clear();
-          machine.KeyDown(e.key);
-          handed_on = true;
+        if (const std::optional<bool> host = ForHost(machine, KeyCombo{{}, e.key})) {
+          handed_on |= *host;
+          break;
         }
+        machine.KeyDown(e.key);
+        handed_on = true;
         break;
       case EnhancedEvent::Kind::kBreak:
         // A release always reaches the machine: the key may have gone down
@@ -196,53 +166,19 @@ bool TerminalHost::HandleEnhanced(machine::HostContext& machine,
   return handed_on;
 }
 
-bool TerminalHost::TypeKeyName(machine::HostContext& machine, const KeyCombo& key) {
-  std::vector<KeyEvent> events;
-  switch (entry_.Type(key, events)) {
-    case KeyNameEntry::Outcome::kCancelled:
-      notice_.clear();
-      return false;
-    case KeyNameEntry::Outcome::kUnknown:
-      ShowNotice(entry_.UnknownText());
-      return false;
-    case KeyNameEntry::Outcome::kSend:
-      notice_.clear();
-      GiveKeyEvents(machine, events);
-      return true;
-    case KeyNameEntry::Outcome::kTyping:
-      break;
-  }
-  notice_ = entry_.PromptText();
-  notice_since_ = port_.WallNow();
-  return false;
-}
-
-bool TerminalHost::Carry(machine::HostContext& machine, HostAction action) {
-  if (action == HostAction::kNameFault || action == HostAction::kShowVerdict) {
-    hunt_.Open();
-    return false;
-  }
-  if (action == HostAction::kSendKey) {
-    entry_.Start();
-    notice_ = entry_.PromptText();
-    notice_since_ = port_.WallNow();
-    return false;
-  }
-  const bool carried = CarryHostAction(machine, action, turbo_, powered_off_);
-  if (action == HostAction::kTurbo) pacing_.SetTurbo(turbo_, machine.Now());
-  return carried;
+std::optional<bool> TerminalHost::ForHost(machine::HostContext& machine, const KeyCombo& key) {
+  const HostControls::Pressed pressed = controls_.Press(machine, key, key);
+  if (!pressed.host) return std::nullopt;
+  return pressed.keys_sent || controls_.Carry(machine, pressed.chosen);
 }
 
 void TerminalHost::Draw(machine::HostContext& machine) {
-  for (std::string& message : machine.TakeMessages()) {
-    notice_ = Utf8ToWide(message);
-    notice_since_ = port_.WallNow();
-    messages_.push_back(std::move(message));
-  }
-  HostOverlay overlay{menu_.open(), menu_.selected(), turbo_, notice_};
+  controls_.TakeMessages(machine);
+  const HostMenu& menu = controls_.menu();
+  HostOverlay overlay{menu.open(), menu.selected(), controls_.turbo(), controls_.notice()};
   overlay.keys_as_presses = !enhanced_;
-  overlay.menu_hunt = menu_.hunt_item();
-  if (hunt_.open()) overlay.dialog = hunt_.View();
+  overlay.menu_hunt = menu.hunt_item();
+  if (controls_.hunt().open()) overlay.dialog = controls_.hunt().View();
   int64_t now = port_.WallNow();
   if (overlay.keys_as_presses && keys_notice_until_ < 0) keys_notice_until_ = now + kKeysNoticeTime;
   overlay.keys_notice = overlay.keys_as_presses && now < keys_notice_until_;

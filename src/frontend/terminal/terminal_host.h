@@ -4,14 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "frontend/common/host_hunt.h"
-#include "frontend/common/host_menu.h"
-#include "frontend/common/hunt_dialog.h"
-#include "frontend/common/key_name_entry.h"
-#include "frontend/common/wall_pacing.h"
+#include "frontend/common/controlled_host.h"
 #include "frontend/terminal/enhanced_keys.h"
 #include "frontend/terminal/key_map.h"
 #include "frontend/terminal/shown_screen.h"
@@ -21,15 +18,8 @@
 
 namespace frontend {
 
-class TerminalHost : public machine::Host {
+class TerminalHost : public ControlledHost {
  public:
-  // A busy program looks for input this often, in wall time...
-  static constexpr int64_t kInputInterval = 10'000'000;
-  // ...and its screen is sent to the terminal at most this often.
-  static constexpr int64_t kDrawInterval = 16'000'000;
-  // A message stays at least this long, so a key already on its way does
-  // not take it away unseen; then until the next key.
-  static constexpr int64_t kNoticeMinimum = 5'000'000'000;
 
   // Shown where the terminal reports keys only as they are pressed: on the
   // status row this long from the first picture, long enough to be read,
@@ -41,22 +31,8 @@ class TerminalHost : public machine::Host {
   // terminal reports every key's press and release (the keyboard
   // enhancement is on), else keys come as presses with their modifiers.
   TerminalHost(TerminalPort& port, KeyDecoder decoder, bool turbo, bool enhanced = false);
-  // A fault hunt: the host menu gets "Name the fault".
-  void SetHunt(HostHunt* hunt) { hunt_.SetHunt(hunt); }
-
-  machine::Nanos WaitInput(machine::HostContext& machine, machine::Nanos now,
-                           machine::Nanos deadline) override;
   void Poll(machine::HostContext& machine, machine::Nanos now) override;
-  void AfterTimeStep(machine::Nanos now) override { pacing_.AfterTimeStep(now); }
   void Bell() override { port_.Beep(); }
-
-  bool turbo() const { return turbo_; }
-  // The machine's messages shown during the run, to be said again once the
-  // terminal is back.
-  const std::vector<std::string>& messages() const { return messages_; }
-  // The machine was switched off from here (the host menu, a signal) rather
-  // than left by its program.
-  bool powered_off() const { return powered_off_; }
 
  private:
   struct Handled {
@@ -64,19 +40,19 @@ class TerminalHost : public machine::Host {
     bool by_machine = false;  // a key or a host request went to the machine: a wait ends
   };
   machine::Nanos WaitForInput(machine::HostContext& machine, machine::Nanos now,
-                               machine::Nanos deadline);
+                               machine::Nanos deadline) override;
   // Reads and hands on what the terminal sent.
   Handled HandleInput(machine::HostContext& machine);
   Handled ReadInput(machine::HostContext& machine);
   // Something went to the machine since the last picture, and the machine's
   // screen has changed: its answer is drawn now, whatever the drawing rate.
   bool AnswerOnScreen(machine::HostContext& machine) const;
-  bool Carry(machine::HostContext& machine, HostAction action);
   // The enhanced terminal's events; true when one went to the machine.
   bool HandleEnhanced(machine::HostContext& machine, const std::vector<TermInput>& inputs);
-  // A key while the name of a PC key to send is typed; true when one was sent.
-  bool TypeKeyName(machine::HostContext& machine, const KeyCombo& key);
-  void ShowNotice(std::wstring text);
+  // A key pressed while the host menu, its dialogue or a PC key's name is
+  // open: whether the machine got anything. Nothing when the key is the
+  // machine's own.
+  std::optional<bool> ForHost(machine::HostContext& machine, const KeyCombo& key);
   // The terminal is too small: waits, the machine standing still, until it
   // is large enough again or the program is asked to stop.
   void Pause(machine::HostContext& machine, machine::Nanos now);
@@ -88,18 +64,8 @@ class TerminalHost : public machine::Host {
   KeyDecoder decoder_;
   bool enhanced_;
   EnhancedKeyDecoder enhanced_decoder_;
-  HostMenu menu_;
-  KeyNameEntry entry_;  // "Send a PC key": the name being typed
-  HuntDialog hunt_;     // "Name the fault" and the verdict
-  bool turbo_;
-  WallPacing pacing_;
-  bool stop_sent_ = false;
-  bool powered_off_ = false;
-  std::wstring notice_;
-  int64_t notice_since_ = 0;
   int64_t keys_notice_until_ = -1;  // wall time; set at the first picture
   bool keys_notice_drawn_ = false;  // the last picture had it on the status row
-  std::vector<std::string> messages_;
   int64_t last_input_check_ = INT64_MIN / 2;
   int64_t last_draw_ = INT64_MIN / 2;
   ShownScreen shown_;            // the machine's screen at the last picture

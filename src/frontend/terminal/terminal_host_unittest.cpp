@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <utility>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "frontend/common/testing/fake_hunt.h"
 #include "frontend/common/testing/recording_machine.h"
+#include "frontend/common/testing/timed_arrivals.h"
 #include "frontend/terminal/curses_include.h"
 
 namespace frontend {
@@ -25,35 +24,18 @@ TermInput Code(int code) { return {true, code}; }
 
 // A terminal in virtual wall time: input arrives at set moments, and a wait
 // moves the clock on to the input or the timeout.
-class FakePort : public TerminalPort {
+class FakePort : public TerminalPort, public TimedArrivals<TermInput> {
  public:
-  struct Arrival {
-    int64_t at;
-    std::vector<TermInput> items;
-  };
-
   int64_t WallNow() override { return wall; }
   // The pacing's sleeps are noted, not slept.
   void Sleep(int64_t ns) override { sleeps.push_back(ns); }
   void WaitReadable(int64_t timeout) override {
     ++waits;
-    int64_t next = arrivals.empty() ? INT64_MAX : arrivals.front().at;
-    if (next <= wall) return;
-    if (timeout < 0) {
-      if (arrivals.empty()) throw std::runtime_error("would wait for ever");
-      wall = next;
-    } else {
-      wall = std::min(next, wall + timeout);
-    }
+    WaitUntilArrival(timeout);
   }
   std::vector<TermInput> ReadAvailable() override {
     ++reads;
-    std::vector<TermInput> items;
-    while (!arrivals.empty() && arrivals.front().at <= wall) {
-      items.insert(items.end(), arrivals.front().items.begin(), arrivals.front().items.end());
-      arrivals.pop_front();
-    }
-    return items;
+    return TakeArrived();
   }
   bool Draw(const machine::ScreenView&, const HostOverlay& o) override {
     draw_times.push_back(wall);
@@ -71,8 +53,6 @@ class FakePort : public TerminalPort {
     return small;
   }
 
-  int64_t wall = 5 * kSecond;  // wall time has nothing to do with virtual time
-  std::deque<Arrival> arrivals;
   std::vector<int64_t> draw_times;
   HostOverlay overlay;
   int waits = 0, reads = 0, resizes = 0, beeps = 0;
@@ -243,6 +223,11 @@ TEST(TerminalHostTest, HostMenu) {
        {{Ch('a'), Ch(0x1D)}},
        {"down 1E", "up 1E"},
        true},
+      // As where the terminal reports every key, and in the window.
+      {"the host key gives up a PC key's name being typed",
+       {{Ch(0x1D), Ch('8'), Ch('a')}, {Ch(0x1D)}, {Ch('2')}},
+       {"reset"},
+       false},
   };
   for (const Case& c : cases) {
     FakePort port;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/profile/profile.h"
+#include "machine/profile/profile_testing.h"
 
 #include <string>
 #include <vector>
@@ -55,10 +56,7 @@ TEST(ParseFaultsTest, ReadsTheFrontPanelAndClockSelectFaults) {
 }
 
 TEST(ParseFaultsTest, BadEntriesNameTheFileTheKeyAndTheProblem) {
-  struct Case {
-    std::string_view text;
-    std::string_view message;
-  };
+  using Case = RefusedProfile;
   const Case cases[] = {
       {"faults = 3\n", "f.toml: faults: expected a table, got an integer"},
       {"[faults]\nrtc = true\n", "f.toml: faults.rtc: expected a table, got a boolean"},
@@ -109,15 +107,7 @@ TEST(ParseFaultsTest, BadEntriesNameTheFileTheKeyAndTheProblem) {
        "f.toml: faults.clock_select.stuck_standard: the machine has one speed only "
        "(vendor.speed_selectable = false)"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text));
-    try {
-      Parse(c.text);
-      ADD_FAILURE() << "no error";
-    } catch (const ProfileError& e) {
-      EXPECT_EQ(e.what(), std::string(c.message));
-    }
-  }
+  ExpectRefused(cases);
 }
 
 TEST(ParseFaultsTest, ShippedSpeedAndPanelProfilesAreTheMachinesTheirNamesSay) {
@@ -196,10 +186,7 @@ TEST(ParseFaultsTest, ShippedDiskFaultProfilesCarryTheirDefects) {
 }
 
 TEST(ParseFaultsTest, BadTrackDefectsNameTheKeyAndTheProblem) {
-  struct Case {
-    std::string_view text;
-    std::string_view message;
-  };
+  using Case = RefusedProfile;
   const Case cases[] = {
       {"[[faults.hdc.track]]\ncylinder = 1\nhead = 0\n",
        "f.toml: faults.hdc.track[0].track: needs exactly one of failing_formats or "
@@ -225,15 +212,7 @@ TEST(ParseFaultsTest, BadTrackDefectsNameTheKeyAndTheProblem) {
        "f.toml: faults.hdc.sector[0].sector: needs exactly one of failing_reads, unreadable = "
        "true, unwritable = true or flipped_bits"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text));
-    try {
-      ParseProfile(c.text, "f.toml");
-      ADD_FAILURE() << "accepted";
-    } catch (const ProfileError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
-  }
+  ExpectRefused(cases);
 }
 
 I80287Faults Coprocessor(std::string_view text) {
@@ -249,12 +228,6 @@ I80287Faults StuckBit(int reg, int bit, bool high) {
 }
 
 TEST(ParseFaultsTest, ReadsEachCoprocessorFault) {
-  I80287Faults sqrt;
-  sqrt.sqrt_operand_bit = 53;
-  I80287Faults wire;
-  wire.error_not_wired = true;
-  I80287Faults init;
-  init.init_leaves_bit8_clear = true;
   struct Case {
     std::string_view text;
     I80287Faults expected;
@@ -266,9 +239,9 @@ TEST(ParseFaultsTest, ReadsEachCoprocessorFault) {
        StuckBit(4, 62, false)},
       {"[faults.coprocessor]\nstuck_register = 0\nstuck_bit = 79\nstuck_at = 1\n",
        StuckBit(0, 79, true)},
-      {"[faults.coprocessor]\nsqrt_operand_bit = 53\n", sqrt},
-      {"[faults.coprocessor]\nerror_not_wired = true\n", wire},
-      {"[faults.coprocessor]\ninit_leaves_bit8_clear = true\n", init},
+      {"[faults.coprocessor]\nsqrt_operand_bit = 53\n", {.sqrt_operand_bit = 53}},
+      {"[faults.coprocessor]\nerror_not_wired = true\n", {.error_not_wired = true}},
+      {"[faults.coprocessor]\ninit_leaves_bit8_clear = true\n", {.init_leaves_bit8_clear = true}},
       {"[faults.coprocessor]\nerror_not_wired = false\n", {}},
   };
   for (const Case& c : cases) {
@@ -278,10 +251,7 @@ TEST(ParseFaultsTest, ReadsEachCoprocessorFault) {
 }
 
 TEST(ParseFaultsTest, BadCoprocessorFaultsNameTheKeyAndTheProblem) {
-  struct Case {
-    std::string_view text;
-    std::string_view message;
-  };
+  using Case = RefusedProfile;
   const Case cases[] = {
       {"[faults]\ncoprocessor = 1\n", "f.toml: faults.coprocessor: expected a table, got an integer"},
       {"[faults.coprocessor]\nstuck = true\n", "f.toml: faults.coprocessor.stuck: unknown key"},
@@ -305,33 +275,19 @@ TEST(ParseFaultsTest, BadCoprocessorFaultsNameTheKeyAndTheProblem) {
        "f.toml: faults.coprocessor.error_not_wired: the profile has no coprocessor "
        "(coprocessor.present = false)"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text));
-    try {
-      Coprocessor(c.text);
-      ADD_FAILURE() << "no error";
-    } catch (const ProfileError& e) {
-      EXPECT_EQ(e.what(), std::string(c.message));
-    }
-  }
+  ExpectRefused(cases);
 }
 
 TEST(ParseFaultsTest, ShippedCoprocessorFaultProfilesEachCarryTheirFault) {
-  I80287Faults sqrt;
-  sqrt.sqrt_operand_bit = 53;
-  I80287Faults wire;
-  wire.error_not_wired = true;
-  I80287Faults init;
-  init.init_leaves_bit8_clear = true;
   struct Case {
     const char* file;
     I80287Faults expected;
   };
   const Case cases[] = {
       {"faulty-coprocessor-stuck-bit.toml", StuckBit(4, 62, false)},
-      {"faulty-coprocessor-sqrt-1733.toml", sqrt},
-      {"faulty-coprocessor-no-irq13.toml", wire},
-      {"faulty-coprocessor-control-word.toml", init},
+      {"faulty-coprocessor-sqrt-1733.toml", {.sqrt_operand_bit = 53}},
+      {"faulty-coprocessor-no-irq13.toml", {.error_not_wired = true}},
+      {"faulty-coprocessor-control-word.toml", {.init_leaves_bit8_clear = true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -401,10 +357,7 @@ TEST(ParseFaultsTest, ReadsKeyboardControllerFaults) {
 }
 
 TEST(ParseFaultsTest, BadMemoryAndControllerFaultsAreNamed) {
-  struct Case {
-    std::string text;
-    std::string_view message;
-  };
+  using Case = RefusedProfile;
   const std::string entry = "[[faults.memory]]\n";
   const Case cases[] = {
       {"[faults.memory]\nkind = \"parity\"\n",
@@ -449,27 +402,10 @@ TEST(ParseFaultsTest, BadMemoryAndControllerFaultsAreNamed) {
       {"[faults.kbc]\na20 = true\n", "f.toml: faults.kbc.a20: unknown key"},
       {"[faults]\nkbc = []\n", "f.toml: faults.kbc: expected a table, got an array"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    try {
-      ParseProfile(c.text, "f.toml");
-      ADD_FAILURE() << "no error";
-    } catch (const ProfileError& e) {
-      EXPECT_EQ(e.what(), std::string(c.message));
-    }
-  }
+  ExpectRefused(cases);
   std::string many;
   for (int i = 0; i < 65; ++i) many += entry + "kind = \"parity\"\naddress = 0\n";
-  EXPECT_THROW(
-      {
-        try {
-          ParseProfile(many, "f.toml");
-        } catch (const ProfileError& e) {
-          EXPECT_STREQ(e.what(), "f.toml: faults.memory: at most 64 entries, got 65");
-          throw;
-        }
-      },
-      ProfileError);
+  EXPECT_EQ(ProfileErrorOf(many), "f.toml: faults.memory: at most 64 entries, got 65");
 }
 
 TEST(ParseFaultsTest, ShippedMemoryAndControllerFaultProfiles) {
@@ -535,10 +471,7 @@ TEST(ParseFaultsTest, ReadsEachParallelPortFaultIntoItsPort) {
 }
 
 TEST(ParseFaultsTest, BadParallelPortFaultsNameThePortAndTheKey) {
-  struct Case {
-    std::string_view text;
-    std::string_view message;
-  };
+  using Case = RefusedProfile;
   const Case cases[] = {
       {"[[parallel]]\nfaults = 1\n",
        "f.toml: parallel[0].faults: expected a table, got an integer"},
@@ -556,15 +489,7 @@ TEST(ParseFaultsTest, BadParallelPortFaultsNameThePortAndTheKey) {
       {"[[parallel]]\n[parallel.faults]\nirq_not_wired = 1\n",
        "f.toml: parallel[0].faults.irq_not_wired: expected a boolean, got an integer"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text));
-    try {
-      ParseProfile(c.text, "f.toml");
-      ADD_FAILURE() << "no error";
-    } catch (const ProfileError& e) {
-      EXPECT_EQ(e.what(), std::string(c.message));
-    }
-  }
+  ExpectRefused(cases);
 }
 
 }  // namespace machine
@@ -588,16 +513,12 @@ TEST(ParseFaultsTest, ReadsTheColourCardsDeadLines) {
   }
   // The monochrome card drives other lines, and no card none at all.
   for (const char* adapter : {"monochrome", "ega", "none"}) {
-    try {
-      ParseProfile(std::string("[display]\nadapter = \"") + adapter +
-                       "\"\nrefresh_hz = 50\ndisplayed_lines = 350\ntotal_lines = 370\n"
-                       "[faults.display]\nblue_dead = true\n",
-                   "f.toml");
-      ADD_FAILURE() << adapter;
-    } catch (const ProfileError& e) {
-      EXPECT_STREQ(e.what(), "f.toml: faults.display.blue_dead: only the colour card "
-                             "(display.adapter = \"colour\") has it");
-    }
+    EXPECT_EQ(ProfileErrorOf(std::string("[display]\nadapter = \"") + adapter +
+                             "\"\nrefresh_hz = 50\ndisplayed_lines = 350\ntotal_lines = 370\n"
+                             "[faults.display]\nblue_dead = true\n"),
+              "f.toml: faults.display.blue_dead: only the colour card "
+              "(display.adapter = \"colour\") has it")
+        << adapter;
   }
   EXPECT_THROW(ParseProfile("[faults.display]\nred_dead = 1\n", "f.toml"), ProfileError);
   EXPECT_THROW(ParseProfile("[faults.display]\nviolet_dead = true\n", "f.toml"), ProfileError);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "machine/profile/profile.h"
+#include "machine/profile/profile_testing.h"
 
 namespace machine {
 namespace {
@@ -31,10 +32,7 @@ TEST(ParseKeyboardFaultsTest, ReadsEachFault) {
 }
 
 TEST(ParseKeyboardFaultsTest, BadFaultsAreNamed) {
-  struct Case {
-    std::string_view text;
-    std::string_view message;
-  };
+  using Case = RefusedProfile;
   const Case cases[] = {
       {"[faults.keyboard]\ndead_key = true\n",
        "f.toml: faults.keyboard.dead_key: expected an integer, got a boolean"},
@@ -52,15 +50,7 @@ TEST(ParseKeyboardFaultsTest, BadFaultsAreNamed) {
        "f.toml: faults.keyboard.no_led_ack: expected a boolean, got an integer"},
       {"[faults.keyboard]\nno_id = true\n", "f.toml: faults.keyboard.no_id: unknown key"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text));
-    try {
-      ParseProfile(c.text, "f.toml");
-      ADD_FAILURE() << "no error";
-    } catch (const ProfileError& e) {
-      EXPECT_EQ(e.what(), std::string(c.message));
-    }
-  }
+  ExpectRefused(cases);
 }
 
 TEST(ParseKeyboardFaultsTest, ShippedKeyboardProfilesAreTheMachinesTheirNamesSay) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "machine/profile/profile.h"
+#include "machine/profile/profile_testing.h"
 
 namespace machine {
 namespace {
@@ -63,10 +64,7 @@ TEST(ParseMultiportTest, ReadsEachBoardsCablesAndFaults) {
 }
 
 TEST(ParseMultiportTest, BadEntriesNameTheBoardTheKeyAndTheProblem) {
-  struct Case {
-    std::string_view text;
-    std::string_view message;
-  };
+  using Case = RefusedProfile;
   const Case cases[] = {
       {"[[multiport]]\nbank = 0x0C\ncables = \"0/1\"\n",
        "f.toml: multiport[0].cables: expected an array, got a string"},
@@ -96,15 +94,7 @@ TEST(ParseMultiportTest, BadEntriesNameTheBoardTheKeyAndTheProblem) {
       {"[[multiport]]\nbank = 0x0C\n[multiport.faults]\ndead_firmware = \"yes\"\n",
        "f.toml: multiport[0].faults.dead_firmware: expected a boolean, got a string"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text));
-    try {
-      ParseProfile(c.text, "f.toml");
-      ADD_FAILURE() << "no error";
-    } catch (const ProfileError& e) {
-      EXPECT_EQ(e.what(), std::string(c.message));
-    }
-  }
+  ExpectRefused(cases);
 }
 
 TEST(ParseMultiportTest, ShippedMultiportProfilesAreTheBoardsTheirNamesSay) {

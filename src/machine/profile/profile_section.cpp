@@ -89,14 +89,7 @@ Section& Section::Text(std::string_view key, std::string& out) {
 
 Section& Section::Real(std::string_view key, double& out, double min, double max) {
   if (const toml::node* n = Take(key)) {
-    double v = 0;
-    if (auto i = n->as_integer()) {
-      v = static_cast<double>(i->get());
-    } else if (auto f = n->as_floating_point()) {
-      v = f->get();
-    } else {
-      Fail(key, "expected a number, got " + TypeName(n->type()));
-    }
+    const double v = ExpectNumber(key, *n);
     if (!(v > min && v <= max)) {
       Fail(key, fmt::format("must be above {} and at most {}, got {}", min, max, v));
     }
@@ -107,14 +100,7 @@ Section& Section::Real(std::string_view key, double& out, double min, double max
 
 Section& Section::Clock(std::string_view key, std::optional<double>& out) {
   if (const toml::node* n = Take(key)) {
-    double v = 0;
-    if (auto i = n->as_integer()) {
-      v = static_cast<double>(i->get());
-    } else if (auto f = n->as_floating_point()) {
-      v = f->get();
-    } else {
-      Fail(key, "expected a number, got " + TypeName(n->type()));
-    }
+    const double v = ExpectNumber(key, *n);
     if (std::find(std::begin(kProcessorClocksMhz), std::end(kProcessorClocksMhz), v) ==
         std::end(kProcessorClocksMhz)) {
       Fail(key, fmt::format("must be 6, 8, 10, 12.5 or 16, got {}", v));
@@ -177,6 +163,13 @@ void Section::Finish() const {
   for (const auto& [key, value] : table_) {
     if (!taken_.contains(std::string(key.str()))) Fail(key.str(), "unknown key");
   }
+}
+
+double Section::ExpectNumber(std::string_view key, const toml::node& n) const {
+  if (auto i = n.as_integer()) return static_cast<double>(i->get());
+  if (auto f = n.as_floating_point()) return f->get();
+  Fail(key, "expected a number, got " + TypeName(n.type()));
+  return 0;
 }
 
 const toml::node* Section::Take(std::string_view key) {

@@ -109,6 +109,8 @@ class Section {
 
  private:
   const toml::node* Take(std::string_view key);
+  // An integer or a number with a fraction, as a number with a fraction.
+  double ExpectNumber(std::string_view key, const toml::node& n) const;
 
   template <typename T>
   T Expect(std::string_view key, const toml::node& n, toml::node_type type) const {

@@ -6,18 +6,10 @@
 #include <string>
 
 #include "machine/profile/profile.h"
+#include "machine/profile/profile_testing.h"
 
 namespace machine {
 namespace {
-
-std::string ErrorOf(std::string_view text) {
-  try {
-    ParseProfile(text, "s.toml");
-  } catch (const ProfileError& e) {
-    return e.what();
-  }
-  return "no error";
-}
 
 TEST(ProfileSerialTest, ReadsEachPortsWiringPlugAndFaults) {
   struct Case {
@@ -67,10 +59,7 @@ TEST(ProfileSerialTest, ReadsEachPortsWiringPlugAndFaults) {
 }
 
 TEST(ProfileSerialTest, BadSerialValuesNameTheKeyAndTheProblem) {
-  struct Case {
-    std::string_view text;
-    std::string_view message;
-  };
+  using Case = RefusedProfile;
   const Case cases[] = {
       {"[[serial]]\nbase = 0x300\n",
        "s.toml: serial[0].irq: missing: 0x300 is not a usual serial port address, so its IRQ "
@@ -110,10 +99,7 @@ TEST(ProfileSerialTest, BadSerialValuesNameTheKeyAndTheProblem) {
       {"[[serial]]\nbase = 0x288\nirq = 5\n",
        "s.toml: serial[0].base: 0x288 overlaps the front panel's ports (0x28D)"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text));
-    EXPECT_EQ(ErrorOf(c.text), c.message);
-  }
+  ExpectRefused(cases, "s.toml");
   // Without the adapter and the panel those ports are free.
   EXPECT_NO_THROW(ParseProfile("[display]\nadapter = \"none\"\n[vendor]\nfront_panel = false\n"
                                "[[serial]]\nbase = 0x3D8\nirq = 5\n[[serial]]\nbase = 0x288\n"

@@ -1,4 +1,5 @@
 #include "machine/profile/profile.h"
+#include "machine/profile/profile_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,7 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-std::string ErrorOf(std::string_view text) {
-  try {
-    ParseProfile(text, "test.toml");
-  } catch (const ProfileError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+std::string ErrorOf(std::string_view text) { return ProfileErrorOf(text, "test.toml"); }
 
 TEST(ProfileTest, BuiltInDefaultIsTheShippedFileAndTheStructDefaults) {
   std::string file = ReadFile(kProfiles + "corvex-286.toml");
@@ -310,13 +304,8 @@ TEST(ProfileTest, SyntaxErrorsGiveTheLineOnOneLine) {
 }
 
 TEST(ProfileTest, UnreadableFilesSayWhy) {
-  auto error_of = [](const std::string& path) -> std::string {
-    try {
-      LoadProfileFile(path);
-    } catch (const ProfileError& e) {
-      return e.what();
-    }
-    return "(no error)";
+  auto error_of = [](const std::string& path) {
+    return ProfileErrorOf([&] { LoadProfileFile(path); });
   };
   std::string missing = kProfiles + "no-such-machine.toml";
   EXPECT_EQ(error_of(missing), missing + ": cannot read: No such file or directory");

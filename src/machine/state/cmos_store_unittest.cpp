@@ -40,6 +40,16 @@ class CmosStoreTest : public ::testing::Test {
   fs::path dir_;
 };
 
+// A clock as the BIOS leaves it (register A 26h, register B 02h: 24-hour
+// and BCD), started at `moment`.
+void StartClock(Mc146818& rtc, const RtcDateTime& moment) {
+  std::array<uint8_t, 64> image{};
+  image[0x0A] = 0x26;
+  image[0x0B] = 0x02;
+  rtc.LoadImage(image, true);
+  StartRtc(rtc, moment);
+}
+
 TEST_F(CmosStoreTest, RoundTripOfTheSixtyFourBytes) {
   CmosStore store(dir_.string());
   EXPECT_EQ(store.Load().status, CmosLoadResult::Status::kMissing);
@@ -195,11 +205,7 @@ TEST_F(CmosStoreTest, RtcOffsetFile) {
 TEST_F(CmosStoreTest, SaveIfDirtyWritesChangesAndTheClockOffset) {
   Scheduler sched;
   Mc146818 rtc(sched, IrqLine{});
-  std::array<uint8_t, 64> image{};
-  image[0x0A] = 0x26;
-  image[0x0B] = 0x02;
-  rtc.LoadImage(image, true);
-  StartRtc(rtc, {1987, 10, 6, 9, 0, 0});
+  StartClock(rtc, {1987, 10, 6, 9, 0, 0});
   rtc.ClearDirty();
   CmosStore store(dir_.string());
   ASSERT_TRUE(store.SaveIfDirty(rtc, int64_t{0}));
@@ -277,11 +283,7 @@ TEST(RtcStart, ParsesOnlyRealMoments) {
 TEST(RtcStart, CenturyKeptBesideTheClock) {
   Scheduler sched;
   Mc146818 rtc(sched, IrqLine{});
-  std::array<uint8_t, 64> image{};
-  image[0x0A] = 0x26;
-  image[0x0B] = 0x02;
-  rtc.LoadImage(image, true);
-  StartRtc(rtc, {2005, 6, 7, 8, 9, 10});
+  StartClock(rtc, {2005, 6, 7, 8, 9, 10});
   EXPECT_EQ(rtc.PeekRegister(0x32), 0x20);
   EXPECT_EQ(rtc.PeekRegister(0x09), 0x05);
   EXPECT_EQ(ReadRtcDateTime(rtc), (RtcDateTime{2005, 6, 7, 8, 9, 10}));

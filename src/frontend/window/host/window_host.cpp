@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "frontend/common/cp437_wide.h"
-#include "frontend/common/host_action.h"
 #include "frontend/common/work_text.h"
 #include "frontend/window/keys/usb_keys.h"
 
@@ -52,29 +51,18 @@ std::wstring_view OnOff(bool on) { return on ? L" (now on)" : L" (now off)"; }
 
 WindowHost::WindowHost(WindowPort& port, FrameRenderer renderer, bool enhanced_keyboard, bool turbo,
                        Scaling scaling, KeepScaling keep_scaling)
-    : port_(port),
+    : ControlledHost([&port] { return port.WallNow(); }, [&port](int64_t ns) { port.Sleep(ns); },
+                     turbo, kWindowItems),
+      port_(port),
       renderer_(std::move(renderer)),
       enhanced_(enhanced_keyboard),
-      turbo_(turbo),
       scaling_(scaling),
       keep_scaling_(std::move(keep_scaling)),
-      pacing_([&port] { return port.WallNow(); }, [&port](int64_t ns) { port.Sleep(ns); }, turbo),
-      menu_(kWindowItems),
       epoch_(port.WallNow()),
       pixels_(renderer_.PixelCount(), 0) {}
 
-void WindowHost::ShowNotice(const std::string& message) { SetNotice(Utf8ToWide(message)); }
-
-void WindowHost::SetNotice(std::wstring text) {
-  notice_ = std::move(text);
-  notice_since_ = port_.WallNow();
-}
-
-machine::Nanos WindowHost::WaitInput(machine::HostContext& machine, machine::Nanos now,
-                                     machine::Nanos deadline) {
-  const machine::Nanos resume = WaitForInput(machine, now, deadline);
-  pacing_.Resume(std::max(resume, now));
-  return resume;
+void WindowHost::ShowNotice(const std::string& message) {
+  controls_.ShowNotice(Utf8ToWide(message));
 }
 
 machine::Nanos WindowHost::WaitForInput(machine::HostContext& machine, machine::Nanos now,
@@ -101,7 +89,7 @@ machine::Nanos WindowHost::WaitForInput(machine::HostContext& machine, machine::
 }
 
 void WindowHost::Poll(machine::HostContext& machine, machine::Nanos now) {
-  pacing_.Start(now);
+  controls_.pacing().Start(now);
   const int64_t wall = port_.WallNow();
   if (wall - last_input_check_ < kInputInterval) return;
   last_input_check_ = wall;
@@ -125,25 +113,19 @@ WindowHost::Handled WindowHost::HandleEvents(machine::HostContext& machine,
           break;
         }
         if (key.kind == UsbKeyKind::kHostKey) {
-          entry_.Stop();
-          PressHostKey(menu_, hunt_);
+          controls_.PressHostKey();
           break;
         }
         if (key.kind != UsbKeyKind::kPcKey) break;
         if (IsShift(key.key)) shifts_held_.insert(key.key);
-        if (hunt_.open()) {
-          hunt_.Press(Typed(key.key), machine.Now());
+        // The dialogue and a PC key's name take the key as typed, Shift
+        // held or not; the menu takes it as itself.
+        const HostControls::Pressed pressed =
+            controls_.Press(machine, Typed(key.key), KeyCombo{{}, key.key});
+        if (pressed.host) {
+          handled.by_machine |= pressed.keys_sent || Carry(machine, pressed.chosen);
           break;
         }
-        if (entry_.active()) {
-          handled.by_machine |= TypeKeyName(machine, key.key);
-          break;
-        }
-        if (menu_.open()) {
-          handled.by_machine |= Carry(machine, menu_.Press(KeyCombo{{}, key.key}));
-          break;
-        }
-        if (port_.WallNow() - notice_since_ >= kNoticeMinimum) notice_.clear();
         if (keys_down_.insert(key.key).second) {
           machine.KeyDown(key.key);
           handled.by_machine = true;
@@ -195,10 +177,7 @@ WindowHost::Handled WindowHost::HandleEvents(machine::HostContext& machine,
         LetGo(machine);
         break;
       case WindowEvent::Kind::kClose:
-        // Closing the window switches the machine off, which keeps its CMOS
-        // and disk images; asking once is enough.
-        if (!powered_off_) machine.RequestPowerOff();
-        powered_off_ = true;
+        controls_.PowerOff(machine);
         handled.by_machine = true;
         break;
       case WindowEvent::Kind::kExposed:
@@ -206,7 +185,7 @@ WindowHost::Handled WindowHost::HandleEvents(machine::HostContext& machine,
         break;
       case WindowEvent::Kind::kHostAction:
         // Power off asked twice is asked once, as with the close button.
-        if (e.action == HostAction::kPowerOff && powered_off_) break;
+        if (e.action == HostAction::kPowerOff && controls_.powered_off()) break;
         handled.by_machine |= Carry(machine, e.action);
         break;
     }
@@ -230,27 +209,6 @@ KeyCombo WindowHost::Typed(machine::KeyId key) const {
   return combo;
 }
 
-bool WindowHost::TypeKeyName(machine::HostContext& machine, machine::KeyId key) {
-  // The name's characters as the keys type them, Shift held or not.
-  std::vector<KeyEvent> events;
-  switch (entry_.Type(Typed(key), events)) {
-    case KeyNameEntry::Outcome::kCancelled:
-      notice_.clear();
-      return false;
-    case KeyNameEntry::Outcome::kUnknown:
-      SetNotice(entry_.UnknownText());
-      return false;
-    case KeyNameEntry::Outcome::kSend:
-      notice_.clear();
-      GiveKeyEvents(machine, events);
-      return true;
-    case KeyNameEntry::Outcome::kTyping:
-      break;
-  }
-  SetNotice(entry_.PromptText());
-  return false;
-}
-
 bool WindowHost::ToPicture(int wx, int wy, int& px, int& py) const {
   int window_w = 0, window_h = 0;
   port_.OutputSize(window_w, window_h);
@@ -270,19 +228,16 @@ void WindowHost::SetScaling(Scaling scaling) {
   shown_ = false;
   if (!keep_scaling_) return;
   std::string error = keep_scaling_(scaling);
-  if (!error.empty()) {
-    ShowNotice(error);
-    messages_.push_back(std::move(error));
-  }
+  if (!error.empty()) controls_.Say(std::move(error));
 }
 
 std::vector<std::wstring> WindowHost::MenuLabels() const {
   std::vector<std::wstring> labels;
-  const std::span<const HostMenuItem> items = menu_.items();
+  const std::span<const HostMenuItem> items = controls_.menu().items();
   for (size_t i = 0; i < items.size(); ++i) {
     const HostMenuItem& item = items[i];
     std::wstring label = MenuRowText(item, i);
-    if (item.action == HostAction::kTurbo) label += OnOff(turbo_);
+    if (item.action == HostAction::kTurbo) label += OnOff(controls_.turbo());
     if (item.action == HostAction::kFullscreen) label += OnOff(fullscreen_);
     if (item.action == HostAction::kScaling) {
       label += scaling_ == Scaling::kWhole ? L" (now whole)" : L" (now 4:3)";
@@ -301,20 +256,7 @@ bool WindowHost::Carry(machine::HostContext& machine, HostAction action) {
     SetScaling(scaling_ == Scaling::kWhole ? Scaling::kFill : Scaling::kWhole);
     return false;
   }
-  if (action == HostAction::kNameFault || action == HostAction::kShowVerdict) {
-    hunt_.Open();
-    return false;
-  }
-  if (action == HostAction::kSendKey) {
-    // Every key of the host's keyboard reaches the machine as itself; the
-    // name is for the keys it does not have (the 102nd key, say).
-    entry_.Start();
-    SetNotice(entry_.PromptText());
-    return false;
-  }
-  const bool carried = CarryHostAction(machine, action, turbo_, powered_off_);
-  if (action == HostAction::kTurbo) pacing_.SetTurbo(turbo_, machine.Now());
-  return carried;
+  return controls_.Carry(machine, action);
 }
 
 BlinkPhase WindowHost::Blink() const {
@@ -338,24 +280,22 @@ int64_t WindowHost::NextBlinkChange(const machine::ScreenView& screen) const {
 }
 
 void WindowHost::DrawIfChanged(machine::HostContext& machine) {
-  for (std::string& message : machine.TakeMessages()) {
-    ShowNotice(message);
-    messages_.push_back(std::move(message));
-  }
+  controls_.TakeMessages(machine);
   const machine::ScreenView screen = machine.Screen();
   BlinkPhase blink = Blink();
   // A phase that changes nothing on the screen is no reason to draw.
   if (!CursorShown(screen)) blink.cursor_on = true;
   if (!AnyBlinking(screen)) blink.characters_on = true;
   WindowOverlay overlay;
-  overlay.menu_open = menu_.open();
-  overlay.menu_selected = menu_.selected();
-  overlay.turbo = turbo_;
+  const HostMenu& menu = controls_.menu();
+  overlay.menu_open = menu.open();
+  overlay.menu_selected = menu.selected();
+  overlay.turbo = controls_.turbo();
   overlay.held = held_;
-  overlay.notice = notice_;
-  overlay.menu_hunt = menu_.hunt_item();
+  overlay.notice = controls_.notice();
+  overlay.menu_hunt = menu.hunt_item();
   if (overlay.menu_open) overlay.menu_labels = MenuLabels();
-  if (hunt_.open()) overlay.dialog = hunt_.View();
+  if (controls_.hunt().open()) overlay.dialog = controls_.hunt().View();
   int window_w = 0, window_h = 0;
   port_.OutputSize(window_w, window_h);
   const FrameLayout& layout = renderer_.layout();

@@ -12,11 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/common/host_hunt.h"
-#include "frontend/common/host_menu.h"
-#include "frontend/common/hunt_dialog.h"
-#include "frontend/common/key_name_entry.h"
-#include "frontend/common/wall_pacing.h"
+#include "frontend/common/controlled_host.h"
 #include "frontend/common/draw/fill_scaler.h"
 #include "frontend/common/draw/frame_renderer.h"
 #include "frontend/window/host/window_port.h"
@@ -24,14 +20,8 @@
 
 namespace frontend {
 
-class WindowHost : public machine::Host {
+class WindowHost : public ControlledHost {
  public:
-  // A busy program looks for input this often, in wall time...
-  static constexpr int64_t kInputInterval = 10'000'000;
-  // ...and the picture is redrawn at most this often while it runs.
-  static constexpr int64_t kDrawInterval = 16'000'000;
-  // A message stays at least this long, then until the next key.
-  static constexpr int64_t kNoticeMinimum = 5'000'000'000;
 
   // Said when a choice of scaling could not be kept for the next run.
   using KeepScaling = std::function<std::string(Scaling)>;
@@ -42,20 +32,11 @@ class WindowHost : public machine::Host {
   // `keep_scaling`, which gives what went wrong, empty when it was kept.
   WindowHost(WindowPort& port, FrameRenderer renderer, bool enhanced_keyboard, bool turbo,
              Scaling scaling = Scaling::kWhole, KeepScaling keep_scaling = {});
-  // A fault hunt: the host menu gets "Name the fault".
-  void SetHunt(HostHunt* hunt) { hunt_.SetHunt(hunt); }
-
-  machine::Nanos WaitInput(machine::HostContext& machine, machine::Nanos now,
-                           machine::Nanos deadline) override;
   void Poll(machine::HostContext& machine, machine::Nanos now) override;
-  void AfterTimeStep(machine::Nanos now) override { pacing_.AfterTimeStep(now); }
   void Bell() override { port_.Beep(); }
 
-  bool turbo() const { return turbo_; }
-  bool powered_off() const { return powered_off_; }
   Scaling scaling() const { return scaling_; }
   bool fullscreen() const { return fullscreen_; }
-  const std::vector<std::string>& messages() const { return messages_; }
   // Shown until the user has had time to read it and typed on.
   void ShowNotice(const std::string& message);
   // The picture last drawn, for tests.
@@ -68,15 +49,12 @@ class WindowHost : public machine::Host {
     bool by_machine = false;  // something went to the machine: a wait ends
   };
   machine::Nanos WaitForInput(machine::HostContext& machine, machine::Nanos now,
-                               machine::Nanos deadline);
+                               machine::Nanos deadline) override;
   Handled HandleEvents(machine::HostContext& machine, const std::vector<WindowEvent>& events);
   bool Carry(machine::HostContext& machine, HostAction action);
-  // A key while "Send a PC key" takes a name; true when keys went out.
-  bool TypeKeyName(machine::HostContext& machine, machine::KeyId key);
   // The key as typed: with Shift where one of the host's is held.
   KeyCombo Typed(machine::KeyId key) const;
   void LetGo(machine::HostContext& machine);
-  void SetNotice(std::wstring text);
   void SetFullscreen(bool on);
   void SetScaling(Scaling scaling);
   // The host menu's items as shown: each with its state where it has one.
@@ -95,22 +73,13 @@ class WindowHost : public machine::Host {
   WindowPort& port_;
   FrameRenderer renderer_;
   bool enhanced_;
-  bool turbo_;
   Scaling scaling_;
   KeepScaling keep_scaling_;
   bool fullscreen_ = false;
-  WallPacing pacing_;
-  HostMenu menu_;
-  KeyNameEntry entry_;
-  HuntDialog hunt_;  // "Name the fault" and the verdict
   std::set<machine::KeyId> shifts_held_;  // the host's Shift keys down, for typed names
   int64_t epoch_;  // wall time of frame 0
   std::set<machine::KeyId> keys_down_;  // makes sent whose breaks are still due
   PanelControl held_ = PanelControl::kNone;
-  bool powered_off_ = false;
-  std::wstring notice_;
-  int64_t notice_since_ = 0;
-  std::vector<std::string> messages_;
   int64_t last_input_check_ = INT64_MIN / 2;
   int64_t last_draw_ = INT64_MIN / 2;
   int frames_drawn_ = 0;

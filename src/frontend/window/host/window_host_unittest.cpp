@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <deque>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "frontend/common/testing/fake_hunt.h"
 #include "frontend/common/testing/recording_machine.h"
+#include "frontend/common/testing/timed_arrivals.h"
 #include "frontend/window/keys/usb_keys.h"
 
 namespace frontend {
@@ -45,31 +44,13 @@ WindowEvent Plain(Kind kind) {
 
 // A window in virtual wall time: events arrive at set moments, and a wait
 // moves the clock on to the next one or the timeout.
-class FakeWindow : public WindowPort {
+class FakeWindow : public WindowPort, public TimedArrivals<WindowEvent> {
  public:
-  struct Arrival {
-    int64_t at;
-    std::vector<WindowEvent> events;
-  };
   void Wait(int64_t timeout_ns) override {
     waits.push_back(timeout_ns);
-    const int64_t next = arrivals.empty() ? INT64_MAX : arrivals.front().at;
-    if (next <= wall) return;
-    if (timeout_ns < 0) {
-      if (arrivals.empty()) throw std::runtime_error("would wait for ever");
-      wall = next;
-    } else {
-      wall = std::min(next, wall + timeout_ns);
-    }
+    WaitUntilArrival(timeout_ns);
   }
-  std::vector<WindowEvent> Take() override {
-    std::vector<WindowEvent> out;
-    while (!arrivals.empty() && arrivals.front().at <= wall) {
-      out.insert(out.end(), arrivals.front().events.begin(), arrivals.front().events.end());
-      arrivals.pop_front();
-    }
-    return out;
-  }
+  std::vector<WindowEvent> Take() override { return TakeArrived(); }
   void OutputSize(int& w, int& h) const override {
     w = width;
     h = height;
@@ -100,13 +81,11 @@ class FakeWindow : public WindowPort {
   int64_t WallNow() const override { return wall; }
   void Beep() override { ++beeps; }
 
-  int64_t wall = 5 * kSecond;
   int width = 1440, height = 976;  // twice the colour picture
   int windowed_width = 0, windowed_height = 0;
   std::vector<bool> fullscreen;
   int shown_width = 0, shown_height = 0;
   std::vector<uint32_t> shown;
-  std::deque<Arrival> arrivals;
   std::vector<int64_t> waits;
   std::vector<int64_t> presents;
   Placement placement;
