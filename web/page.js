@@ -8,7 +8,8 @@
   // Event kinds and actions as page_calls.h numbers them.
   const KEY_DOWN = 1, KEY_UP = 2, MOUSE_DOWN = 3, MOUSE_UP = 4, FOCUS_LOST = 5, POWER_OFF = 6,
     HOST_ACTION = 8;
-  const ACTION_RESET = 1;
+  const ACTION_RESET = 1, ACTION_FULLSCREEN = 4;
+  const REPORT = 'report.html';  // the service report, as the program names it
   const USAGE_MENU_KEY = 0x65;
   const DEFAULT_PROFILE = 'corvex-286';
   const TONE_HZ = 896, TONE_MS = 120;  // the window's bell
@@ -21,6 +22,7 @@
   const powerButton = document.getElementById('power');
   const resetButton = document.getElementById('reset');
   const menuButton = document.getElementById('host-menu');
+  const reportButton = document.getElementById('report');
   const profileChooser = document.getElementById('profile');
   const stateFiles = document.getElementById('state-file');
   const downloadButton = document.getElementById('download');
@@ -35,6 +37,8 @@
   let afterOff = null;       // what to do once the machine is off and saved
   let audio = null;
   let codeBuffer = 0;        // a key code's name for the C++ look-up
+  let fullscreenAsked = false;  // the host's last word: the full screen on
+  let pngCanvas = null;      // where the report's pictures are made
 
   // A turn of the event loop without a timer's clamping.
   const turns = new MessageChannel();
@@ -110,6 +114,32 @@
   // numbered past an earlier one.
   function isHuntRecord(name) { return /^hunt-\d+(-\d+)?\.json$/.test(name); }
 
+  // A file of the state directory to the browser's downloads.
+  function offer(name) {
+    let bytes;
+    try { bytes = Module.FS.readFile(stateDir + '/' + name); } catch (e) {
+      say(name + ' is not there yet.');
+      return;
+    }
+    const link = document.createElement('a');
+    const type = name.endsWith('.json') ? 'application/json'
+               : name.endsWith('.html') ? 'text/html' : 'application/octet-stream';
+    link.href = URL.createObjectURL(new Blob([bytes], { type: type }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+  }
+
+  // The browser left the full screen by itself (Esc), or refused it: the
+  // host is told, so that its menu and the next F11 go by what is so.
+  function fullscreenGone() {
+    if (!fullscreenAsked || !running) return;
+    fullscreenAsked = false;
+    push(HOST_ACTION, 0, false, 0, 0, ACTION_FULLSCREEN);
+  }
+
   function whenSaved(then) {
     if (!saving) then(); else saved.push(then);
   }
@@ -168,6 +198,7 @@
       fit();
       powerButton.textContent = 'Power off';
       [powerButton, resetButton, menuButton].forEach(function (b) { b.disabled = false; });
+      reportButton.disabled = true;
       say('Click the screen to type at the machine. Host menu: the Menu key or the button.');
       listStateFiles();
     },
@@ -178,9 +209,33 @@
     fullscreen: function (on) {
       // The browser grants it only in answer to a key or a click, which is
       // where the host menu's item and F11 come from; refused, it says so.
+      fullscreenAsked = on;
       const asked = on ? (document.fullscreenElement ? null : canvas.requestFullscreen())
                        : (document.fullscreenElement ? document.exitFullscreen() : null);
-      if (asked) asked.catch(function () { say('The browser did not allow the full screen.'); });
+      if (asked) {
+        asked.catch(function () {
+          say('The browser did not allow the full screen.');
+          if (on) fullscreenGone();
+        });
+      }
+    },
+    // An opaque picture's RGBA bytes as the browser's PNG file: its bytes,
+    // or null when the browser made none.
+    encodePng: function (rgba, width, height) {
+      if (!pngCanvas) pngCanvas = document.createElement('canvas');
+      pngCanvas.width = width;
+      pngCanvas.height = height;
+      const drawn = pngCanvas.getContext('2d');
+      if (!drawn) return null;
+      const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
+      drawn.putImageData(new ImageData(pixels, width, height), 0, 0);
+      const address = pngCanvas.toDataURL('image/png');
+      const prefix = 'data:image/png;base64,';
+      if (!address.startsWith(prefix)) return null;
+      const text = atob(address.slice(prefix.length));
+      const bytes = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+      return bytes;
     },
     beep: function () {
       try {
@@ -225,8 +280,9 @@
       }
       if (note) say(note.charAt(0).toUpperCase() + note.slice(1) + '.');
     },
-    machineOff: function (status, messages) {
+    machineOff: function (status, messages, report) {
       running = false;
+      fullscreenAsked = false;
       powerButton.textContent = 'Power on';
       powerButton.disabled = false;
       resetButton.disabled = true;
@@ -238,6 +294,8 @@
       window.fduMessages = lines;
       whenSaved(function () {
         if (stateDir) listStateFiles();
+        // This run's report, once it is in the browser's storage.
+        reportButton.disabled = report !== REPORT;
         if (afterOff) afterOff();
       });
     },
@@ -274,6 +332,9 @@
     push(MOUSE_UP, 0, false, at.x, at.y);
   });
   window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', function () {
+    if (!document.fullscreenElement) fullscreenGone();
+  });
   // What the machine wrote since the last input wait, as the page goes.
   window.addEventListener('pagehide', function () {
     if (runtimeReady) Module.FS.syncfs(false, function () {});
@@ -298,22 +359,8 @@
     afterOff = function () { goTo(chosen); };
     push(POWER_OFF);
   });
-  downloadButton.addEventListener('click', function () {
-    const name = stateFiles.value;
-    let bytes;
-    try { bytes = Module.FS.readFile(stateDir + '/' + name); } catch (e) {
-      say(name + ' is not there yet.');
-      return;
-    }
-    const link = document.createElement('a');
-    const type = name.endsWith('.json') ? 'application/json' : 'application/octet-stream';
-    link.href = URL.createObjectURL(new Blob([bytes], { type: type }));
-    link.download = name;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
-  });
+  downloadButton.addEventListener('click', function () { offer(stateFiles.value); });
+  reportButton.addEventListener('click', function () { offer(REPORT); });
   uploadInput.addEventListener('change', function () {
     const file = uploadInput.files[0];
     uploadInput.value = '';
@@ -321,6 +368,11 @@
     const name = stateFiles.value;
     if (isHuntRecord(name)) {
       say(name + ' is the record of a hunt: it is there to be downloaded, not replaced.');
+      return;
+    }
+    if (name === REPORT) {
+      say(name + ' is the service report of the last run: it is there to be downloaded, ' +
+          'not replaced.');
       return;
     }
     if (running) {

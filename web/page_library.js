@@ -28,14 +28,28 @@ mergeInto(LibraryManager.library, {
   fdu_page_fullscreen: function (on) {
     window.fduPage.fullscreen(on !== 0);
   },
+  // The picture drawn on a canvas of its own, never shown, and read back
+  // as the browser's PNG; the bytes copied into the program's memory.
+  fdu_page_encode_png__deps: ['malloc'],
+  fdu_page_encode_png: function (rgba, width, height, size) {
+    HEAP32[size >> 2] = 0;
+    var bytes = window.fduPage.encodePng(
+        HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+    if (!bytes || !bytes.length) return 0;
+    var copy = _malloc(bytes.length);
+    if (!copy) return 0;
+    HEAPU8.set(bytes, copy);
+    HEAP32[size >> 2] = bytes.length;
+    return copy;
+  },
   fdu_page_save_state: function () {
     window.fduPage.saveState();
   },
   fdu_page_hunt_answered: function (record, note) {
     window.fduPage.huntAnswered(UTF8ToString(record), UTF8ToString(note));
   },
-  fdu_page_machine_off: function (status, messages) {
-    window.fduPage.machineOff(status, UTF8ToString(messages));
+  fdu_page_machine_off: function (status, messages, report) {
+    window.fduPage.machineOff(status, UTF8ToString(messages), UTF8ToString(report));
   },
   fdu_page_script_done: function (status, snapshots, messages, wallMs) {
     window.fduPage.scriptDone(status, UTF8ToString(snapshots), UTF8ToString(messages), wallMs);

@@ -8,14 +8,17 @@ The main menu within 3 s of loading (its text through fduScreenText(), the
 same read back from the picture through fduShownText(), and its picture
 through a screenshot), the main thread idle at the main menu (no long
 tasks), F7's help page, a setup change saved and kept across a reload, Left
-Shift alone lit in the keyboard test, power off, and a fault hunt answered
-from the host menu: the verdict over the picture, the record downloaded,
-the end said at power off, the full screen item. The hunt's faults come
-from the native program's --reveal (build/fdu, or FDU=PATH). Exits 77
+Shift alone lit in the keyboard test, power off, the service report of a
+clock test downloaded after power off, and a fault hunt answered from the
+host menu: the verdict over the picture, the record and the report
+downloaded, the end said at power off, the full screen item. The hunt's
+faults come from the native program's --reveal, the report is compared
+with its --report (build/fdu, or FDU=PATH). Exits 77
 (skipped), saying why, where Chromium, its driver or Selenium is missing.
 Screenshots are left in build-web/test-output/ for a person to look at.
 """
 
+import base64
 import json
 import os
 import re
@@ -55,23 +58,42 @@ class Failure(Exception):
     pass
 
 
-def png_pixels(data):
-    """The RGB(A) rows of an 8-bit PNG, as Chromium writes screenshots."""
+def png_chunks(data, what="the screenshot"):
+    """The chunks of a PNG file, (kind, body) each, its signature and each
+    chunk's CRC checked, IHDR first and IEND last."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise Failure("the screenshot is not a PNG")
-    at, chunks, width, height, channels = 8, b"", 0, 0, 0
+        raise Failure(f"{what} is not a PNG")
+    at, chunks = 8, []
     while at < len(data):
+        if at + 12 > len(data):
+            raise Failure(f"{what} ends inside a chunk")
         length, kind = struct.unpack(">I4s", data[at:at + 8])
         body = data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            if depth != 8 or colour not in (2, 6):
-                raise Failure(f"unexpected PNG format (depth {depth}, colour type {colour})")
-            channels = 3 if colour == 2 else 4
-        elif kind == b"IDAT":
-            chunks += body
+        crc = data[at + 8 + length:at + 12 + length]
+        if len(body) != length or len(crc) != 4 or zlib.crc32(kind + body) != struct.unpack(">I", crc)[0]:
+            raise Failure(f"{what}: the {kind!r} chunk is broken")
+        chunks.append((kind, body))
         at += 12 + length
-    raw = zlib.decompress(chunks)
+    if not chunks or chunks[0][0] != b"IHDR" or chunks[-1][0] != b"IEND":
+        raise Failure(f"{what} does not begin with IHDR and end with IEND")
+    return chunks
+
+
+def png_size(data, what):
+    """Width and height from a PNG's IHDR."""
+    return struct.unpack(">II", png_chunks(data, what)[0][1][:8])
+
+
+def png_pixels(data, what="the screenshot"):
+    """The RGB(A) rows of an 8-bit PNG, as Chromium writes screenshots."""
+    chunks = png_chunks(data, what)
+    width, height, depth, colour = struct.unpack(">IIBB", chunks[0][1][:10])
+    if depth != 8 or colour not in (2, 6):
+        raise Failure(f"{what}: unexpected PNG format (depth {depth}, colour type {colour})")
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(b"".join(body for kind, body in chunks if kind == b"IDAT"))
+    if len(raw) != height * (1 + width * channels):
+        raise Failure(f"{what}: its pixels are not {width} x {height}")
     stride = width * channels
     rows, previous, pos = [], bytearray(stride), 0
     for _ in range(height):
@@ -96,8 +118,8 @@ def png_pixels(data):
     return width, height, channels, rows
 
 
-def count_colour(png, rgb):
-    width, _, channels, rows = png_pixels(png)
+def count_colour(png, rgb, what="the screenshot"):
+    width, _, channels, rows = png_pixels(png, what)
     found = 0
     for row in rows:
         for x in range(width):
@@ -317,6 +339,132 @@ def check_power_off(page):
     switch_off(page, 0, [])
 
 
+# The service report: the clock test on a machine without a coprocessor,
+# which the equipment list shows; the native program runs the same keys
+# with --report for what it embeds.
+REPORT_PROFILE = "no-coprocessor"
+REPORT_KEYS = "key F2\nkey Y\nkey Space\nkey F5\nsnap result\nkey Enter\n"
+PICTURE = re.compile(r'src="data:image/png;base64,([A-Za-z0-9+/=]*)"')
+
+
+def native_report():
+    """What the native program's --report writes for the page's run."""
+    if not os.access(NATIVE_FDU, os.X_OK):
+        raise Failure(f"{NATIVE_FDU} is missing: the report is checked against the native program's "
+                      "--report (make build, or FDU=PATH)")
+    work = tempfile.mkdtemp(prefix="fdu-report-")
+    try:
+        script, report = os.path.join(work, "clock.keys"), os.path.join(work, "r.html")
+        with open(script, "w") as f:
+            f.write(REPORT_KEYS)
+        run = subprocess.run([NATIVE_FDU, "--profile", REPORT_PROFILE, "--headless", "--script", script,
+                              "--report", report], capture_output=True, text=True, timeout=120)
+        if run.returncode != 0 or not os.path.isfile(report):
+            raise Failure(f"the native --report gave status {run.returncode}: {run.stderr}")
+        with open(report, encoding="utf-8") as f:
+            return f.read()
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def html_text(text):
+    """Text as the report writes it into its HTML."""
+    for c, entity in (("&", "&amp;"), ("<", "&lt;"), (">", "&gt;"), ('"', "&quot;"), ("'", "&#39;")):
+        text = text.replace(c, entity)
+    return text
+
+
+def between(text, start, end, what):
+    at = text.find(start)
+    stop = text.find(end, at + len(start)) if at >= 0 else -1
+    if stop < 0:
+        raise Failure(f"the report has no {what}")
+    return text[at + len(start):stop]
+
+
+def check_report(page):
+    """The clock test run in the page, the machine switched off, the report
+    downloaded: HTML with the test's PASSED lines as the screen said them,
+    the equipment and the profile as natively, and the result screen's
+    picture a valid PNG of the native picture's size, the colour card's
+    frame in it."""
+    native = native_report()
+    into = tempfile.mkdtemp(prefix="fdu-downloads-")
+    try:
+        page.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": into})
+        page.open(f"?profile={REPORT_PROFILE}&turbo=1")
+        page.wait_for("Main Menu")
+        page.focus()
+        if page.js("return document.getElementById('report').disabled") is not True:
+            raise Failure("the report is offered while the machine runs")
+        page.press("F2")
+        page.wait_for("Is the above system configuration correct?")
+        page.press("KeyY")
+        page.wait_for("System Test Menu")
+        page.press("Space", "F5")
+        page.wait_for("PASSED - Real Time Clock Interrupt Test", limit=90)
+        said = [line.strip("║ ") for line in page.text().split("\n") if "PASSED" in line]
+        page.press("Enter")
+        page.wait_for("System Test Menu")
+        switch_off(page, 0, [])
+        if page.js("return document.getElementById('report').disabled") is not False:
+            raise Failure(f"the report is not offered after power off: {page.notice()}")
+        report = downloaded(page, "report.html", into, "report").decode("utf-8")
+        if not report.startswith("<!DOCTYPE html>") or "<h1>Service report</h1>" not in report:
+            raise Failure("the downloaded report is no service report:\n" + report[:400])
+        if len(said) != 2 or any("<pre>Real Time Clock Test\n" not in report or line not in report
+                                 for line in said):
+            raise Failure(f"the report does not hold the PASSED lines {said}")
+        if not re.search(r"<td>Real Time Clock Test</td><td>Single Test</td><td>0</td>"
+                         r"<td class=\"passed\">PASSED</td>", report):
+            raise Failure("the report's table does not give the clock test PASSED")
+        for start, end, what in (("<h2>Equipment installed</h2>", "</pre>", "equipment list"),
+                                 ("<tr><th>Profile says</th>", "</tr>", "profile description")):
+            mine = between(report, start, end, what)
+            if mine != between(native, start, end, what):
+                raise Failure(f"the report's {what} is not the native one's:\n{mine}")
+        if "(0)  -  Math Coprocessor" not in report:
+            raise Failure("the report's equipment list has a coprocessor")
+        pictures, native_pictures = PICTURE.findall(report), PICTURE.findall(native)
+        if len(pictures) != 1 or len(native_pictures) != 1:
+            raise Failure(f"the report holds {len(pictures)} pictures, the native one {len(native_pictures)}")
+        png = base64.b64decode(pictures[0], validate=True)
+        size = png_size(png, "the report's picture")
+        native_size = png_size(base64.b64decode(native_pictures[0]), "the native report's picture")
+        if size != native_size:
+            raise Failure(f"the report's picture is {size}, the native one {native_size}")
+        cyan = count_colour(png, (0x00, 0xAA, 0xAA), "the report's picture")
+        if cyan < 2000:
+            raise Failure(f"the report's picture shows {cyan} cyan pixels of the screen's frame")
+        with open(os.path.join(page.out, "report.html"), "w", encoding="utf-8") as f:
+            f.write(report)
+        print(f"report: {len(report)} bytes, its picture {size[0]} x {size[1]} ({len(png)} bytes)")
+        state = f"/state/fdu/{REPORT_PROFILE}"
+        check_record_not_replaced(page, into, "report.html", state)
+        check_report_lost(page, state)
+    finally:
+        shutil.rmtree(into, ignore_errors=True)
+
+
+def check_report_lost(page, state):
+    """A report that cannot be written (a directory where its file is
+    made) is said at power off and fails the run with status 2; the last
+    run's report stays, and none is offered."""
+    kept = page.js(f"return Array.from(Module.FS.readFile('{state}/report.html'))")
+    page.open(f"?profile={REPORT_PROFILE}&turbo=1")
+    page.wait_for("Main Menu")
+    page.js(f"Module.FS.mkdir('{state}/report.html.tmp')")
+    try:
+        switch_off(page, 2, ["cannot write the service report: cannot create report.html.tmp"])
+    finally:
+        page.js(f"Module.FS.rmdir('{state}/report.html.tmp')")
+    if page.js("return document.getElementById('report').disabled") is not True:
+        raise Failure("a report that could not be written is offered")
+    if page.js(f"return Array.from(Module.FS.readFile('{state}/report.html'))") != kept:
+        raise Failure("the last run's report was lost with the one that could not be written")
+
+
 HUNT_SEED, HUNT_FAULTS = 7, 2
 HUNT_QUERY = f"?hunt=1&seed={HUNT_SEED}&faults={HUNT_FAULTS}"
 # The hunt's state directory in the page's files, named as natively.
@@ -422,8 +570,16 @@ def download(page, name, into):
     page.js("arguments[0].value = arguments[1]", chooser, name)
     if page.js("return arguments[0].value", chooser) != name:
         raise Failure(f"{name} is not offered under \"What the machine keeps\": {state_files(page)}")
-    page.driver.find_element("id", "download").click()
+    return downloaded(page, name, into, "download")
+
+
+def downloaded(page, name, into, button):
+    """The bytes of `name` once the browser has downloaded it after a
+    click on the page's `button`."""
     path = os.path.join(into, name)
+    if os.path.exists(path):
+        os.remove(path)
+    page.driver.find_element("id", button).click()
     deadline = time.monotonic() + 10
     while not os.path.isfile(path) or any(f.endswith(".crdownload") for f in os.listdir(into)):
         if time.monotonic() > deadline:
@@ -444,23 +600,26 @@ def check_record(page, into, name, faults, answer, verdict):
     return record
 
 
-def check_record_not_replaced(page, into, name):
+def check_record_not_replaced(page, into, name, state=HUNT_STATE):
     """With the machine off, any other kept file takes an upload of its
-    size; a hunt's record is the program's own word and takes none."""
-    kept = page.js(f"return Array.from(Module.FS.readFile('{HUNT_STATE}/{name}'))")
-    forged = os.path.join(into, "forged.json")
+    size; a hunt's record and the service report are the program's own
+    word and take none."""
+    kept = page.js(f"return Array.from(Module.FS.readFile('{state}/{name}'))")
+    forged = os.path.join(into, "forged" + os.path.splitext(name)[1])
     with open(forged, "wb") as f:
         f.write(b"x" * len(kept))
     page.js("document.getElementById('state').open = true")
     page.js("document.getElementById('state-file').value = arguments[0]", name)
+    if page.js("return document.getElementById('state-file').value") != name:
+        raise Failure(f"{name} is not listed under \"What the machine keeps\": {state_files(page)}")
     page.driver.find_element("id", "upload").send_keys(forged)
     deadline = time.monotonic() + 5
     while "not replaced" not in page.notice():
         if time.monotonic() > deadline:
             raise Failure(f"an upload into {name} was not refused: {page.notice()}")
         time.sleep(0.05)
-    if page.js(f"return Array.from(Module.FS.readFile('{HUNT_STATE}/{name}'))") != kept:
-        raise Failure(f"an upload replaced the record {name}")
+    if page.js(f"return Array.from(Module.FS.readFile('{state}/{name}'))") != kept:
+        raise Failure(f"an upload replaced {name}")
 
 
 def switch_off(page, status, said):
@@ -493,6 +652,10 @@ def check_fullscreen(page):
         if page.js("return document.fullscreenElement === document.getElementById('screen')"):
             break
         if refused in page.notice():
+            # The host's item goes by what is so.
+            page.press("ContextMenu")
+            page.wait_shown(r"F  Fullscreen on/off \(F11\) \(now off\)")
+            page.press("ContextMenu")
             print("full screen: refused by the browser, and the page said so")
             return
         time.sleep(0.05)
@@ -501,13 +664,25 @@ def check_fullscreen(page):
     page.press("ContextMenu")
     page.wait_shown(r"F  Fullscreen on/off \(F11\) \(now on\)")
     page.press("ContextMenu")
+    # The browser leaves it by itself, as at Esc: the host hears of it,
+    # and the next F11 puts the screen over the whole screen again.
+    page.js("document.exitFullscreen()")
+    page.press("ContextMenu")
+    page.wait_shown(r"F  Fullscreen on/off \(F11\) \(now off\)")
+    page.press("ContextMenu")
+    page.press("F11")
+    deadline = time.monotonic() + 3
+    while not page.js("return document.fullscreenElement === document.getElementById('screen')"):
+        if time.monotonic() > deadline:
+            raise Failure("after the browser left the full screen by itself, F11 did not go back to it")
+        time.sleep(0.05)
     page.press("F11")
     deadline = time.monotonic() + 3
     while page.js("return document.fullscreenElement !== null"):
         if time.monotonic() > deadline:
             raise Failure("F11 did not leave the full screen")
         time.sleep(0.05)
-    print("full screen: on from the host menu, off with F11")
+    print("full screen: on from the host menu, off by the browser, on and off with F11")
 
 
 def check_hunt(page):
@@ -566,6 +741,15 @@ def check_hunt_runs(page, faults, into):
     page.wait_shown(f"Hunt {HUNT_SEED}: Right", gone=True)
     check_fullscreen(page)
     switch_off(page, 0, [f"hunt: {HUNT_SEED} right", record])
+    # The service report of the hunt's run tells the verdict and the faults,
+    # now that the answer is in.
+    report = downloaded(page, "report.html", into, "report").decode("utf-8")
+    hunt_part = between(report, f"<h2>Fault hunt {HUNT_SEED}</h2>", "</table>", "fault hunt")
+    for _, p, d in faults:
+        if f"<td>{html_text(p)}</td><td>{html_text(d)}</td>" not in hunt_part:
+            raise Failure(f"the report's fault hunt does not name {named(p, d)}:\n{hunt_part}")
+    if "Right" not in hunt_part:
+        raise Failure("the report's fault hunt does not give the verdict:\n" + hunt_part)
 
     # Part right, the record numbered: the machine is new, its first record
     # kept. A test run first is in the verdict and the record.
@@ -645,7 +829,7 @@ def main():
     checks = [("main menu", check_main_menu), ("idle main menu", check_idle),
               ("help page", check_help), ("setup kept across a reload", check_setup_kept),
               ("left shift alone", check_left_shift), ("power off", check_power_off),
-              ("fault hunt", check_hunt)]
+              ("service report", check_report), ("fault hunt", check_hunt)]
     passed = failed = 0
     browser = None
     try:

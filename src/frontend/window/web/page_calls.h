@@ -18,6 +18,9 @@ constexpr int kPageHostAction = 8;
 constexpr int kPageActionReset = 1;
 constexpr int kPageActionTurbo = 2;
 constexpr int kPageActionSpeedSwitch = 3;
+// The browser left the full screen by itself (Esc) or refused it: the
+// host's full screen item turns it off in its own account too.
+constexpr int kPageActionFullscreen = 4;
 
 extern "C" {
 // Returns when an event is queued or `ms` have passed (negative: only an
@@ -33,6 +36,11 @@ void fdu_page_present(const uint8_t* rgba, int width, int top, int rows);
 void fdu_page_beep();
 // The canvas over the whole screen (the browser asked), or back.
 void fdu_page_fullscreen(int on);
+// The `width` x `height` picture of RGBA bytes `rgba` as a PNG file, made
+// by the browser's own encoder; returns the file's bytes, allocated with
+// malloc for the caller to free, with their count in `size`; null when the
+// browser made none.
+uint8_t* fdu_page_encode_png(const uint8_t* rgba, int width, int height, int* size);
 // Writes the state directory to the browser's storage (IndexedDB).
 void fdu_page_save_state();
 // A fault hunt's answer is taken: `record` the name of its record in the
@@ -40,8 +48,9 @@ void fdu_page_save_state();
 // screen says of it.
 void fdu_page_hunt_answered(const char* record, const char* note);
 // The machine is switched off: `status` the run's exit status, `messages`
-// what it said, one line each.
-void fdu_page_machine_off(int status, const char* messages);
+// what it said, one line each, `report` the name of the service report
+// written in the state directory (empty when none was).
+void fdu_page_machine_off(int status, const char* messages, const char* report);
 // A key script run headless has ended: its exit status, its snapshots, what
 // it said of the kept state, and the wall time it took.
 void fdu_page_script_done(int status, const char* snapshots, const char* messages,

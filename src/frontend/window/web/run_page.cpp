@@ -20,6 +20,7 @@
 #include "app/lib/profile_groups.h"
 #include "app/lib/profile_list.h"
 #include "app/lib/profile_lookup.h"
+#include "app/lib/report_run.h"
 #include "app/lib/state_dir.h"
 #include "frontend/common/exit_status.h"
 #include "frontend/common/screen_text.h"
@@ -51,6 +52,9 @@ constexpr const char* kStateRoot = "/state";
 // speed in the browser against the native program's on the same script.
 constexpr const char* kScriptDirectory = "/bench";
 constexpr size_t kMaxScriptBytes = 1 << 20;
+// The service report of the last run, in its state directory: the page
+// offers it to download once the machine is off.
+constexpr const char* kReportName = "report.html";
 constexpr int kFailure = 2;
 
 // The machine running now, for the page's test hooks; null when off.
@@ -117,13 +121,21 @@ std::optional<PageOptions> ParseArguments(int argc, char** argv, std::string& er
   return options;
 }
 
-machine::Profile LoadProfile(const PageOptions& options) {
-  machine::Profile built_in = machine::DefaultProfile();
-  if (options.profile.empty() || options.profile == built_in.name) return built_in;
+// The shipped profile's file in the page's files; none for the built-in
+// machine.
+std::optional<std::string> ProfilePath(const PageOptions& options) {
+  if (options.profile.empty() || options.profile == machine::DefaultProfile().name) {
+    return std::nullopt;
+  }
   const std::vector<std::string> dirs = {kProfileDirectory};
   std::optional<std::string> path = app::FindProfile(options.profile, dirs);
   if (!path) throw app::ProfileLookupError("no shipped profile is named " + options.profile);
-  return machine::LoadProfileFile(*path);
+  return path;
+}
+
+machine::Profile LoadProfile(const PageOptions& options) {
+  const std::optional<std::string> path = ProfilePath(options);
+  return path ? machine::LoadProfileFile(*path) : machine::DefaultProfile();
 }
 
 // The hunt as the page's host menu sees it: the run's own, and the page
@@ -164,10 +176,25 @@ class PageHunt : public frontend::HostHunt {
   std::string note_;
 };
 
-void Off(int status, const std::vector<std::string>& messages) {
+void Off(int status, const std::vector<std::string>& messages, const std::string& report = {}) {
   std::string text;
   for (const std::string& m : messages) text += m + "\n";
-  fdu_page_machine_off(status, text.c_str());
+  fdu_page_machine_off(status, text.c_str(), report.c_str());
+}
+
+// The lines a writer of the native program said on its error stream, for
+// the page's notice: without the program's name before each, and files of
+// the state directory by their names, as the page lists them.
+void TakeLines(const std::string& text, const std::string& state_dir,
+               std::vector<std::string>& said) {
+  const std::string in_state = state_dir + "/";
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    constexpr std::string_view kName = "fdu: ";
+    if (line.starts_with(kName)) line.erase(0, kName.size());
+    for (size_t at; (at = line.find(in_state)) != std::string::npos;) line.erase(at, in_state.size());
+    if (!line.empty()) said.push_back(std::move(line));
+  }
 }
 
 int RunPage(const PageOptions& page) {
@@ -202,6 +229,14 @@ int RunPage(const PageOptions& page) {
                      /*numbered=*/true, std::cerr);
     hunt_run->Listen(options);
   }
+  // The service report, as --report keeps it: it hears the machine from
+  // power-on, beside the hunt, and is written at power-off over the last
+  // run's. The profile's description from the same file it was loaded from.
+  const std::string report_path = options.state_dir + "/" + kReportName;
+  std::ostringstream report_said;
+  app::ReportRun report(report_path, profile, app::ProfileDescriptionOf(ProfilePath(page)),
+                        report_said);
+  report.Listen(options);
 
   frontend::WebPort port(renderer.layout().width, renderer.layout().height, options.state_dir);
   // The page scales the canvas itself, by whole multiples: the host draws
@@ -244,12 +279,17 @@ int RunPage(const PageOptions& page) {
     said.push_back(std::move(end));
     if (!page_hunt->note().empty()) said.push_back(page_hunt->note());
   }
+  // However the run ended; a hunt's verdict and faults only once answered.
+  const bool report_written = report.Write(hunt ? &*hunt : nullptr);
+  TakeLines(report_said.str(), options.state_dir, said);
   // The machine has written what it keeps as it went off.
   port.SaveStateIfChanged();
-  // A record that could not be written fails the run, as natively.
-  const int exit_status = frontend::InteractiveExitStatus(
+  // A record that could not be written fails the run, as natively; a
+  // report that could not be written fails a run that went well.
+  int exit_status = frontend::InteractiveExitStatus(
       {status, failed, state_lost || (hunt_run && hunt_run->record_lost()), 0});
-  Off(exit_status, said);
+  if (!report_written && exit_status == 0) exit_status = kFailure;
+  Off(exit_status, said, report_written ? kReportName : "");
   return exit_status;
 }
 

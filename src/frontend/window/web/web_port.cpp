@@ -8,6 +8,7 @@
 #include <array>
 
 #include "frontend/window/web/page_calls.h"
+#include "frontend/window/web/rgba_bytes.h"
 
 namespace frontend {
 
@@ -34,6 +35,7 @@ HostAction ActionOf(int code) {
     case kPageActionReset: return HostAction::kReset;
     case kPageActionTurbo: return HostAction::kTurbo;
     case kPageActionSpeedSwitch: return HostAction::kSpeedSwitch;
+    case kPageActionFullscreen: return HostAction::kFullscreen;
     default: return HostAction::kNone;
   }
 }
@@ -88,17 +90,9 @@ void WebPort::Present(std::span<const uint32_t> pixels, int width, int height, c
   const int top = all ? 0 : std::clamp(changed.y, 0, height);
   const int rows = all ? height : std::clamp(changed.h, 0, height - top);
   if (rows == 0) return;
-  // The canvas takes bytes R, G, B, A; the picture is 0xAARRGGBB words.
   const size_t first = static_cast<size_t>(top) * static_cast<size_t>(width);
   const size_t count = static_cast<size_t>(rows) * static_cast<size_t>(width);
-  rgba_.resize(count * 4);
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t p = pixels[first + i];
-    rgba_[4 * i] = static_cast<uint8_t>(p >> 16);
-    rgba_[4 * i + 1] = static_cast<uint8_t>(p >> 8);
-    rgba_[4 * i + 2] = static_cast<uint8_t>(p);
-    rgba_[4 * i + 3] = 0xFF;
-  }
+  RgbaBytes(pixels.subspan(first, count), rgba_);
   fdu_page_present(rgba_.data(), width, top, rows);
 }
 
