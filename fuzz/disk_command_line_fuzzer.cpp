@@ -194,7 +194,8 @@ class StandInMemory : public fdu::test_support::FakeMemory {
   static constexpr size_t kPages = (1 << 20) / kPageBytes;
   void Touch(uint32_t address, size_t length) {
     const size_t first = (address & 0xFFFFF) / kPageBytes;
-    const size_t last = std::min(first + (length - 1 + address % kPageBytes) / kPageBytes, kPages - 1);
+    const size_t pages = (address % kPageBytes + length - 1) / kPageBytes;
+    const size_t last = std::min(first + pages, kPages - 1);
     for (size_t page = first; page <= last; ++page) written_[page] = true;
   }
   // All of it at first: the memory is only known to be clear once cleared.
