@@ -15,6 +15,7 @@
 // through its ports takes commands but gives no results. The simulated disk
 // BIOS and diskette controller have tests of their own.
 #include <algorithm>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -124,6 +125,7 @@ class TypingDos : public fdu::test_support::FakeDos {
   TypingDos(fdu::test_support::FakeKeyboard& keyboard, fdu::test_support::FakeVideo& video)
       : FakeDos(keyboard, video), keyboard_(keyboard) {}
   void Reset() {
+    ResetRecords();
     looks_ = 0;
     empty_looks_ = 0;
   }
@@ -163,52 +165,55 @@ class StandInMemory : public fdu::test_support::FakeMemory {
     return at.Linear() == kSeekStatus.Linear() ? value | kInterruptCame : value;
   }
   void WriteByte(platform::FarPtr at, uint8_t value) override {
-    Touch(at.Linear());
+    Touch(at.Linear(), 1);
     FakeMemory::WriteByte(at, value);
   }
   void WritePhysical(uint32_t address, uint8_t value) override {
-    Touch(address);
+    Touch(address, 1);
     FakeMemory::WritePhysical(address, value);
   }
   // RAM as the machine hands it out for fast fills and compares.
   std::span<uint8_t> RamSpan(uint32_t address, size_t length) override {
     if (length == 0 || address + length > bytes_.size()) return {};
-    Touch(address);
-    Touch(static_cast<uint32_t>(address + length - 1));
+    Touch(address, length);
     return std::span<uint8_t>(bytes_).subspan(address, length);
   }
+  // Only the pages written are cleared: the vector table, the BIOS data
+  // area and the test's buffers lie far apart, and zeroing everything
+  // between them cost more than some inputs.
   void Clear() {
-    if (low_ <= high_) std::fill(bytes_.begin() + low_, bytes_.begin() + high_ + 1, 0);
-    low_ = bytes_.size();
-    high_ = 0;
+    for (size_t page = 0; page < kPages; ++page) {
+      if (!written_[page]) continue;
+      std::fill_n(bytes_.begin() + static_cast<ptrdiff_t>(page * kPageBytes), kPageBytes, 0);
+    }
+    written_.reset();
   }
 
  private:
-  void Touch(uint32_t address) {
-    const size_t at = address & (bytes_.size() - 1);
-    low_ = std::min(low_, at);
-    high_ = std::max(high_, at);
+  static constexpr size_t kPageBytes = 4096;
+  static constexpr size_t kPages = (1 << 20) / kPageBytes;
+  void Touch(uint32_t address, size_t length) {
+    const size_t first = (address & 0xFFFFF) / kPageBytes;
+    const size_t pages = (address % kPageBytes + length - 1) / kPageBytes;
+    const size_t last = std::min(first + pages, kPages - 1);
+    for (size_t page = first; page <= last; ++page) written_[page] = true;
   }
-  size_t low_ = 0;
-  size_t high_ = bytes_.size() - 1;
+  // All of it at first: the memory is only known to be clear once cleared.
+  std::bitset<kPages> written_ = std::bitset<kPages>().set();
 };
 
 class StandIn : public fdu::test_support::FakePc {
  public:
   StandIn() { Reset(); }
-  // The machine as new, and what the last input made it keep let go of
-  // (within the input: libFuzzer looks for leaks where an input's
-  // allocations and frees do not match).
+  // The machine as new, the run log and the DOS's records with it, and what
+  // the last input made it keep let go of within the input: where an
+  // input's allocations and frees do not match, libFuzzer runs it again and
+  // searches the whole heap for leaks, at many times the input's cost.
   void Reset() {
-    video_ = {};
-    keyboard_ = {};
-    bios_ = {};
-    cpu_ = {};
-    io_ = {};
+    ResetAllButMemory();
     io_.in_ = [](uint16_t port) -> uint8_t {
       return port == kControllerStatusPort ? kTakesACommandByte : 0xFF;
     };
-    disk_ = {};
     disk_.answer_ = Answer;
     disk_.parameters_ = Parameters;
     typing_dos_.Reset();

@@ -65,6 +65,14 @@ std::string_view ModeLine() {
                                           : "Single test mode is selected.    ";
 }
 
+// `text` in the attribute of `run_code`, over as many cells as it has.
+void PrintPainted(uint8_t run_code, std::string_view text) {
+  PrintFieldText(Paint(run_code, static_cast<uint8_t>(text.size())));
+  PrintFieldText(text);
+}
+
+// Drawn after every command line: its pieces are printed in turn rather
+// than joined into a string first.
 void DrawMenu() {
   DiskTestSettings& s = DiskSettings();
   ClearScreen();
@@ -72,20 +80,21 @@ void DrawMenu() {
   SetCursor(24, 1);
   PrintFieldText("Press " + Paint(kRunBright, 3) + "Esc to return to main menu");
   SetCursor(1, 1);
-  PrintFieldText(Paint(kRunReverse, 21) + "FLOPPY/HARD DISK TEST");
+  PrintPainted(kRunReverse, "FLOPPY/HARD DISK TEST");
   uint8_t row = 3;
   for (const MenuRow& m : kMenuRows) {
     SetCursor(row++, 1);
-    PrintFieldText(std::string(m.lead) + Paint(kRunBright, static_cast<uint8_t>(m.command.size())) +
-                   std::string(m.command) + std::string(m.description));
+    PrintFieldText(m.lead);
+    PrintPainted(kRunBright, m.command);
+    PrintFieldText(m.description);
   }
   SetCursor(19, 1);
-  std::string drive = "Drive 0: is selected.";
+  char drive[] = "Drive 0: is selected.";
   if (s.SelectedLetter != kNoLetter) drive[6] = static_cast<char>(s.SelectedLetter);
-  PrintFieldText(Paint(kRunBright, 21) +
-                 (s.SelectedLetter == kNoLetter ? std::string("No drive is selected.") : drive));
+  PrintPainted(kRunBright, s.SelectedLetter == kNoLetter ? std::string_view("No drive is selected.")
+                                                         : std::string_view(drive));
   SetCursor(20, 1);
-  PrintFieldText(Paint(kRunBright, 33) + std::string(ModeLine()));
+  PrintPainted(kRunBright, ModeLine());
   s.AttemptLimit = kAttemptLimit;
 }
 

@@ -34,9 +34,7 @@ class FakeVideo : public platform::Video {
   static constexpr int kColumns = 80;
 
   FakeVideo() { Clear(); }
-  void Clear() {
-    for (auto& cell : cells_) cell = {' ', 0x07};
-  }
+  void Clear() { cells_.fill({' ', 0x07}); }
 
   void SetMode(uint8_t mode) override {
     mode_ = mode;
@@ -60,15 +58,15 @@ class FakeVideo : public platform::Video {
   }
   uint16_t ReadCharAttr() override {
     if (!OnScreen()) return 0;
-    auto [ch, attr] = cells_[row_ * kColumns + column_];
-    return static_cast<uint16_t>(attr << 8 | ch);
+    const Cell cell = cells_[row_ * kColumns + column_];
+    return static_cast<uint16_t>(cell.attribute << 8 | cell.character);
   }
   void WriteCharAttr(uint8_t character, uint8_t attribute, uint16_t count) override {
     if (!OnScreen()) return;
     // Page 0 ends after row 25: a run is cut there.
-    for (int k = row_ * kColumns + column_, n = 0; n < count && k < kRows * kColumns; ++k, ++n) {
-      cells_[k] = {character, attribute};
-    }
+    const size_t from = static_cast<size_t>(row_ * kColumns + column_);
+    std::fill_n(cells_.begin() + from, std::min<size_t>(count, cells_.size() - from),
+                Cell{character, attribute});
   }
   void Teletype(uint8_t character) override {
     ++teletype_count_;
@@ -77,9 +75,10 @@ class FakeVideo : public platform::Video {
       return;
     }
     // Output at a hidden cursor starts from the nearest cell on the screen,
-    // as the video BIOS does.
-    row_ = std::min<uint8_t>(row_, kRows - 1);
-    column_ = std::min<uint8_t>(column_, kColumns - 1);
+    // as the video BIOS does. (Plain compares: std::min's references put a
+    // guarded stack slot in every printed character of a sanitized build.)
+    if (row_ >= kRows) row_ = kRows - 1;
+    if (column_ >= kColumns) column_ = kColumns - 1;
     switch (character) {
       case 0x08:
         if (column_ > 0) --column_;
@@ -91,7 +90,7 @@ class FakeVideo : public platform::Video {
         NextRow();
         return;
       default:
-        cells_[row_ * kColumns + column_].first = character;
+        cells_[row_ * kColumns + column_].character = character;
         if (++column_ >= kColumns) {
           column_ = 0;
           NextRow();
@@ -105,12 +104,12 @@ class FakeVideo : public platform::Video {
   std::string TextAt(int row, int column, size_t length) const {
     std::string text;
     for (size_t k = 0; k < length && column - 1 + static_cast<int>(k) < kColumns; ++k) {
-      text += static_cast<char>(cells_[(row - 1) * kColumns + column - 1 + k].first);
+      text += static_cast<char>(cells_[(row - 1) * kColumns + column - 1 + k].character);
     }
     return text;
   }
   uint8_t AttrAt(int row, int column) const {
-    return cells_[(row - 1) * kColumns + column - 1].second;
+    return cells_[(row - 1) * kColumns + column - 1].attribute;
   }
   std::string Row(int row) const { return TextAt(row, 1, kColumns); }
 
@@ -133,7 +132,7 @@ class FakeVideo : public platform::Video {
     // The new bottom row takes the attribute of the cell the cursor is on,
     // so a coloured line goes on in its colour.
     ++scrolls_;
-    ScrollWindow(true, 1, cells_[row_ * kColumns + column_].second, 0, 0, kRows - 1,
+    ScrollWindow(true, 1, cells_[row_ * kColumns + column_].attribute, 0, 0, kRows - 1,
                  kColumns - 1);
   }
   void ScrollWindow(bool up, int lines, uint8_t attribute, int top, int left, int bottom,
@@ -143,21 +142,32 @@ class FakeVideo : public platform::Video {
     if (top > bottom || left > right) return;
     const int height = bottom - top + 1;
     if (lines == 0 || lines > height) lines = height;
+    // A row's part of the window at a time: the screen is drawn by
+    // clearing it this way, over and over.
+    const int width = right - left + 1;
     auto copy_row = [&](int to, int from) {
-      for (int c = left; c <= right; ++c) cells_[to * kColumns + c] = cells_[from * kColumns + c];
+      std::copy_n(cells_.begin() + from * kColumns + left, width,
+                  cells_.begin() + to * kColumns + left);
     };
-    auto blank_row = [&](int row) {
-      for (int c = left; c <= right; ++c) cells_[row * kColumns + c] = {' ', attribute};
+    // The first row blanked cell by cell, the others copied from it.
+    auto blank_rows = [&](int first, int last) {
+      std::fill_n(cells_.begin() + first * kColumns + left, width,
+                  Cell{' ', static_cast<uint8_t>(attribute)});
+      for (int row = first + 1; row <= last; ++row) copy_row(row, first);
     };
     if (up) {
       for (int row = top; row + lines <= bottom; ++row) copy_row(row, row + lines);
-      for (int row = bottom - lines + 1; row <= bottom; ++row) blank_row(row);
+      blank_rows(bottom - lines + 1, bottom);
     } else {
       for (int row = bottom; row - lines >= top; --row) copy_row(row, row - lines);
-      for (int row = top; row < top + lines; ++row) blank_row(row);
+      blank_rows(top, top + lines - 1);
     }
   }
-  std::array<std::pair<uint8_t, uint8_t>, kRows * kColumns> cells_;
+  struct Cell {
+    uint8_t character;
+    uint8_t attribute;
+  };
+  std::array<Cell, kRows * kColumns> cells_;
 };
 
 class FakeKeyboard : public platform::Keyboard {
@@ -215,6 +225,14 @@ class FakeDos : public platform::Dos {
   }
   uint16_t GetPsp() override { return 0x1000; }
   [[noreturn]] void Exit(uint8_t code) override { throw ExitCalled{code}; }
+  // What it recorded and was told, as new.
+  void ResetRecords() {
+    bells_ = 0;
+    allocation_fails_ = false;
+    allocated_ = 0;
+    resized_to_ = 0;
+    last_flush_function_ = 0;
+  }
 
   int bells_ = 0;
   uint8_t last_flush_function_ = 0;
@@ -466,17 +484,18 @@ class FakePc : public platform::Platform {
 
   // Everything as new, for tests that loop over a table of cases.
   void Reset() {
+    ResetAllButMemory();
+    memory_ = FakeMemory{};
+  }
+  // Everything but the megabyte of memory as new, for a stand-in that
+  // clears what it wrote there itself instead of making it anew.
+  void ResetAllButMemory() {
     video_ = FakeVideo{};
     keyboard_ = FakeKeyboard{};
     bios_ = FakeBios{};
     io_ = FakeIo{};
     cpu_ = FakeCpu{};
-    dos_.bells_ = 0;
-    dos_.allocation_fails_ = false;
-    dos_.allocated_ = 0;
-    dos_.resized_to_ = 0;
-    dos_.last_flush_function_ = 0;
-    memory_ = FakeMemory{};
+    dos_.ResetRecords();
     disk_ = FakeDisk{};
     run_log_ = FakeRunLog{};
   }

@@ -298,8 +298,12 @@ TEST(FrameRendererTest, ADialogueIsDrawnOverTheScreenInTheMenusColoursAndFrame) 
   EXPECT_EQ(p.Dot(13, 21, 0, 0), kRed) << "the alert in the notice's colours";
   EXPECT_EQ(p.Dot(10, 20, 0, 0), kBlue) << "the frame's corner";
   EXPECT_EQ(p.Dot(14, 59, 0, 0), kBlue) << "and the other";
-  for (auto [row, column] : {std::pair{9, 20}, std::pair{15, 20}, std::pair{10, 19}, std::pair{10, 60},
-                             std::pair{2, 2}}) {
+  for (const std::pair<int, int>& place : {std::pair{9, 20}, std::pair{15, 20}, std::pair{10, 19},
+                                           std::pair{10, 60}, std::pair{2, 2}}) {
+    // Named copies, not a structured binding: clang 14 (the fuzz build's)
+    // does not let the lambda below capture one.
+    const int row = place.first;
+    const int column = place.second;
     for (int r = 0; r < 8; ++r) {
       EXPECT_EQ(p.Dot(row, column, r, r), [&] {
         const FrameLayout& l = p.renderer.layout();
