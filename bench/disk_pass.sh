@@ -66,6 +66,9 @@ for ((i = 0; i < runs; i++)); do
   dd_ms+=("$(timed quiet dd if="$image" of=/dev/null bs="$track")")
   bbr_ms+=("$(timed quiet "$badblocks" -b 512 "$dir/copy.img")")
   bbw_ms+=("$(timed quiet "$badblocks" -w -t random -b 512 "$dir/copy.img")")
+  # badblocks never flushes what it wrote: left in the disk's cache, the
+  # next flush of anyone (the next run's power-off) would wait for it.
+  sync "$dir/copy.img"
 done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) b = 1; printf "%.2f", a / b }'; }
@@ -91,12 +94,19 @@ for b in "${binaries[@]}"; do
       --script "$dir/comb.keys" --max-virtual 60m >/dev/null 2>&1 || true
     calls=$(awk '$NF == "pwrite64" { print $4 }' "$dir/calls.txt")
     echo "  image writes in a combination pass: ${calls:-?} pwrite calls"
-    # Only the flush stopped for (seccomp), so the pass runs as fast as
-    # untraced; -w: the wall time the run waited for the host's disk.
-    strace -f --seccomp-bpf -c -w -e trace=fdatasync -o "$dir/flush.txt" \
+    # Only the flushes stopped for (seccomp), so the pass runs as fast as
+    # untraced; -T: the wall time each waited for the host's disk. The
+    # power-off flush is the machine's own thread's (the one that ends the
+    # run); the image's flusher thread flushes along the way beside it.
+    strace -f --seccomp-bpf -T -e trace=fdatasync,exit_group -o "$dir/flush.txt" \
       "$b" --headless --profile "$dir/profile.toml" --state "$dir/state" \
       --script "$dir/comb.keys" --max-virtual 60m >/dev/null 2>&1 || true
-    flush=$(awk '$NF == "fdatasync" { printf "%d", $2 * 1000 }' "$dir/flush.txt")
-    echo "  of a pass, the power-off flush:     ${flush:-?} ms (one run)"
+    read -r flush along < <(awk '
+      /exit_group/ { main = $1 }
+      /fdatasync/ && /<[0-9.]+>$/ { t[$1] += substr($NF, 2, length($NF) - 2) * 1000 }
+      /fdatasync\(/ { n[$1]++ }
+      END { a = 0; for (p in n) if (p != main) a += n[p]; printf "%d %d\n", t[main], a }' \
+      "$dir/flush.txt") || true
+    echo "  of a pass, the power-off flush:     ${flush:-?} ms (one run; ${along:-?} flushes along the way)"
   fi
 done

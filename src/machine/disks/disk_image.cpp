@@ -97,6 +97,7 @@ std::unique_ptr<DiskImage> DiskImage::Scratch(const DiskGeometry& geometry) {
 DiskImage::~DiskImage() {
   if (fd_ >= 0) {
     Flush();
+    flusher_.reset();  // its thread may use the file until then
     ::close(fd_);
   }
 }
@@ -170,10 +171,13 @@ void DiskImage::StartWriteOut(uint64_t from, uint64_t length) {
   // A pass over a large drive writes far more than the kernel writes out on
   // its own before power-off, and the flush then waits for all of it. Each
   // megabyte written is handed to the disk at once, without waiting for it,
-  // so the disk takes it while the machine runs on and the flush finds
-  // little left to do. Where the file system cannot, the flush does it all
-  // as before.
+  // so the disk takes it while the machine runs on. The disk takes what it
+  // was handed to its medium only when flushed, and that is most of a
+  // flush's time: every 16 MB handed over, the flusher flushes on its own
+  // thread, so the flush at power-off has only the tail left to wait for.
+  // Where the file system can do neither, the flush does it all as before.
   constexpr uint64_t kWriteOutStep = 1 << 20;
+  constexpr uint64_t kFlushStep = 16 << 20;
   if (!kept_) return;
   if (unsent_bytes_ == 0) {
     unsent_from_ = from;
@@ -188,6 +192,12 @@ void DiskImage::StartWriteOut(uint64_t from, uint64_t length) {
   // The web page's files live in memory until the page saves them whole.
   ::sync_file_range(fd_, static_cast<off_t>(unsent_from_),
                     static_cast<off_t>(unsent_to_ - unsent_from_), SYNC_FILE_RANGE_WRITE);
+  unflushed_bytes_ += unsent_bytes_;
+  if (unflushed_bytes_ >= kFlushStep) {
+    if (!flusher_) flusher_ = std::make_unique<ImageFlusher>(fd_);
+    flusher_->Request();
+    unflushed_bytes_ = 0;
+  }
 #endif
   unsent_bytes_ = 0;
 }
@@ -195,7 +205,14 @@ void DiskImage::StartWriteOut(uint64_t from, uint64_t length) {
 bool DiskImage::Flush() {
   if (!written_ || !kept_) return true;
   if (::fdatasync(fd_) != 0) return Lose("flush the image");
+  // A write-out that failed under the flusher's flush is not told again to
+  // this one.
+  if (const int error = flusher_ ? flusher_->Settle() : 0; error != 0 && !lost_) {
+    errno = error;
+    return Lose("flush the image");
+  }
   written_ = false;
+  unflushed_bytes_ = 0;
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "machine/disks/geometry.h"
+#include "machine/disks/image_flusher.h"
 
 namespace machine {
 
@@ -86,6 +87,10 @@ class DiskImage {
   uint64_t unsent_bytes_ = 0;
   uint64_t unsent_from_ = 0;
   uint64_t unsent_to_ = 0;
+  // Written out since a flush was last asked of the flusher, which is made
+  // with the first such request.
+  uint64_t unflushed_bytes_ = 0;
+  std::unique_ptr<ImageFlusher> flusher_;
   bool lost_ = false;
   bool failure_reported_ = false;
 };

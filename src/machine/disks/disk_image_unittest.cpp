@@ -110,5 +110,41 @@ TEST(DiskImageTest, EveryAcceptedSizeIsUsedAsFoundAndWritesReachTheFileAtOnce) {
   EXPECT_TRUE(image->Flush());
 }
 
+TEST(DiskImageTest, AWholeDriveWrittenIsInTheFileAfterItsFlush) {
+  // More than the flusher's step, so flushes run on its thread beside the
+  // writes, and one may still be under way when the image goes.
+  TempDirectory dir("fdu-test-");
+  const std::string path = dir.File("hdc.img");
+  const size_t track = kHd.sectors * kSectorSize;
+  std::vector<uint8_t> bytes(track);
+  auto fill = [&](size_t t) {
+    for (size_t i = 0; i < track; ++i) bytes[i] = static_cast<uint8_t>(t * 31 + i / kSectorSize);
+  };
+  const size_t tracks = static_cast<size_t>(kHd.cylinders) * kHd.heads;
+  for (bool flushed : {true, false}) {
+    SCOPED_TRACE(flushed);
+    {
+      auto image = DiskImage::Open(path, std::span(&kHd, 1), "hard disk C");
+      for (size_t t = 0; t < tracks; ++t) {
+        fill(t + flushed);
+        ASSERT_TRUE(image->WriteSectors(t * kHd.sectors, bytes));
+      }
+      if (flushed) {
+        EXPECT_TRUE(image->Flush());
+      }
+      EXPECT_FALSE(image->lost());
+      EXPECT_EQ(image->TakeFailureReport(), "");
+    }
+    auto image = DiskImage::Open(path, std::span(&kHd, 1), "hard disk C");
+    std::vector<uint8_t> back(track);
+    for (size_t t : {size_t{0}, tracks / 2, tracks - 1}) {
+      SCOPED_TRACE(t);
+      fill(t + flushed);
+      ASSERT_TRUE(image->ReadSectors(t * kHd.sectors, back));
+      EXPECT_EQ(back, bytes);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace machine
