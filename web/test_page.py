@@ -58,6 +58,16 @@ class Failure(Exception):
     pass
 
 
+def wait_until(holds, limit, failure, pause=0.05):
+    """Polls `holds` until it is true; after `limit` seconds fails with
+    `failure` (a text, or a function giving it, to say what was seen then)."""
+    deadline = time.monotonic() + limit
+    while not holds():
+        if time.monotonic() > deadline:
+            raise Failure(failure() if callable(failure) else failure)
+        time.sleep(pause)
+
+
 def png_chunks(data, what="the screenshot"):
     """The chunks of a PNG file, (kind, body) each, its signature and each
     chunk's CRC checked, IHDR first and IEND last."""
@@ -197,12 +207,8 @@ class Page:
         return png
 
     def wait_saved(self, limit=10.0):
-        deadline = time.monotonic() + limit
-        while time.monotonic() < deadline:
-            if self.js("return window.fduStateSaved()"):
-                return
-            time.sleep(0.05)
-        raise Failure("the page did not finish saving the machine's state")
+        wait_until(lambda: self.js("return window.fduStateSaved()"), limit,
+                   "the page did not finish saving the machine's state")
 
 
 LONG_TASKS = """
@@ -580,11 +586,9 @@ def downloaded(page, name, into, button):
     if os.path.exists(path):
         os.remove(path)
     page.driver.find_element("id", button).click()
-    deadline = time.monotonic() + 10
-    while not os.path.isfile(path) or any(f.endswith(".crdownload") for f in os.listdir(into)):
-        if time.monotonic() > deadline:
-            raise Failure(f"{name} was not downloaded: {os.listdir(into)}; the page says {page.notice()}")
-        time.sleep(0.05)
+    wait_until(lambda: os.path.isfile(path)
+               and not any(f.endswith(".crdownload") for f in os.listdir(into)), 10,
+               lambda: f"{name} was not downloaded: {os.listdir(into)}; the page says {page.notice()}")
     with open(path, "rb") as f:
         return f.read()
 
@@ -613,11 +617,8 @@ def check_record_not_replaced(page, into, name, state=HUNT_STATE):
     if page.js("return document.getElementById('state-file').value") != name:
         raise Failure(f"{name} is not listed under \"What the machine keeps\": {state_files(page)}")
     page.driver.find_element("id", "upload").send_keys(forged)
-    deadline = time.monotonic() + 5
-    while "not replaced" not in page.notice():
-        if time.monotonic() > deadline:
-            raise Failure(f"an upload into {name} was not refused: {page.notice()}")
-        time.sleep(0.05)
+    wait_until(lambda: "not replaced" in page.notice(), 5,
+               lambda: f"an upload into {name} was not refused: {page.notice()}")
     if page.js(f"return Array.from(Module.FS.readFile('{state}/{name}'))") != kept:
         raise Failure(f"an upload replaced {name}")
 
@@ -626,11 +627,8 @@ def switch_off(page, status, said):
     """The Power off button: the machine off with `status`, the page's
     notice saying each of `said`, what it kept saved."""
     page.js("document.getElementById('power').click()")
-    deadline = time.monotonic() + 10
-    while page.js("return window.fduRunning()"):
-        if time.monotonic() > deadline:
-            raise Failure("the machine did not switch off")
-        time.sleep(0.05)
+    wait_until(lambda: not page.js("return window.fduRunning()"), 10,
+               "the machine did not switch off")
     if page.js("return window.fduExitStatus") != status:
         raise Failure(f"switched off with status {page.js('return window.fduExitStatus')}, not {status}: "
                       f"{page.notice()}")
@@ -671,17 +669,11 @@ def check_fullscreen(page):
     page.wait_shown(r"F  Fullscreen on/off \(F11\) \(now off\)")
     page.press("ContextMenu")
     page.press("F11")
-    deadline = time.monotonic() + 3
-    while not page.js("return document.fullscreenElement === document.getElementById('screen')"):
-        if time.monotonic() > deadline:
-            raise Failure("after the browser left the full screen by itself, F11 did not go back to it")
-        time.sleep(0.05)
+    wait_until(lambda: page.js("return document.fullscreenElement === document.getElementById('screen')"),
+               3, "after the browser left the full screen by itself, F11 did not go back to it")
     page.press("F11")
-    deadline = time.monotonic() + 3
-    while page.js("return document.fullscreenElement !== null"):
-        if time.monotonic() > deadline:
-            raise Failure("F11 did not leave the full screen")
-        time.sleep(0.05)
+    wait_until(lambda: page.js("return document.fullscreenElement === null"), 3,
+               "F11 did not leave the full screen")
     print("full screen: on from the host menu, off by the browser, on and off with F11")
 
 
