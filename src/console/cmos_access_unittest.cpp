@@ -2,16 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <utility>
-#include <vector>
-
 #include "test_support/console_fixture.h"
 
 namespace fdu {
 namespace {
 
 using test_support::ConsoleTest;
-using Writes = std::vector<std::pair<uint16_t, uint8_t>>;
+using test_support::PortWrites;
 
 class CmosTest : public ConsoleTest {};
 
@@ -19,7 +16,7 @@ TEST_F(CmosTest, CmosWriteMasksNmiAndLeavesIndexOnRegisterD) {
   struct Case {
     uint8_t reg;
     bool interrupts;
-    Writes writes;
+    PortWrites writes;
   };
   const Case cases[] = {
       {0x0F, true, {{0x70, 0x8F}, {0x71, 0x05}, {0x70, 0x0D}}},

@@ -2,16 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <utility>
-#include <vector>
-
 #include "test_support/console_fixture.h"
 
 namespace fdu {
 namespace {
 
 using test_support::ConsoleTest;
-using Writes = std::vector<std::pair<uint16_t, uint8_t>>;
+using test_support::PortWrites;
 
 class KbcOutputPortTest : public ConsoleTest {};
 
@@ -34,7 +31,7 @@ TEST_F(KbcOutputPortTest, KbcWaitEndsWhenTheBufferEmpties) {
 TEST_F(KbcOutputPortTest, KbcOutputPortWriteSequence) {
   pc_.io_.in_ = [](uint16_t) -> uint8_t { return 0x00; };
   EXPECT_EQ(KbcWriteOutputPort(0xDF), 0);
-  EXPECT_EQ(pc_.io_.writes_, (Writes{{0x64, 0xD1}, {0x60, 0xDF}}));
+  EXPECT_EQ(pc_.io_.writes_, (PortWrites{{0x64, 0xD1}, {0x60, 0xDF}}));
   EXPECT_FALSE(pc_.cpu_.interrupts_);
 }
 

@@ -249,6 +249,9 @@ class FakeDos : public platform::Dos {
   FakeVideo& video_;
 };
 
+// Port writes in the order they were made: port, value.
+using PortWrites = std::vector<std::pair<uint16_t, uint8_t>>;
+
 class FakeIo : public platform::Io {
  public:
   uint8_t In(uint16_t port) override {
@@ -257,7 +260,7 @@ class FakeIo : public platform::Io {
   }
   void Out(uint16_t port, uint8_t value) override { writes_.emplace_back(port, value); }
   std::function<uint8_t(uint16_t)> in_;
-  std::vector<std::pair<uint16_t, uint8_t>> writes_;
+  PortWrites writes_;
   long reads_ = 0;
 };
 
